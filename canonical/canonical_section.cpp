@@ -1,0 +1,3 @@
+#include "canonical/canonical_section.hpp"
+
+void CanonicalSection() {}

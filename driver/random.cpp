@@ -1,0 +1,27 @@
+#include "driver/random.hpp"
+
+#include <chrono>
+#include <random>
+
+namespace {
+
+std::mt19937_64 Generator;
+
+}  // namespace
+
+void SeedRandom() {
+  const auto now = std::chrono::system_clock::now().time_since_epoch();
+  SeedRandomWith(static_cast<std::uint64_t>(
+      std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
+}
+
+void SeedRandomWith(std::uint64_t seed) {
+  std::seed_seq sequence{static_cast<std::uint32_t>(seed), static_cast<std::uint32_t>(seed >> 32)};
+  Generator.seed(sequence);
+}
+
+unsigned RandomInt(std::uint16_t n) {
+  // The distribution rejects the engine's surplus values: no modulo bias.
+  std::uniform_int_distribution<unsigned> uniform(0, n - 1u);
+  return uniform(Generator);
+}

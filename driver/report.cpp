@@ -1,0 +1,177 @@
+#include "driver/report.hpp"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "driver/run_guard.hpp"
+
+namespace {
+
+constexpr const char* NULL_DEVICE = "/dev/null";
+constexpr int SIGNIFICANT_DIGITS = 18;
+constexpr int MAX_DECIMALS = 18;
+
+struct ReportFile {
+  int fd = -1;
+  std::array<char, REPORT_BUFFER_SIZE> buffer{};
+  std::size_t used = 0;
+  int failure = 0;         // error number of the first failed write, 0 while none failed
+  int creationError = 0;   // why the named file could not be created
+};
+
+ReportFile Report;
+
+// The error number of a write that did not take all `wanted` bytes.
+int WriteFailure(ssize_t written, int error) {
+  if (written >= 0) return DISK_FULL_ERROR;
+  if (error == ENOSPC || error == EDQUOT) return DISK_FULL_ERROR;
+  return error;
+}
+
+void Flush() {
+  if (Report.used == 0 || Report.failure != 0) return;
+  ssize_t written;
+  do {
+    written = write(Report.fd, Report.buffer.data(), Report.used);
+  } while (written < 0 && errno == EINTR);
+  if (written != static_cast<ssize_t>(Report.used)) Report.failure = WriteFailure(written, errno);
+  Report.used = 0;
+}
+
+void Put(const char* text, std::size_t length) {
+  while (length > 0 && Report.failure == 0) {
+    std::size_t room = Report.buffer.size() - Report.used;
+    std::size_t part = length < room ? length : room;
+    std::memcpy(Report.buffer.data() + Report.used, text, part);
+    Report.used += part;
+    text += part;
+    length -= part;
+    if (Report.used == Report.buffer.size()) Flush();
+  }
+}
+
+void PutBlanks(std::size_t count) {
+  static constexpr char BLANKS[] = "                                ";
+  constexpr std::size_t CHUNK = sizeof BLANKS - 1;
+  for (; count > CHUNK; count -= CHUNK) Put(BLANKS, CHUNK);
+  Put(BLANKS, count);
+}
+
+// Writes `text` right-aligned in `width` columns, then checks the report.
+void PutField(const char* text, std::size_t length, int width, const void* position) {
+  if (width > 0 && static_cast<std::size_t>(width) > length)
+    PutBlanks(static_cast<std::size_t>(width) - length);
+  Put(text, length);
+  if (Report.failure != 0) RuntimeError(Report.failure, position);
+}
+
+}  // namespace
+
+void OpenReport(std::string_view name) {
+  const std::string path(name);
+  Report = ReportFile{};
+  Report.fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (Report.fd >= 0) return;
+  Report.creationError = errno;
+  Report.fd = open(NULL_DEVICE, O_WRONLY | O_CLOEXEC);
+  if (Report.fd < 0) RuntimeError(errno, CALL_SITE);
+}
+
+void CloseReport() {
+  Flush();
+  if (Report.failure != 0) RuntimeError(Report.failure, CALL_SITE);
+  int fd = Report.fd;
+  Report.fd = -1;
+  if (fd >= 0 && close(fd) != 0) RuntimeError(errno, CALL_SITE);
+}
+
+int ReportCreationError() { return Report.creationError; }
+
+void WriteStr(std::string_view s, int width) { PutField(s.data(), s.size(), width, CALL_SITE); }
+
+void WriteChar(char c, int width) { PutField(&c, 1, width, CALL_SITE); }
+
+void WriteInt(long long n, int width) {
+  char text[24];
+  auto result = std::to_chars(text, text + sizeof text, n);
+  PutField(text, static_cast<std::size_t>(result.ptr - text), width, CALL_SITE);
+}
+
+void WriteReal(Real x, int width, int decimals) {
+  char text[FIXED_TEXT_CAPACITY];
+  std::size_t length = FixedPointText(x, decimals, text);
+  PutField(text, length, width, CALL_SITE);
+}
+
+void WriteLine() { PutField("\r\n", 2, 0, CALL_SITE); }
+
+std::size_t FixedPointText(Real x, int decimals, char* out) {
+  const int d = decimals < 0 ? 0 : decimals > MAX_DECIMALS ? MAX_DECIMALS : decimals;
+  char* o = out;
+  if (std::signbit(x)) *o++ = '-';
+  if (!std::isfinite(x)) {
+    const char* word = std::isnan(x) ? "nan" : "inf";
+    std::memcpy(o, word, 3);
+    return static_cast<std::size_t>(o + 3 - out);
+  }
+
+  // The digit string D1..Dn and the decimal exponent p of D1; empty for zero.
+  char digits[SIGNIFICANT_DIGITS];
+  int n = 0;
+  int p = 0;
+  if (x != 0) {
+    // to_chars gives the binary value's own digits, correctly rounded: D.DDDDDDDDDDDDDDDDDe+PP.
+    char scientific[40];
+    auto result = std::to_chars(scientific, scientific + sizeof scientific, std::fabs(x),
+                                std::chars_format::scientific, SIGNIFICANT_DIGITS - 1);
+    digits[0] = scientific[0];
+    std::memcpy(digits + 1, scientific + 2, SIGNIFICANT_DIGITS - 1);
+    const char* exponent = scientific + SIGNIFICANT_DIGITS + 2;  // after "e"
+    std::from_chars(exponent + (*exponent == '+' ? 1 : 0), result.ptr, p);
+    n = SIGNIFICANT_DIGITS;
+
+    // The second rounding, to the places the field shows; ties go away from zero.
+    const int keep = p + 1 + d;
+    if (keep < 0) {
+      n = 0;
+    } else if (keep < SIGNIFICANT_DIGITS) {
+      const bool roundUp = digits[keep] >= '5';
+      n = keep;
+      if (roundUp) {
+        int i = keep - 1;
+        while (i >= 0 && digits[i] == '9') --i;
+        if (i < 0) {
+          digits[0] = '1';
+          n = 1;
+          p += 1;
+        } else {
+          digits[i] += 1;
+          n = i + 1;
+        }
+      }
+    }
+  }
+
+  // The digit of the place with decimal exponent `place`, "0" where the string has none.
+  auto digitAt = [&](int place) {
+    const int index = p - place;
+    return index >= 0 && index < n ? digits[index] : '0';
+  };
+  if (p < 0 || n == 0) {
+    *o++ = '0';
+  } else {
+    for (int place = p; place >= 0; --place) *o++ = digitAt(place);
+  }
+  if (d > 0) {
+    *o++ = '.';
+    for (int place = -1; place >= -d; --place) *o++ = digitAt(place);
+  }
+  return static_cast<std::size_t>(o - out);
+}

@@ -1,0 +1,45 @@
+// The report file and the only operations that write to it.
+//
+// Every field is right-aligned: a text shorter than its width follows width - length blanks,
+// a longer one is written whole and nothing is ever cut. Lines end with CR LF. Text collects
+// in a 128-byte buffer that goes to the file when it is full and when the report is closed.
+// The first write that fails marks the report failed; the check after the output operation
+// then stops the run with the run-time error message.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+#include "driver/extended.hpp"
+
+inline constexpr std::size_t REPORT_BUFFER_SIZE = 128;
+inline constexpr int DISK_FULL_ERROR = 101;
+
+// OpenReport: creates (or empties) the file `name` and binds the report to it. When it cannot
+// be created, the report goes to the null device and the reason is kept for
+// ReportCreationError; when the null device cannot be opened either, the run stops with the
+// error number of that open.
+void OpenReport(std::string_view name);
+
+// CloseReport: writes out the buffered text and closes the file; a failure stops the run.
+void CloseReport();
+
+// ReportCreationError: the system error number of the failed creation in OpenReport, 0 when
+// the report went to its own file.
+int ReportCreationError();
+
+void WriteStr(std::string_view s, int width);
+void WriteChar(char c, int width);
+void WriteInt(long long n, int width);
+// WriteReal: x in fixed point with `decimals` digits after the point (0 to 18; more count as
+// 18), at most 18 significant digits, the sign kept even when the value rounds to zero.
+void WriteReal(Real x, int width, int decimals);
+void WriteLine();
+
+// The longest fixed-point text of an extended real: sign, 4933 integer digits, point and 18
+// decimals.
+inline constexpr std::size_t FIXED_TEXT_CAPACITY = 4960;
+
+// FixedPointText: the text that WriteReal places in its field, written to `out` (at least
+// FIXED_TEXT_CAPACITY characters); returns its length.
+std::size_t FixedPointText(Real x, int decimals, char* out);

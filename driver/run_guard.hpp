@@ -1,0 +1,28 @@
+// How a run stops: the run-time error message, arithmetic faults and the break request.
+#pragma once
+
+#include <cstdint>
+
+inline constexpr int DIVISION_BY_ZERO_ERROR = 200;
+inline constexpr int RANGE_ERROR = 201;
+inline constexpr int OVERFLOW_ERROR = 205;
+inline constexpr int INVALID_OPERATION_ERROR = 207;
+inline constexpr int BREAK_EXIT_CODE = 255;
+
+// InstallRunGuards: arms the floating-point traps (division by zero, overflow, invalid
+// operation; x87 and SSE alike), the handler that turns a trap into the run-time error, and
+// the break handler that ends the run with exit code 255 and no message.
+void InstallRunGuards();
+
+// RuntimeError: writes "Runtime error NNN at SSSS:OOOO." on standard output and ends the
+// process with exit code `code`. `position` is a code address of the failing operation; it is
+// written relative to the program's load address, so that addr2line names its source line.
+[[noreturn]] void RuntimeError(int code, const void* position);
+
+// RuntimeErrorText: the message line for `code` at `offset` (relative to the load address),
+// line end included; returns its length. `out` holds at least 40 characters.
+int RuntimeErrorText(int code, std::uintptr_t offset, char* out);
+
+// CALL_SITE: inside a function that is not inlined, an address within the call instruction
+// that entered it (one byte before the return address), for RuntimeError's position.
+#define CALL_SITE (static_cast<const char*>(__builtin_return_address(0)) - 1)

@@ -1,0 +1,9 @@
+// The whole seminar, once, straight through.
+#pragma once
+
+inline constexpr const char* REPORT_NAME = "lect0101.txt";
+
+// RunSeminar: seeds the generator, writes the report "lect0101.txt" with its four sections and
+// returns the exit code: 0, or the system error number when the report could not be created
+// (the run then went into the null device and one line on standard error says why).
+int RunSeminar();

@@ -1,0 +1,33 @@
+// Physical and numerical constants, day offsets and the six sample orbits.
+//
+// Lengths in km, times in s, velocities in km/s, MU in km^3/s^2, angles in degrees; every
+// constant with a stored 80-bit pattern is built from that pattern.
+#pragma once
+
+#include "driver/extended.hpp"
+#include "driver/one_based.hpp"
+
+// Gravitational parameter of the Earth, 398600.448 km^3/s^2.
+inline constexpr Real MU = RealFromBits(0x4011, 0xC2A10E5604189375);
+// Equatorial radius of the Earth, 6378.14 km.
+inline constexpr Real EARTH_RADIUS = RealFromBits(0x400B, 0xC7511EB851EB851F);
+// pi/180 and 180/pi.
+inline constexpr Real DEG_TO_RAD = RealFromBits(0x3FF9, 0x8EFA351294E9C8AE);
+inline constexpr Real RAD_TO_DEG = RealFromBits(0x4004, 0xE52EE0D31E0FBDC3);
+
+// The propagation intervals, days.
+inline constexpr OneBased<Real, 7> DayOffsets{{0.0L, 1.0L, 10.0L, 20.0L, 50.0L, 100.0L, 500.0L}};
+
+constexpr int SAMPLE_ORBIT_COUNT = 6;
+
+// Six sample orbits: semi-major axis a (km), eccentricity e, inclination i (degrees).
+struct SampleOrbitTable {
+  OneBased<Real, SAMPLE_ORBIT_COUNT> a;
+  OneBased<Real, SAMPLE_ORBIT_COUNT> e;
+  OneBased<Real, SAMPLE_ORBIT_COUNT> i;
+};
+
+extern SampleOrbitTable SampleOrbits;
+
+// InitSampleOrbits: fills SampleOrbits, overwriting whatever it held.
+void InitSampleOrbits();

@@ -1,0 +1,3 @@
+#include "sections/kepler_comparison.hpp"
+
+void KeplerComparisonSection() {}

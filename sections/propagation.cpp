@@ -1,0 +1,3 @@
+#include "sections/propagation.hpp"
+
+void PropagationSection() {}

@@ -1,0 +1,3 @@
+#include "sections/round_trip.hpp"
+
+void RoundTripSection() {}
