@@ -1,0 +1,53 @@
+# Installs a build into an empty prefix and runs the installed program there, as a user would.
+#
+#   cmake -DBUILD_DIR=<build tree> -DPREFIX=<empty or scratch folder> -P tools/check-install.cmake
+#
+# Passes when the prefix then holds exactly bin/seminar and that program, started with no
+# arguments in an empty folder, ends with exit code 0, prints nothing and leaves the report
+# there with its first heading.
+cmake_minimum_required(VERSION 3.25)
+
+foreach(variable BUILD_DIR PREFIX)
+  if(NOT DEFINED ${variable})
+    message(FATAL_ERROR "check-install: -D${variable}=... is required")
+  endif()
+endforeach()
+
+file(REMOVE_RECURSE "${PREFIX}")
+execute_process(
+  COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${PREFIX}"
+  RESULT_VARIABLE status OUTPUT_QUIET)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "cmake --install ${BUILD_DIR} --prefix ${PREFIX} failed: ${status}")
+endif()
+
+# Only the program belongs to a user; the library, tests and benchmarks stay in the build.
+file(GLOB_RECURSE installed LIST_DIRECTORIES false RELATIVE "${PREFIX}" "${PREFIX}/*")
+if(NOT installed STREQUAL "bin/seminar")
+  message(FATAL_ERROR "the install should hold exactly bin/seminar, it holds: ${installed}")
+endif()
+
+set(run_dir "${PREFIX}-run")
+file(REMOVE_RECURSE "${run_dir}")
+file(MAKE_DIRECTORY "${run_dir}")
+execute_process(
+  COMMAND "${PREFIX}/bin/seminar"
+  WORKING_DIRECTORY "${run_dir}"
+  INPUT_FILE /dev/null
+  RESULT_VARIABLE status
+  OUTPUT_VARIABLE out
+  ERROR_VARIABLE err)
+if(NOT status STREQUAL "0")
+  message(FATAL_ERROR "the installed seminar ended with ${status}\nstdout: ${out}\nstderr: ${err}")
+endif()
+if(NOT out STREQUAL "" OR NOT err STREQUAL "")
+  message(FATAL_ERROR "the installed seminar wrote to the console\nstdout: ${out}\nstderr: ${err}")
+endif()
+if(NOT EXISTS "${run_dir}/lect0101.txt")
+  message(FATAL_ERROR "the installed seminar left no lect0101.txt in its current folder")
+endif()
+file(READ "${run_dir}/lect0101.txt" head LIMIT 29 HEX)
+# "  Seminar 1. Elliptic orbit" and CR LF
+if(NOT head STREQUAL "202053656d696e617220312e20456c6c6970746963206f726269740d0a")
+  message(FATAL_ERROR "lect0101.txt does not begin with the seminar's heading line: ${head}")
+endif()
