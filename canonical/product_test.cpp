@@ -17,6 +17,8 @@ struct ProductCase {
   Term second;
 };
 
+void PrintTo(const ProductCase& c, std::ostream* os) { *os << c.name; }
+
 class MultiplyTermsCase : public testing::TestWithParam<ProductCase> {};
 
 TEST_P(MultiplyTermsCase, GivesTheProductToSumTerms) {

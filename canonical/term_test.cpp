@@ -19,6 +19,8 @@ struct Store {
   std::uint8_t capacity;
 };
 
+void PrintTo(const Store& c, std::ostream* os) { *os << c.name; }
+
 Term& MomentumAt(std::size_t i) { return MomentumSeries[i]; }
 Term& AngleAt(std::size_t i) { return AngleSeries[i]; }
 
@@ -139,6 +141,8 @@ struct OverflowCase {
   bool merge;
 };
 
+void PrintTo(const OverflowCase& c, std::ostream* os) { *os << c.name; }
+
 class StoreOverflow : public testing::TestWithParam<OverflowCase> {};
 
 TEST_P(StoreOverflow, StopsTheRunWithRangeError201) {
@@ -172,6 +176,8 @@ struct PrintCase {
   Term term;
   const char* line;
 };
+
+void PrintTo(const PrintCase& c, std::ostream* os) { *os << c.name; }
 
 class PrintTermLine : public testing::TestWithParam<PrintCase> {};
 
