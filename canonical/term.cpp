@@ -8,8 +8,8 @@ OneBased<Term, ANGLE_SERIES_CAPACITY> AngleSeries;
 
 namespace {
 
-// Alike terms differ at most in the coefficient, auxExp and the multipliers of h and t, which
-// neither the listing nor the derivatives by the momenta tell apart.
+// Alike terms differ at most in the coefficient, auxExp and the multipliers of h and t: the
+// fields that a listed term never shows.
 bool Alike(const Term& a, const Term& b) {
   if (a.kind != b.kind) return false;
   for (std::size_t i = 1; i <= 3; ++i)
