@@ -1,3 +1,77 @@
 #include "canonical/canonical_section.hpp"
 
-void CanonicalSection() {}
+#include <string_view>
+
+#include "canonical/angle_derivative.hpp"
+#include "canonical/momentum_derivative.hpp"
+#include "canonical/partials.hpp"
+#include "driver/report.hpp"
+#include "driver/run_guard.hpp"
+
+Term SimpleTerm = ZeroTerm;
+
+namespace {
+
+// Written as of old for all six derivatives, the tilde included.
+constexpr std::string_view SIMPLE_TERM_HEADING = " one simple term is  (1/G^3)*e*sin^2i*sin(2u~+v)";
+
+// " to X  there are  N terms": 25 columns, the count right-aligned in three. " terms" also
+// for one term or none.
+void ListHeader(std::string_view name, std::uint8_t count) {
+  WriteStr(SIMPLE_TERM_HEADING, 0);
+  WriteLine();
+  WriteStr(" to ", 0);
+  WriteStr(name, 1);
+  WriteStr("  there are", 0);
+  WriteInt(count, 3);
+  WriteStr(" terms", 0);
+  WriteLine();
+}
+
+}  // namespace
+
+void InitSimpleTerm() {
+  SimpleTerm = ZeroTerm;
+  SimpleTerm.momentExp[2] = -3;  // G
+  SimpleTerm.factorExp[2] = 1;   // e
+  SimpleTerm.factorExp[3] = 2;   // s
+  SimpleTerm.angleMult[1] = 2;   // u
+  SimpleTerm.angleMult[2] = 1;   // v
+  SimpleTerm.coef = 1.0L;
+  SimpleTerm.kind = 'S';
+}
+
+void ListMomentumDerivative(std::uint8_t index, std::uint8_t count) {
+  // A count beyond the store would list terms that were never stored.
+  if (count > MOMENTUM_SERIES_CAPACITY) RuntimeError(RANGE_ERROR, CALL_SITE);
+  ListHeader(VariableNames[index], count);
+  for (std::size_t i = 1; i <= count; ++i) PrintTerm(MomentumSeries[i]);
+}
+
+void ListAngleDerivative(std::uint8_t index, std::uint8_t count) {
+  if (count > ANGLE_SERIES_CAPACITY) RuntimeError(RANGE_ERROR, CALL_SITE);
+  ListHeader(VariableNames[index + 3u], count);
+  for (std::size_t i = 1; i <= count; ++i) PrintTerm(AngleSeries[i]);
+}
+
+void DifferentiateSimpleTerm() {
+  // Each series is listed before the next derivative refills its store.
+  std::uint8_t count = 0;
+  for (std::uint8_t index = 1; index <= 3; ++index) {
+    DiffByMomentum(index, SimpleTerm, count);
+    ListMomentumDerivative(index, count);
+  }
+  count = 0;
+  for (std::uint8_t index = 1; index <= 3; ++index) {
+    DiffByAngle(index, SimpleTerm, count);
+    ListAngleDerivative(index, count);
+  }
+}
+
+void CanonicalSection() {
+  InitBasicPartials();
+  InitAnomalyPartials();
+  ListAnomalyPartials();
+  InitSimpleTerm();
+  DifferentiateSimpleTerm();
+}

@@ -1,0 +1,20 @@
+// Differentiation of one term by a canonical angle l, g or h, the momenta fixed.
+#pragma once
+
+#include <cstdint>
+
+#include "canonical/term.hpp"
+
+// DiffByAngle: index 1, 2, 3 for l, g, h. Sets count to 0 and leaves d term / d angle in
+// AngleSeries[1..count]. Only the trigonometric factor depends on the angles: through u and
+// v at the rate dv/dl and through E at dE/dl for l (u = g + v), through the multiplier of u
+// for g and that of h for h. Any other index gives an empty series. Needs the tables of
+// InitAnomalyPartials.
+void DiffByAngle(std::uint8_t index, Term term, std::uint8_t& count);
+
+// AddAngleDerivative: adds d term / d angle to AngleSeries[1..count] and updates count.
+void AddAngleDerivative(std::uint8_t index, Term term, std::uint8_t& count);
+
+// AddMeanAnomalyChain: d is a term whose cosine or sine is already differentiated; adds its
+// products with dv/dl (times m_u + m_v) and dE/dl (times m_E) to AngleSeries.
+void AddMeanAnomalyChain(Term d, std::uint8_t& count);

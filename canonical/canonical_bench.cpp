@@ -1,0 +1,66 @@
+// ns per call of the series algebra and of the whole canonical section.
+#include <benchmark/benchmark.h>
+
+#include "canonical/angle_derivative.hpp"
+#include "canonical/canonical_section.hpp"
+#include "canonical/momentum_derivative.hpp"
+#include "canonical/partials.hpp"
+#include "canonical/product.hpp"
+#include "driver/report.hpp"
+
+namespace {
+
+void BM_MultiplyTermsTwoTerms(benchmark::State& state) {
+  InitBasicPartials();
+  InitAnomalyPartials();
+  InitSimpleTerm();
+  std::uint8_t n = 0;
+  Term first = ZeroTerm;
+  Term second = ZeroTerm;
+  for (auto _ : state) {
+    MultiplyTerms(SimpleTerm, DvDL[1], n, first, second);
+    benchmark::DoNotOptimize(first);
+    benchmark::DoNotOptimize(second);
+  }
+}
+BENCHMARK(BM_MultiplyTermsTwoTerms);
+
+void BM_DiffByMomentum(benchmark::State& state) {
+  InitBasicPartials();
+  InitAnomalyPartials();
+  InitSimpleTerm();
+  const auto index = static_cast<std::uint8_t>(state.range(0));
+  std::uint8_t count = 0;
+  for (auto _ : state) {
+    DiffByMomentum(index, SimpleTerm, count);
+    benchmark::DoNotOptimize(count);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_DiffByMomentum)->DenseRange(1, 3);
+
+void BM_DiffByAngle(benchmark::State& state) {
+  InitBasicPartials();
+  InitAnomalyPartials();
+  InitSimpleTerm();
+  const auto index = static_cast<std::uint8_t>(state.range(0));
+  std::uint8_t count = 0;
+  for (auto _ : state) {
+    DiffByAngle(index, SimpleTerm, count);
+    benchmark::DoNotOptimize(count);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_DiffByAngle)->DenseRange(1, 3);
+
+// The 50 lines, formatting included, into the null device.
+void BM_CanonicalSection(benchmark::State& state) {
+  for (auto _ : state) {
+    OpenReport("/dev/null");
+    CanonicalSection();
+    CloseReport();
+  }
+}
+BENCHMARK(BM_CanonicalSection);
+
+}  // namespace

@@ -1,0 +1,138 @@
+#include "canonical/canonical_section.hpp"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <regex>
+#include <string>
+
+#include "canonical/report_tail_lines.hpp"
+#include "canonical/test_support.hpp"
+#include "driver/report.hpp"
+#include "driver/run_guard.hpp"
+
+namespace {
+
+TEST(CanonicalSection, WritesTheFiftyLinesOfTheReportsEnd) {
+  EXPECT_EQ(CaptureReport(CanonicalSection), ReportTailText(0, REPORT_TAIL_LINES.size()));
+}
+
+TEST(CanonicalSection, BuildsTheSimpleTermFromNothing) {
+  SimpleTerm = MakeTerm(-4.0L, {7, 7, 7}, {7, 7, 7}, {7, 7, 7, 7, 7}, 'C');
+  SimpleTerm.auxExp = {{7, 7, 7}};
+  InitSimpleTerm();
+  EXPECT_EQ(SimpleTerm, MakeTerm(1.0L, {0, -3, 0}, {0, 1, 2}, {2, 1, 0, 0, 0}, 'S'));
+}
+
+// A report that cannot take the text stops the section at the check after the write.
+TEST(CanonicalSection, StopsAtAFailedWrite) {
+  ChildOutcome outcome = RunInChild([] {
+    OpenReport("/dev/full");
+    CanonicalSection();
+    CloseReport();
+  });
+  ASSERT_TRUE(outcome.exited);
+  EXPECT_EQ(outcome.exitCode, DISK_FULL_ERROR);
+  EXPECT_TRUE(std::regex_match(outcome.standardOutput,
+                               std::regex("Runtime error 101 at [0-9A-F]{4}:[0-9A-F]{4}\\.\n")))
+      << outcome.standardOutput;
+}
+
+struct ListingCase {
+  const char* name;
+  void (*list)(std::uint8_t, std::uint8_t);
+  std::uint8_t index;
+  std::uint8_t count;
+  const char* countLine;
+};
+
+void PrintTo(const ListingCase& c, std::ostream* os) { *os << c.name; }
+
+class DerivativeListing : public testing::TestWithParam<ListingCase> {
+ protected:
+  // Each store holds distinct terms, so the lines show which elements were listed.
+  void SetUp() override {
+    for (int i = 1; i <= MOMENTUM_SERIES_CAPACITY; ++i)
+      MomentumSeries[static_cast<std::size_t>(i)] =
+          MakeTerm(i, {i, 0, 0}, {0, 0, 0}, {0, 0, 0, 0, 0}, 'C');
+    for (int i = 1; i <= ANGLE_SERIES_CAPACITY; ++i)
+      AngleSeries[static_cast<std::size_t>(i)] =
+          MakeTerm(-i, {0, 0, 0}, {0, 0, 0}, {i, 0, 0, 0, 0}, 'S');
+  }
+};
+
+TEST_P(DerivativeListing, WritesTheHeaderLinesAndCountTerms) {
+  const ListingCase& c = GetParam();
+  std::string expected = " one simple term is  (1/G^3)*e*sin^2i*sin(2u~+v)\r\n";
+  expected += c.countLine;
+  expected += "\r\n";
+  const bool momentum = c.list == ListMomentumDerivative;
+  for (int i = 1; i <= c.count; ++i) {
+    char line[80];
+    if (momentum)
+      std::snprintf(line, sizeof line, "%7d.0000 * L^{%d} * cos[]\r\n", i, i);
+    else
+      std::snprintf(line, sizeof line, "%7d.0000 * sin[+(%d)*u]\r\n", -i, i);
+    expected += line;
+  }
+  EXPECT_EQ(CaptureReport([&] { c.list(c.index, c.count); }), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DerivativeListing,
+    testing::Values(
+        ListingCase{"ByLNoTerm", ListMomentumDerivative, 1, 0, " to L  there are  0 terms"},
+        ListingCase{"ByGOneTerm", ListMomentumDerivative, 2, 1, " to G  there are  1 terms"},
+        ListingCase{"ByHFiveTerms", ListMomentumDerivative, 3, 5, " to H  there are  5 terms"},
+        ListingCase{"ByLFullStore", ListMomentumDerivative, 1, 15, " to L  there are 15 terms"},
+        ListingCase{"BylNoTerm", ListAngleDerivative, 1, 0, " to l  there are  0 terms"},
+        ListingCase{"BygOneTerm", ListAngleDerivative, 2, 1, " to g  there are  1 terms"},
+        ListingCase{"ByhFullStore", ListAngleDerivative, 3, 12, " to h  there are 12 terms"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A count beyond the store would list terms that were never stored.
+TEST(DerivativeListing, CountBeyondTheStoreIsARangeError) {
+  const struct {
+    void (*list)(std::uint8_t, std::uint8_t);
+    std::uint8_t count;
+  } cases[] = {{ListMomentumDerivative, MOMENTUM_SERIES_CAPACITY + 1},
+               {ListAngleDerivative, ANGLE_SERIES_CAPACITY + 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int{c.count});
+    TempFolder folder;
+    ChildOutcome outcome = RunInChild([&] {
+      OpenReport((folder.path / "report.txt").string());
+      c.list(1, c.count);
+    });
+    ASSERT_TRUE(outcome.exited);
+    EXPECT_EQ(outcome.exitCode, RANGE_ERROR);
+    EXPECT_EQ(outcome.standardOutput.rfind("Runtime error 201 at ", 0), 0u)
+        << outcome.standardOutput;
+  }
+}
+
+// The whole program, run in a folder of its own, ends its report with the section.
+TEST(SeminarProgram, EndsItsReportWithTheCanonicalSection) {
+  TempFolder folder;
+  ChildOutcome outcome = RunInChild([&] {
+    if (chdir(folder.path.c_str()) != 0) _exit(126);
+    execl(SEMINAR_PROGRAM, SEMINAR_PROGRAM, static_cast<char*>(nullptr));
+    _exit(127);
+  });
+  ASSERT_TRUE(outcome.exited);
+  EXPECT_EQ(outcome.exitCode, 0);
+  EXPECT_EQ(outcome.standardOutput, "");
+  const std::string report = ReadFile(folder.path / "lect0101.txt");
+  const std::string tail = ReportTailText(0, REPORT_TAIL_LINES.size());
+  ASSERT_GE(report.size(), tail.size());
+  EXPECT_EQ(report.substr(report.size() - tail.size()), tail);
+  // The line before the section is the driver's second heading of it.
+  const std::string before = report.substr(0, report.size() - tail.size());
+  const std::string heading = "    to make deal with canonical elements\r\n";
+  ASSERT_GE(before.size(), heading.size());
+  EXPECT_EQ(before.substr(before.size() - heading.size()), heading);
+}
+
+}  // namespace

@@ -1,0 +1,61 @@
+// One term of a trigonometric series in the canonical (Delaunay) elements, the two stores in
+// which derivatives are built, and the printing of a term as one report line.
+//
+// A term stands for
+//   coef * L^a G^b H^c * p^d e^f s^k * cos(m1 u + m2 v + m3 E + m4 h + m5 t)
+// (sin for kind 'S'), with p the semi-latus rectum (G^2 in these units), e the eccentricity,
+// s the sine of the inclination, u = g + v the argument of latitude, v the true and E the
+// eccentric anomaly. Exponents and multipliers are signed bytes; their sums wrap in 8-bit
+// two's complement, as the algebra has always done.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "driver/extended.hpp"
+#include "driver/one_based.hpp"
+
+struct Term {
+  OneBased<std::int8_t, 3> auxExp;     // carried through products; always 0 here
+  OneBased<std::int8_t, 3> momentExp;  // exponents of L, G, H
+  OneBased<std::int8_t, 3> factorExp;  // exponents of p, e, s
+  OneBased<std::int8_t, 5> angleMult;  // multipliers of u, v, E, h, t
+  Real coef;
+  char kind;  // 'C': cosine of the argument, 'S': sine
+
+  friend bool operator==(const Term&, const Term&) = default;
+};
+
+// Every term the algebra builds starts as a copy of this one: no powers, no angle, cos 0 = 1.
+inline constexpr Term ZeroTerm{{}, {}, {}, {}, 0.0L, 'C'};
+
+// The letters of the report: L G H (momenta), l g h (their angles), p e s (factors),
+// u v E h t (angles of the argument).
+inline constexpr OneBased<std::string_view, 14> VariableNames{
+    {"L", "G", "H", "l", "g", "h", "p", "e", "s", "u", "v", "E", "h", "t"}};
+
+inline constexpr std::uint8_t MOMENTUM_SERIES_CAPACITY = 15;
+inline constexpr std::uint8_t ANGLE_SERIES_CAPACITY = 12;
+
+// The derivative of one term by L, G or H, elements 1 to the caller's count.
+extern OneBased<Term, MOMENTUM_SERIES_CAPACITY> MomentumSeries;
+// The derivative of one term by l, g or h, elements 1 to the caller's count.
+extern OneBased<Term, ANGLE_SERIES_CAPACITY> AngleSeries;
+
+// MergeIntoMomentumSeries: adds t to MomentumSeries[1..count]. The first element with the
+// same kind, powers of L G H p e and s and multipliers of u v E receives t's coefficient (and
+// keeps its place even when the sum is 0); without one, t is appended and count grows by 1.
+// A term beyond the capacity stops the run with the range error.
+void MergeIntoMomentumSeries(Term t, std::uint8_t& count);
+void MergeIntoAngleSeries(Term t, std::uint8_t& count);
+
+// AppendToMomentumSeries: stores t at count + 1 without looking for an alike element; a term
+// beyond the capacity stops the run with the range error.
+void AppendToMomentumSeries(Term t, std::uint8_t& count);
+void AppendToAngleSeries(Term t, std::uint8_t& count);
+
+// PrintTerm: writes t as one report line, e.g.
+//   "      1.0000 * G^{-3} * e^{1} * s^{2} * sin[+(2)*u+(1)*v]"
+// Zero powers and multipliers leave no trace; auxExp and the multipliers of h and t are never
+// written.
+void PrintTerm(Term t);
