@@ -8,13 +8,13 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
-#include <string>
 
 #include "driver/run_guard.hpp"
 
 namespace {
 
 constexpr const char* NULL_DEVICE = "/dev/null";
+constexpr std::size_t MAX_NAME_LENGTH = 255;
 constexpr int SIGNIFICANT_DIGITS = 18;
 constexpr int MAX_DECIMALS = 18;
 
@@ -22,19 +22,21 @@ struct ReportFile {
   int fd = -1;
   std::array<char, REPORT_BUFFER_SIZE> buffer{};
   std::size_t used = 0;
-  int failure = 0;         // error number of the first failed write, 0 while none failed
-  int creationError = 0;   // why the named file could not be created
+  int failure = 0;        // error number of the first failed write, 0 while none failed
+  int creationError = 0;  // why the named file could not be created
 };
 
 ReportFile Report;
 
-// The error number of a write that did not take all `wanted` bytes.
+// The error number of a write that did not take all its bytes: a disk that takes fewer bytes
+// than it was given, or says it has no room, is full (101); anything else keeps its own number.
 int WriteFailure(ssize_t written, int error) {
-  if (written >= 0) return DISK_FULL_ERROR;
-  if (error == ENOSPC || error == EDQUOT) return DISK_FULL_ERROR;
+  if (written >= 0 || error == ENOSPC || error == EDQUOT) return DISK_FULL_ERROR;
   return error;
 }
 
+// One write to the system for the whole buffer. The first failure sticks; what was written
+// before it stays in the file and the rest is dropped.
 void Flush() {
   if (Report.used == 0 || Report.failure != 0) return;
   ssize_t written;
@@ -47,8 +49,8 @@ void Flush() {
 
 void Put(const char* text, std::size_t length) {
   while (length > 0 && Report.failure == 0) {
-    std::size_t room = Report.buffer.size() - Report.used;
-    std::size_t part = length < room ? length : room;
+    const std::size_t room = Report.buffer.size() - Report.used;
+    const std::size_t part = length < room ? length : room;
     std::memcpy(Report.buffer.data() + Report.used, text, part);
     Report.used += part;
     text += part;
@@ -64,7 +66,8 @@ void PutBlanks(std::size_t count) {
   Put(BLANKS, count);
 }
 
-// Writes `text` right-aligned in `width` columns, then checks the report.
+// Writes `text` right-aligned in `width` columns, then checks the report: a failed write stops
+// the run at `position`, the call of the output operation.
 void PutField(const char* text, std::size_t length, int width, const void* position) {
   if (width > 0 && static_cast<std::size_t>(width) > length)
     PutBlanks(static_cast<std::size_t>(width) - length);
@@ -75,9 +78,14 @@ void PutField(const char* text, std::size_t length, int width, const void* posit
 }  // namespace
 
 void OpenReport(std::string_view name) {
-  const std::string path(name);
+  // A name has at most 255 characters; a fixed buffer keeps the run free of allocation.
+  char path[MAX_NAME_LENGTH + 1];
+  const std::size_t length = name.size() < MAX_NAME_LENGTH ? name.size() : MAX_NAME_LENGTH;
+  std::memcpy(path, name.data(), length);
+  path[length] = '\0';
+
   Report = ReportFile{};
-  Report.fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  Report.fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (Report.fd >= 0) return;
   Report.creationError = errno;
   Report.fd = open(NULL_DEVICE, O_WRONLY | O_CLOEXEC);
@@ -87,9 +95,10 @@ void OpenReport(std::string_view name) {
 void CloseReport() {
   Flush();
   if (Report.failure != 0) RuntimeError(Report.failure, CALL_SITE);
-  int fd = Report.fd;
+  const int fd = Report.fd;
   Report.fd = -1;
-  if (fd >= 0 && close(fd) != 0) RuntimeError(errno, CALL_SITE);
+  // A file system may report the lack of room only when the file is closed.
+  if (fd >= 0 && close(fd) != 0) RuntimeError(WriteFailure(-1, errno), CALL_SITE);
 }
 
 int ReportCreationError() { return Report.creationError; }
@@ -116,6 +125,7 @@ std::size_t FixedPointText(Real x, int decimals, char* out) {
   const int d = decimals < 0 ? 0 : decimals > MAX_DECIMALS ? MAX_DECIMALS : decimals;
   char* o = out;
   if (std::signbit(x)) *o++ = '-';
+  // Infinities and NaNs cannot reach a report while the traps are armed; a word beats garbage.
   if (!std::isfinite(x)) {
     const char* word = std::isnan(x) ? "nan" : "inf";
     std::memcpy(o, word, 3);
@@ -127,13 +137,15 @@ std::size_t FixedPointText(Real x, int decimals, char* out) {
   int n = 0;
   int p = 0;
   if (x != 0) {
-    // to_chars gives the binary value's own digits, correctly rounded: D.DDDDDDDDDDDDDDDDDe+PP.
+    // to_chars gives the binary value's own digits, correctly rounded (an exact tie to even):
+    // D.DDDDDDDDDDDDDDDDDe+PP. The digits of the report must not depend on a conversion
+    // carried out in the extended format itself, which would lose the last digit.
     char scientific[40];
     auto result = std::to_chars(scientific, scientific + sizeof scientific, std::fabs(x),
                                 std::chars_format::scientific, SIGNIFICANT_DIGITS - 1);
     digits[0] = scientific[0];
     std::memcpy(digits + 1, scientific + 2, SIGNIFICANT_DIGITS - 1);
-    const char* exponent = scientific + SIGNIFICANT_DIGITS + 2;  // after "e"
+    const char* exponent = scientific + SIGNIFICANT_DIGITS + 2;  // its sign, after "e"
     std::from_chars(exponent + (*exponent == '+' ? 1 : 0), result.ptr, p);
     n = SIGNIFICANT_DIGITS;
 

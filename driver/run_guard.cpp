@@ -6,22 +6,30 @@
 #include <ucontext.h>
 #include <unistd.h>
 
-#include <charconv>
+#include <cerrno>
 #include <cstring>
 #include <string_view>
 
 namespace {
 
-// The load address of the program itself, taken once before any fault can happen.
-std::uintptr_t LoadAddress = 0;
-
 int FirstObject(struct dl_phdr_info* info, std::size_t, void* data) {
   *static_cast<std::uintptr_t*>(data) = info->dlpi_addr;
-  return 1;  // the first object is the program
+  return 1;  // the first object visited is the program itself
 }
 
-// The x87 status word's exception-summary bit: set when the fault came from an x87
-// instruction, whose address the FPU kept.
+// The program's load address (0 when it is not position independent), taken at start-up:
+// dl_iterate_phdr may not be called from a signal handler.
+std::uintptr_t FindLoadAddress() {
+  std::uintptr_t address = 0;
+  dl_iterate_phdr(FirstObject, &address);
+  return address;
+}
+
+const std::uintptr_t LoadAddress = FindLoadAddress();
+
+// The x87 status word's error-summary bit: set while an unmasked x87 exception is pending,
+// that is, when the trap came from an x87 instruction. The trap is then raised at the next x87
+// instruction, but the FPU keeps the address of the one that faulted.
 constexpr unsigned short X87_ERROR_SUMMARY = 0x80;
 
 void OnArithmeticFault(int, siginfo_t* info, void* context) {
@@ -59,7 +67,7 @@ int RuntimeErrorText(int code, std::uintptr_t offset, char* out) {
   constexpr std::string_view LEAD = "Runtime error ";
   std::memcpy(o, LEAD.data(), LEAD.size());
   o += LEAD.size();
-  unsigned number = static_cast<unsigned>(code) % 1000;
+  const unsigned number = static_cast<unsigned>(code) % 1000;
   o[0] = static_cast<char>('0' + number / 100);
   o[1] = static_cast<char>('0' + number / 10 % 10);
   o[2] = static_cast<char>('0' + number % 10);
@@ -76,33 +84,54 @@ int RuntimeErrorText(int code, std::uintptr_t offset, char* out) {
 }
 
 void RuntimeError(int code, const void* position) {
-  // Only async-signal-safe calls: this also runs inside the fault handler.
-  char message[40];
+  // Only async-signal-safe calls: this also runs inside the fault handler. With every signal
+  // blocked a break cannot cut the message short or change the exit code.
+  sigset_t all;
+  sigfillset(&all);
+  sigprocmask(SIG_BLOCK, &all, nullptr);
+
+  char message[RUNTIME_ERROR_TEXT_CAPACITY];
   const auto address = reinterpret_cast<std::uintptr_t>(position);
   const int length = RuntimeErrorText(code, address - LoadAddress, message);
-  ssize_t ignored = write(STDOUT_FILENO, message, static_cast<std::size_t>(length));
-  (void)ignored;
+  for (int done = 0; done < length;) {
+    const ssize_t written =
+        write(STDOUT_FILENO, message + done, static_cast<std::size_t>(length - done));
+    if (written > 0) {
+      done += static_cast<int>(written);
+    } else if (written < 0 && errno != EINTR) {
+      break;  // nowhere to say it; the exit code still tells
+    }
+  }
   _exit(code);
 }
 
-void InstallRunGuards() {
-  dl_iterate_phdr(FirstObject, &LoadAddress);
+void DeliverPendingFaults() { __asm__ volatile("fwait" ::: "memory"); }
 
+void InstallRunGuards() {
   struct sigaction fault {};
   fault.sa_sigaction = OnArithmeticFault;
   fault.sa_flags = SA_SIGINFO;
-  sigemptyset(&fault.sa_mask);
+  sigfillset(&fault.sa_mask);
   sigaction(SIGFPE, &fault, nullptr);
 
-  struct sigaction brk {};
-  brk.sa_handler = OnBreak;
-  sigemptyset(&brk.sa_mask);
-  sigaction(SIGINT, &brk, nullptr);
-  // A break that arrived while it was blocked by the parent counts as soon as it is passed on.
+  // A shell that starts the run in the background without job control sets the break to be
+  // ignored; the run keeps it so, as every program that catches the break does.
+  struct sigaction inherited {};
+  sigaction(SIGINT, nullptr, &inherited);
+  if (inherited.sa_handler != SIG_IGN) {
+    struct sigaction brk {};
+    brk.sa_handler = OnBreak;
+    sigemptyset(&brk.sa_mask);
+    sigaction(SIGINT, &brk, nullptr);
+  }
+  // A break that arrived while the parent had it blocked counts as soon as it is passed on.
   sigset_t breakSet;
   sigemptyset(&breakSet);
   sigaddset(&breakSet, SIGINT);
   sigprocmask(SIG_UNBLOCK, &breakSet, nullptr);
+
+  signal(SIGPIPE, SIG_IGN);
+  signal(SIGXFSZ, SIG_IGN);
 
   feclearexcept(FE_ALL_EXCEPT);
   feenableexcept(FE_DIVBYZERO | FE_OVERFLOW | FE_INVALID);

@@ -42,6 +42,8 @@ int RunSeminar() {
   Heading("  a first simple try");
   Heading("    to make deal with canonical elements");
   CanonicalSection();
+  // A fault in the last x87 computation must not slip through at exit.
+  DeliverPendingFaults();
   CloseReport();
 
   // A run into the null device must not pass for a new report.

@@ -1,0 +1,218 @@
+#include "testing/program_run.hpp"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+
+namespace {
+
+struct Pipe {
+  int read = -1;
+  int write = -1;
+};
+
+Pipe MakePipe() {
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC) != 0) {
+    std::perror("pipe2");
+    std::abort();
+  }
+  return {fds[0], fds[1]};
+}
+
+void CloseFd(int& fd) {
+  if (fd >= 0) close(fd);
+  fd = -1;
+}
+
+// In the child: the pipe ends become its standard streams.
+void AttachStreams(Pipe& in, Pipe& out, Pipe& err) {
+  dup2(in.read, STDIN_FILENO);
+  dup2(out.write, STDOUT_FILENO);
+  dup2(err.write, STDERR_FILENO);
+}
+
+// In the parent: feeds `input` and collects both outputs until the child closes them, then
+// waits for its end. Polling all three keeps a chatty child from blocking on a full pipe.
+ChildResult Collect(pid_t pid, Pipe in, Pipe out, Pipe err, std::string_view input) {
+  CloseFd(in.read);
+  CloseFd(out.write);
+  CloseFd(err.write);
+  if (input.empty()) CloseFd(in.write);
+
+  // A child that does not read its input must not kill the test with SIGPIPE.
+  struct sigaction ignore {
+  }, previous{};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGPIPE, &ignore, &previous);
+
+  ChildResult result;
+  std::size_t fed = 0;
+  while (out.read >= 0 || err.read >= 0) {
+    pollfd fds[3] = {{out.read, POLLIN, 0}, {err.read, POLLIN, 0}, {in.write, POLLOUT, 0}};
+    if (poll(fds, 3, -1) < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    char chunk[4096];
+    for (int k = 0; k < 2; ++k) {
+      if (fds[k].revents == 0) continue;
+      const ssize_t got = read(fds[k].fd, chunk, sizeof chunk);
+      if (got > 0) {
+        (k == 0 ? result.out : result.err).append(chunk, static_cast<std::size_t>(got));
+      } else if (got == 0 || errno != EINTR) {
+        CloseFd(k == 0 ? out.read : err.read);
+      }
+    }
+    if (fds[2].revents != 0) {
+      const ssize_t sent = write(in.write, input.data() + fed, input.size() - fed);
+      if (sent > 0) fed += static_cast<std::size_t>(sent);
+      if (sent < 0 || fed == input.size()) CloseFd(in.write);
+    }
+  }
+  CloseFd(in.write);
+  sigaction(SIGPIPE, &previous, nullptr);
+
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (WIFEXITED(status)) {
+    result.exitCode = WEXITSTATUS(status);
+  } else if (WIFSIGNALED(status)) {
+    result.signal = WTERMSIG(status);
+  }
+  return result;
+}
+
+pid_t ForkOrDie() {
+  std::fflush(nullptr);  // nothing buffered may be written twice
+  const pid_t pid = fork();
+  if (pid < 0) {
+    std::perror("fork");
+    std::abort();
+  }
+  return pid;
+}
+
+void ResetSignal(int number) {
+  struct sigaction standard {};
+  standard.sa_handler = SIG_DFL;
+  sigaction(number, &standard, nullptr);
+}
+
+[[noreturn]] void ExecFailed(const char* program) {
+  const int error = errno;
+  const char* reason = std::strerror(error);
+  std::string message = std::string("cannot execute ") + program + ": " + reason + "\n";
+  ssize_t ignored = write(STDERR_FILENO, message.data(), message.size());
+  (void)ignored;
+  _exit(127);
+}
+
+}  // namespace
+
+ChildResult RunProgram(const std::string& program, const std::string& folder,
+                       const ProgramStart& start) {
+  // Under root an unprivileged run needs a copy of the program that nobody can reach, wherever
+  // the build tree lies, and a working folder that nobody may write in.
+  std::optional<ScratchFolder> copyFolder;
+  std::string executable = program;
+  std::vector<std::string> words;
+  if (start.unprivileged && RunningAsRoot()) {
+    copyFolder.emplace();
+    chmod(copyFolder->path.c_str(), 0755);
+    executable = copyFolder->File(std::filesystem::path(program).filename().string());
+    std::error_code error;
+    std::filesystem::copy_file(program, executable, error);
+    chmod(executable.c_str(), 0755);
+    chmod(folder.c_str(), 0777);
+    words = {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"};
+  }
+  words.push_back(executable);
+  words.insert(words.end(), start.arguments.begin(), start.arguments.end());
+
+  // Everything the child needs is built before the fork.
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+
+  Pipe in = MakePipe(), out = MakePipe(), err = MakePipe();
+  const pid_t pid = ForkOrDie();
+  if (pid == 0) {
+    AttachStreams(in, out, err);
+    if (chdir(folder.c_str()) != 0) ExecFailed(folder.c_str());
+    ResetSignal(SIGINT);
+    ResetSignal(SIGPIPE);
+    ResetSignal(SIGXFSZ);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    if (start.breakPending) {
+      sigset_t breakSet;
+      sigemptyset(&breakSet);
+      sigaddset(&breakSet, SIGINT);
+      sigprocmask(SIG_BLOCK, &breakSet, nullptr);
+      raise(SIGINT);  // stays pending through exec, blocked as it is
+    }
+    execvp(argv[0], argv.data());
+    ExecFailed(argv[0]);
+  }
+  return Collect(pid, in, out, err, start.input);
+}
+
+ChildResult RunInChild(const std::function<void()>& body) {
+  Pipe in = MakePipe(), out = MakePipe(), err = MakePipe();
+  const pid_t pid = ForkOrDie();
+  if (pid == 0) {
+    AttachStreams(in, out, err);
+    body();
+    std::fflush(nullptr);
+    _exit(0);
+  }
+  return Collect(pid, in, out, err, {});
+}
+
+ScratchFolder::ScratchFolder() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "seminar-test-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) {
+    std::perror("mkdtemp");
+    std::abort();
+  }
+  path = pattern;
+}
+
+ScratchFolder::~ScratchFolder() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path, ignored);
+}
+
+std::string ScratchFolder::File(std::string_view name) const {
+  return path + "/" + std::string(name);
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+bool WriteFile(const std::string& path, std::string_view content) {
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  file.write(content.data(), static_cast<std::streamsize>(content.size()));
+  return static_cast<bool>(file.flush());
+}
+
+bool RunningAsRoot() { return geteuid() == 0; }
+
+std::string TestProgramPath() { return std::filesystem::read_symlink("/proc/self/exe").string(); }

@@ -1,0 +1,82 @@
+// Test support: scratch folders and runs in a child process (the built program, or a piece of
+// the test itself), with everything the child left: exit code, standard output and error.
+//
+//   ScratchFolder folder;
+//   ChildResult run = RunSeminarIn(folder.path);
+//   std::string report = ReadFile(folder.File(REPORT_NAME));
+//
+// Plain POSIX underneath (fork, exec, pipes); the calls are meant for a single-threaded test
+// process such as a GoogleTest binary.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// What a finished child left behind.
+struct ChildResult {
+  int exitCode = -1;  // its exit code; -1 when a signal ended it
+  int signal = 0;     // the signal that ended it; 0 when it exited
+  std::string out;    // everything it wrote on standard output
+  std::string err;    // everything it wrote on standard error
+};
+
+// How to start a program.
+struct ProgramStart {
+  std::vector<std::string> arguments;  // after the program's own name
+  std::string input;                   // given on standard input, which is then closed
+  // Start with SIGINT blocked and already pending, so that it is delivered the moment the
+  // program unblocks it: a break request at a known point, without races.
+  bool breakPending = false;
+  // Run as an unprivileged user. Under root the program runs as nobody/nogroup through
+  // setpriv (a copy of it, in a folder of its own that nobody can reach), and the working
+  // folder is opened to everyone (mode 0777); under any other user it runs as that user.
+  bool unprivileged = false;
+};
+
+// RunProgram: runs `program` (a path, or a name looked up in PATH) with `folder` as its
+// working folder and waits for it. SIGINT, SIGPIPE and SIGXFSZ start at their defaults and no
+// signal is blocked (but see breakPending). When the program cannot be started, the result
+// has exit code 127 and the reason on err.
+ChildResult RunProgram(const std::string& program, const std::string& folder,
+                       const ProgramStart& start = {});
+
+// RunInChild: runs `body` in a forked copy of this process and waits for it; the child exits
+// with 0 when `body` returns. Use it for code that ends the process (RuntimeError, traps).
+// Test assertions inside `body` are not seen by the parent: report through the exit code or
+// the output instead.
+ChildResult RunInChild(const std::function<void()>& body);
+
+// ScratchFolder: a new empty folder under the system's temporary folder, removed with
+// everything in it when the object goes.
+struct ScratchFolder {
+  std::string path;
+
+  ScratchFolder();
+  ~ScratchFolder();
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+  // File: the path of `name` inside the folder.
+  std::string File(std::string_view name) const;
+};
+
+// ReadFile: the whole content of a file; empty when it cannot be read.
+std::string ReadFile(const std::string& path);
+
+// WriteFile: creates or replaces a file with `content`; false when that fails.
+bool WriteFile(const std::string& path, std::string_view content);
+
+// RunningAsRoot: whether this process has the effective user id 0.
+bool RunningAsRoot();
+
+// TestProgramPath: the path of the running test executable (for addr2line).
+std::string TestProgramPath();
+
+#ifdef SEMINAR_PROGRAM
+// RunSeminarIn: runs the built seminar program in `folder`.
+inline ChildResult RunSeminarIn(const std::string& folder, const ProgramStart& start = {}) {
+  return RunProgram(SEMINAR_PROGRAM, folder, start);
+}
+#endif

@@ -1,0 +1,31 @@
+#include "testing/runtime_error_checks.hpp"
+
+#include <regex>
+
+#include "testing/program_run.hpp"
+
+namespace {
+
+const std::regex MESSAGE(R"(Runtime error (\d{3}) at ([0-9A-F]{4}):([0-9A-F]{4})\.\n)");
+
+}  // namespace
+
+bool IsRuntimeErrorLine(std::string_view out, int code) {
+  std::match_results<std::string_view::const_iterator> match;
+  if (!std::regex_match(out.begin(), out.end(), match, MESSAGE)) return false;
+  return std::stoi(match[1].str()) == code;
+}
+
+std::string ErrorPosition(std::string_view out) {
+  std::match_results<std::string_view::const_iterator> match;
+  if (!std::regex_search(out.begin(), out.end(), match, MESSAGE)) return {};
+  return "0x" + match[2].str() + match[3].str();
+}
+
+std::string SourceLineAt(const std::string& binary, const std::string& position) {
+  ProgramStart start;
+  start.arguments = {"-e", binary, position};
+  std::string line = RunProgram("addr2line", ".", start).out;
+  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+  return line;
+}

@@ -1,0 +1,18 @@
+// Test support: checks of the run-time error message "Runtime error NNN at SSSS:OOOO." and of
+// where its position points in the program's source.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// IsRuntimeErrorLine: whether `out` is exactly one run-time error message for `code`, line end
+// included, with a position of two groups of four upper-case hexadecimal digits.
+bool IsRuntimeErrorLine(std::string_view out, int code);
+
+// ErrorPosition: the position of a run-time error message as one hexadecimal number for
+// addr2line, "0xSSSSOOOO"; empty when `out` holds no such message.
+std::string ErrorPosition(std::string_view out);
+
+// SourceLineAt: what `addr2line -e binary position` says, "file:line" (a discriminator may
+// follow), without the line end; "??:0" or "??:?" when it knows no line there.
+std::string SourceLineAt(const std::string& binary, const std::string& position);
