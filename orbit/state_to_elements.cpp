@@ -10,16 +10,11 @@ Real ArcTan2(Real y, Real x) {
   return x > 0 ? t : t + PI;
 }
 
-namespace {
-
-// Brings an angle (degrees) into -180..180 by whole turns, leaving -180 and 180 as they are.
 Real FoldDegrees(Real angle) {
   while (angle < -180) angle += 360;
   while (angle > 180) angle -= 360;
   return angle;
 }
-
-}  // namespace
 
 void StateToElements(Vec3 position, Vec3 velocity, Vec3& shape, Vec3& angles) {
   const Real x = position[1];
