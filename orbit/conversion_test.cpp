@@ -292,6 +292,8 @@ struct ArcTan2Case {
   double turnsOfPi;  // the expected angle over pi
 };
 
+void PrintTo(const ArcTan2Case& c, std::ostream* out) { *out << "y " << c.y << ", x " << c.x; }
+
 class ArcTan2Quadrants : public testing::TestWithParam<ArcTan2Case> {};
 
 TEST_P(ArcTan2Quadrants, GiveTheirAngle) {

@@ -39,6 +39,8 @@ Real MeanAnomalyOf(Real e, Real degrees) {
   return E - e * std::sin(E);
 }
 
+void PrintTo(const KeplerCaseSpec& c, std::ostream* out) { *out << c.name; }
+
 class KeplerSolvers : public testing::TestWithParam<KeplerCaseSpec> {};
 
 TEST_P(KeplerSolvers, FindTheRootWithTheirCounts) {

@@ -59,6 +59,8 @@ struct RowCase {
   const char* line;
 };
 
+void PrintTo(const RowCase& c, std::ostream* out) { *out << c.name; }
+
 class KeplerRows : public testing::TestWithParam<RowCase> {};
 
 TEST_P(KeplerRows, AreWrittenExactly) {

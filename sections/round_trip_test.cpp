@@ -97,6 +97,8 @@ struct LineCase {
   std::vector<std::string> lines;
 };
 
+void PrintTo(const LineCase& c, std::ostream* out) { *out << c.name; }
+
 class RoundTripLines : public testing::TestWithParam<LineCase> {};
 
 TEST_P(RoundTripLines, AreWrittenExactly) {
