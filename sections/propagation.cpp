@@ -55,23 +55,25 @@ void WriteDeltaTable() {
 }
 
 void FillPositionDeltas(Vec3 shape, Vec3 angles) {
+  // Every interval starts from the same elements, so from the same state.
+  Vec3 P0;
+  Vec3 V0;
+  ElementsToState(shape, angles, P0, V0);
   for (std::size_t j = 1; j <= PositionDeltas.size(); ++j) {
     Real t0 = 0;
-    // Every interval starts again from the same elements.
     Vec3 workShape = shape;
     Vec3 workAngles = angles;
-    Vec3 P0;
-    Vec3 V0;
-    ElementsToState(workShape, workAngles, P0, V0);
 
     const Real dt = DayOffsets[j] * SECONDS_PER_DAY;
     Real t1 = t0 + dt;
     Vec3 forwardShape;
     Vec3 forwardAngles;
     PropagateElements(t0, workShape, workAngles, t1, forwardShape, forwardAngles);
-    Vec3 P1;
-    Vec3 V1;
-    ElementsToState(forwardShape, forwardAngles, P1, V1);
+    Vec3 P1 = P0;
+    Vec3 V1 = V0;
+    // Elements that did not move (day 0) give the starting state again.
+    if (forwardShape != shape || forwardAngles != angles)
+      ElementsToState(forwardShape, forwardAngles, P1, V1);
     Vec3 convertedShape;
     Vec3 convertedAngles;
     StateToElements(P1, V1, convertedShape, convertedAngles);
