@@ -319,6 +319,13 @@ TEST(ArcTan2, AxisValuesAreTheStoredConstants) {
   EXPECT_EQ(PI, 2 * HALF_PI);
 }
 
+TEST(StateToElementsConstants, PatternsAreTheNearestExtendedNumbers) {
+  EXPECT_EQ(MIN_SIN_INCL, 1e-11L);
+  const Quad pi = acosq(-1);
+  EXPECT_LE(fabsq(PI - pi), LastPlace(pi) / 2);
+  EXPECT_LE(fabsq(HALF_PI - pi / 2), LastPlace(pi / 2) / 2);
+}
+
 TEST(FoldDegrees, BringsAnglesIntoTheClosedHalfTurns) {
   const struct {
     Real angle;

@@ -129,4 +129,13 @@ TEST(MeanMotion, AgreesWithTheQuadValue) {
   EXPECT_NEAR(static_cast<double>(MeanMotion(SampleOrbits.a[1])), 14.773, 0.0005);
 }
 
+TEST(KeplerConstants, PatternsStandForTheirValues) {
+  // The stored tolerance is one unit above the extended number nearest to 1e-15 (the pattern
+  // of the original program); 1e-15L would be a different constant.
+  EXPECT_EQ(KEPLER_TOLERANCE, std::nextafter(1e-15L, 1.0L));
+  const Quad revPerDay = 86400 / (2 * PI_Q);
+  EXPECT_LE(fabsq(RADS_TO_REV_PER_DAY - revPerDay), LastPlace(revPerDay) / 2);
+  EXPECT_EQ(KEPLER_MAX_UPDATES, 241);
+}
+
 }  // namespace

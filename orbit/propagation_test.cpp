@@ -8,6 +8,10 @@
 
 namespace {
 
+TEST(PropagationConstants, DegreesPerSecondFactorIsTheNearestTo1Over240) {
+  EXPECT_EQ(DEG_PER_S_FACTOR, 1.0L / 240);
+}
+
 class PropagateElementsTest : public testing::Test {
  protected:
   void SetUp() override {
