@@ -109,6 +109,59 @@ TEST(KeplerSolvers, EachSolverSetsOnlyItsOwnCounter) {
   EXPECT_EQ(NewtonIterCount, 2);
 }
 
+// The solvers' loop as plain as it can be written: every update, up to the cap.
+template <typename Update>
+Real PlainLoop(Real e, Real M, Update update, int& counter) {
+  Real E = M + e * std::sin(M);
+  Real E1 = E;
+  Real delta = 1;
+  int count = 0;
+  while (delta > KEPLER_TOLERANCE && count < KEPLER_MAX_UPDATES) {
+    E1 = update(E);
+    delta = std::fabs(E - E1);
+    E = E1;
+    ++count;
+  }
+  counter = count + 1;
+  return E1;
+}
+
+bool SameBits(Real x, Real y) {
+  return BitsOfReal(x).mantissa == BitsOfReal(y).mantissa &&
+         BitsOfReal(x).signExponent == BitsOfReal(y).signExponent;
+}
+
+// Propagated anomalies of millions of degrees: there the last place of E exceeds the
+// tolerance and some solves alternate between two iterates up to the cap. The solvers take
+// a short cut there; their results and counters must be those of every update run.
+TEST(KeplerSolvers, AtHugeAnomaliesGiveWhatEveryUpdateWouldGive) {
+  const Real eccentricities[] = {0.001L, 0.02L, 0.2L, 0.7L};
+  int capped = 0;
+  int cases = 0;
+  for (Real e : eccentricities) {
+    for (int n = 0; n < 400; ++n) {
+      const Real M = (2.66e6L + 37.1L * n) * DEG_TO_RAD * (n % 2 == 0 ? 1 : -1);
+      int plainCount = 0;
+      const Real plainNewton = PlainLoop(
+          e, M, [e, M](Real E) { return E - ((E - e * std::sin(E)) - M) / (1 - e * std::cos(E)); },
+          plainCount);
+      const Real newton = SolveKeplerNewton(e, M);
+      ASSERT_TRUE(SameBits(newton, plainNewton)) << e << " " << M;
+      ASSERT_EQ(NewtonIterCount, plainCount) << e << " " << M;
+      capped += plainCount == 242 ? 1 : 0;
+
+      const Real plainSimple = PlainLoop(
+          e, M, [e, M](Real E) { return M + e * std::sin(E); }, plainCount);
+      ASSERT_TRUE(SameBits(SolveKeplerSimple(e, M), plainSimple)) << e << " " << M;
+      ASSERT_EQ(SimpleIterCount, plainCount) << e << " " << M;
+      capped += plainCount == 242 ? 1 : 0;
+      cases += 2;
+    }
+  }
+  std::printf("  %d of %d solves at huge anomalies run to the cap\n", capped, cases);
+  EXPECT_GT(capped, 0);  // the short cut was taken
+}
+
 TEST(KeplerSolvers, DoNotReduceTheAnomaly) {
   // E comes out near M, however many turns M holds.
   const Real M = 46500.25L;
