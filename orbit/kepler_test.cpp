@@ -23,7 +23,7 @@ Quad QuadKeplerRoot(Quad e, Quad M) {
 
 const Quad PI_Q = acosq(-1);
 
-struct KeplerCaseSpec {
+struct SolverCase {
   const char* name;
   Real e;
   Real M;           // rad
@@ -39,12 +39,12 @@ Real MeanAnomalyOf(Real e, Real degrees) {
   return E - e * std::sin(E);
 }
 
-void PrintTo(const KeplerCaseSpec& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const SolverCase& c, std::ostream* out) { *out << c.name; }
 
-class KeplerSolvers : public testing::TestWithParam<KeplerCaseSpec> {};
+class KeplerSolvers : public testing::TestWithParam<SolverCase> {};
 
 TEST_P(KeplerSolvers, FindTheRootWithTheirCounts) {
-  const KeplerCaseSpec& c = GetParam();
+  const SolverCase& c = GetParam();
   const Quad root = QuadKeplerRoot(c.e, c.M);
   const Real simple = SolveKeplerSimple(c.e, c.M);
   const Real newton = SolveKeplerNewton(c.e, c.M);
@@ -64,23 +64,23 @@ INSTANTIATE_TEST_SUITE_P(
     Table, KeplerSolvers,
     testing::Values(
         // Zero eccentricity: the first update changes nothing, E is M exactly.
-        KeplerCaseSpec{"CircularOrbit", 0, 1.234L, 2, 2, 0, 0},
-        KeplerCaseSpec{"CircularOrbitLargeAnomaly", 0, 46500.5L, 2, 2, 0, 0},
+        SolverCase{"CircularOrbit", 0, 1.234L, 2, 2, 0, 0},
+        SolverCase{"CircularOrbitLargeAnomaly", 0, 46500.5L, 2, 2, 0, 0},
         // M = 0: E stays exactly 0.
-        KeplerCaseSpec{"ZeroAnomaly", 0.7L, 0, 2, 2, 0, 0},
-        KeplerCaseSpec{"ZeroAnomalyHighEccentricity", 0.94L, 0, 2, 2, 0, 0},
+        SolverCase{"ZeroAnomaly", 0.7L, 0, 2, 2, 0, 0},
+        SolverCase{"ZeroAnomalyHighEccentricity", 0.94L, 0, 2, 2, 0, 0},
         // E = 180 degrees: sin E is nearly 0, so the start is already the root.
-        KeplerCaseSpec{"Apocentre", 0.5L, MeanAnomalyOf(0.5L, 180), 2, 2, ULP_NEAR_PI, ULP_NEAR_PI},
-        KeplerCaseSpec{"ApocentreHighEccentricity", 0.94L, MeanAnomalyOf(0.94L, 180), 2, 2,
-                       ULP_NEAR_PI, ULP_NEAR_PI},
+        SolverCase{"Apocentre", 0.5L, MeanAnomalyOf(0.5L, 180), 2, 2, ULP_NEAR_PI, ULP_NEAR_PI},
+        SolverCase{"ApocentreHighEccentricity", 0.94L, MeanAnomalyOf(0.94L, 180), 2, 2, ULP_NEAR_PI,
+                   ULP_NEAR_PI},
         // Moderate cases: both converge to rounding level.
-        KeplerCaseSpec{"LowEccentricity", 0.1L, MeanAnomalyOf(0.1L, 73), 0, 0, 1e-16L, 1e-18L},
-        KeplerCaseSpec{"Quadrature", 0.7L, MeanAnomalyOf(0.7L, 90), 0, 0, 1e-15L, 1e-18L},
+        SolverCase{"LowEccentricity", 0.1L, MeanAnomalyOf(0.1L, 73), 0, 0, 1e-16L, 1e-18L},
+        SolverCase{"Quadrature", 0.7L, MeanAnomalyOf(0.7L, 90), 0, 0, 1e-15L, 1e-18L},
         // Near the perigee of a very eccentric orbit simple iteration contracts by e cos E,
         // about 0.94 per step: all 241 updates leave it some 5e-9 rad (3e-7 degrees) off.
-        KeplerCaseSpec{"SimpleIterationHitsTheCap", 0.94L, MeanAnomalyOf(0.94L, 1), 242, 0, 1e-8L,
-                       1e-18L}),
-    [](const testing::TestParamInfo<KeplerCaseSpec>& info) { return info.param.name; });
+        SolverCase{"SimpleIterationHitsTheCap", 0.94L, MeanAnomalyOf(0.94L, 1), 242, 0, 1e-8L,
+                   1e-18L}),
+    [](const testing::TestParamInfo<SolverCase>& info) { return info.param.name; });
 
 TEST(KeplerSolvers, CapCaseIsStillVisiblyOffWhileNewtonIsExact) {
   const Real e = 0.94L;
