@@ -21,7 +21,7 @@ template <typename Update>
 Real SolveKepler(Real e, Real M, Update update, std::uint8_t& counter) {
   Real E = M + e * std::sin(M);
   Real E1 = E;
-  Real twoBack = E;  // the iterate before E
+  Real twoBack = E;  // the iterate before E, once there is one
   Real delta = 1;
   std::uint8_t count = 0;
   while (delta > KEPLER_TOLERANCE && count < KEPLER_MAX_UPDATES) {
@@ -29,9 +29,9 @@ Real SolveKepler(Real e, Real M, Update update, std::uint8_t& counter) {
     delta = std::fabs(E - E1);
     // Where the last place of E is not far below the tolerance (anomalies of thousands of
     // radians, as the propagation reaches), the iterates can settle into alternating
-    // between two values. The update depends on E
-    // alone, so from then on they alternate with this same delta until the cap: take the
-    // cap's iterate at once instead of repeating the same two updates.
+    // between two values. The update depends on E alone, so from then on they alternate
+    // with this same delta until the cap: take the cap's iterate at once instead of
+    // repeating the same two updates.
     if (count >= 1 && SameIterate(E1, twoBack) && delta > KEPLER_TOLERANCE) {
       const int updatesLeft = KEPLER_MAX_UPDATES - (count + 1);
       if (updatesLeft % 2 == 1) E1 = E;
