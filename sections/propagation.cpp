@@ -1,3 +1,115 @@
 #include "sections/propagation.hpp"
 
-void PropagationSection() {}
+#include "driver/random.hpp"
+#include "driver/report.hpp"
+#include "orbit/constants.hpp"
+#include "orbit/elements_to_state.hpp"
+#include "orbit/kepler.hpp"
+#include "orbit/propagation.hpp"
+#include "orbit/state_to_elements.hpp"
+
+OneBased<Vec3, 7> PositionDeltas;
+
+namespace {
+
+constexpr Real SECONDS_PER_DAY = 86400;
+
+void WriteElementLine(const char* label, Real value, const char* unit) {
+  WriteStr(label, 0);
+  WriteReal(value, 18, 6);
+  WriteStr(unit, 0);
+  WriteLine();
+}
+
+}  // namespace
+
+void WriteVariantShapeLines(Real a, Real e, Real i) {
+  WriteElementLine(" a=", a, "  km");
+  WriteElementLine(" e=", e, "");
+  WriteElementLine(" i=", i, "  degree");
+}
+
+void WriteVariantAngleLines(Real Omega, Real omega, Real M) {
+  WriteElementLine(" O=", Omega, "  degree ascending node");
+  WriteElementLine(" o=", omega, "  degree argument of perigei");
+  WriteElementLine(" M=", M, "  degree mean anomaly");
+}
+
+void WriteDeltaTable() {
+  WriteChar(' ', 3);
+  WriteStr("day", 0);
+  WriteChar(' ', 16);
+  WriteStr("dx  km", 0);
+  WriteChar(' ', 16);
+  WriteStr("dy  km", 0);
+  WriteChar(' ', 16);
+  WriteStr("dz  km", 0);
+  WriteLine();
+  for (std::size_t j = 1; j <= PositionDeltas.size(); ++j) {
+    WriteReal(DayOffsets[j], 6, 1);
+    WriteReal(PositionDeltas[j][1], 22, 16);
+    WriteReal(PositionDeltas[j][2], 22, 16);
+    WriteReal(PositionDeltas[j][3], 22, 16);
+    WriteLine();
+  }
+}
+
+void FillPositionDeltas(Vec3 shape, Vec3 angles) {
+  // Every interval starts from the same elements, so from the same state.
+  Vec3 P0;
+  Vec3 V0;
+  ElementsToState(shape, angles, P0, V0);
+  for (std::size_t j = 1; j <= PositionDeltas.size(); ++j) {
+    Real t0 = 0;
+    Vec3 workShape = shape;
+    Vec3 workAngles = angles;
+
+    const Real dt = DayOffsets[j] * SECONDS_PER_DAY;
+    Real t1 = t0 + dt;
+    Vec3 forwardShape;
+    Vec3 forwardAngles;
+    PropagateElements(t0, workShape, workAngles, t1, forwardShape, forwardAngles);
+    Vec3 P1 = P0;
+    Vec3 V1 = V0;
+    // Elements that did not move (day 0) give the starting state again.
+    if (forwardShape != shape || forwardAngles != angles)
+      ElementsToState(forwardShape, forwardAngles, P1, V1);
+    Vec3 convertedShape;
+    Vec3 convertedAngles;
+    StateToElements(P1, V1, convertedShape, convertedAngles);
+
+    // Back from dt to exactly 0, from the converted elements.
+    t0 = t1;
+    t1 = t0 - dt;
+    PropagateElements(t0, convertedShape, convertedAngles, t1, workShape, workAngles);
+    Vec3 P2;
+    Vec3 V2;
+    ElementsToState(workShape, workAngles, P2, V2);
+
+    PositionDeltas[j] = Vec3{{P2[1] - P0[1], P2[2] - P0[2], P2[3] - P0[3]}};
+  }
+}
+
+void PropagationSection() {
+  InitSampleOrbits();
+  for (int k = 1; k <= SAMPLE_ORBIT_COUNT; ++k) {
+    Vec3 angles;
+    angles[1] = RandomInt(360);
+    angles[2] = RandomInt(360);
+    angles[3] = RandomInt(360);
+    const Vec3 shape{{SampleOrbits.a[k], SampleOrbits.e[k], SampleOrbits.i[k]}};
+
+    WriteStr(" variant", 0);
+    WriteInt(k, 4);
+    WriteLine();
+    WriteVariantShapeLines(shape[1], shape[2], shape[3]);
+    WriteVariantAngleLines(angles[1], angles[2], angles[3]);
+    WriteStr(" n=", 0);
+    WriteReal(MeanMotion(shape[1]), 24, 12);
+    WriteStr("  rev./day", 0);
+    WriteLine();
+
+    FillPositionDeltas(shape, angles);
+    WriteDeltaTable();
+  }
+}

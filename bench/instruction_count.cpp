@@ -1,0 +1,186 @@
+// Counts the user-space instructions that a program executes, exactly, by single-stepping it
+// under ptrace, and divides them among the parts of the run: start-up and exit (everything
+// outside main), argument reduction of the sines and cosines, the rest of the arithmetic,
+// formatting of numbers and writing of the report.
+//
+// Valgrind cannot serve here: it computes x87 instructions in 64-bit doubles, so under it
+// the seminar's iterations run on different values (Newton at large anomalies runs into its
+// cap) and its instruction counts describe another computation.
+//
+//   instruction_count [--functions N] PROGRAM
+//
+// The program must be linked statically (so that its symbol table names every function at
+// its run-time address); it runs in the current directory with no arguments.
+#include <elf.h>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/personality.h>
+#include <sys/ptrace.h>
+#include <sys/stat.h>
+#include <sys/user.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace {
+
+struct Function {
+  std::uint64_t start;
+  std::uint64_t end;
+  std::string name;
+};
+
+// The function symbols of a non-relocatable ELF file, sorted by address.
+std::vector<Function> ReadFunctions(const char* path) {
+  std::vector<Function> functions;
+  const int fd = open(path, O_RDONLY);
+  if (fd < 0) return functions;
+  struct stat info {};
+  fstat(fd, &info);
+  void* mapped =
+      mmap(nullptr, static_cast<std::size_t>(info.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+  close(fd);
+  if (mapped == MAP_FAILED) return functions;
+  const auto* base = static_cast<const unsigned char*>(mapped);
+  const auto* header = reinterpret_cast<const Elf64_Ehdr*>(base);
+  const auto* sections = reinterpret_cast<const Elf64_Shdr*>(base + header->e_shoff);
+  for (int s = 0; s < header->e_shnum; ++s) {
+    if (sections[s].sh_type != SHT_SYMTAB) continue;
+    const auto* symbols = reinterpret_cast<const Elf64_Sym*>(base + sections[s].sh_offset);
+    const char* names =
+        reinterpret_cast<const char*>(base + sections[sections[s].sh_link].sh_offset);
+    const std::size_t count = sections[s].sh_size / sizeof(Elf64_Sym);
+    for (std::size_t n = 0; n < count; ++n)
+      if (ELF64_ST_TYPE(symbols[n].st_info) == STT_FUNC && symbols[n].st_value != 0)
+        functions.push_back({symbols[n].st_value, symbols[n].st_value + symbols[n].st_size,
+                             names + symbols[n].st_name});
+  }
+  munmap(mapped, static_cast<std::size_t>(info.st_size));
+  std::sort(functions.begin(), functions.end(),
+            [](const Function& a, const Function& b) { return a.start < b.start; });
+  return functions;
+}
+
+const Function* FunctionAt(const std::vector<Function>& functions, std::uint64_t address) {
+  auto after = std::upper_bound(functions.begin(), functions.end(), address,
+                                [](std::uint64_t a, const Function& f) { return a < f.start; });
+  if (after == functions.begin()) return nullptr;
+  const Function& f = *(after - 1);
+  return address < std::max(f.end, f.start + 1) ? &f : nullptr;
+}
+
+bool Contains(std::string_view name, std::initializer_list<std::string_view> parts) {
+  for (std::string_view part : parts)
+    if (name.find(part) != std::string_view::npos) return true;
+  return false;
+}
+
+enum Part { START_AND_EXIT, REDUCTION, ARITHMETIC, FORMATTING, WRITING, PART_COUNT };
+constexpr const char* PART_NAMES[PART_COUNT] = {"start-up and exit", "argument reduction",
+                                                "other arithmetic", "formatting", "writing"};
+
+Part PartOf(std::string_view name) {
+  if (Contains(name, {"rem_pio2", "__scalbn", "__floor"})) return REDUCTION;
+  if (Contains(name, {"FixedPointText", "to_chars", "printf", "mpn_", "hack_digit", "_IO_str",
+                      "__strchrnul", "_IO_default_xsputn", "_IO_old_init", "_IO_init",
+                      "_IO_no_init", "_IO_setb", "__guess_grouping", "__printf_buffer", "__mbrtowc",
+                      "_nl_", "nl_langinfo", "strncpy", "strlen"}))
+    return FORMATTING;
+  if (Contains(name, {"Write", "PutField", "PutBlanks", "Flush", "Put", "memcpy", "memmove",
+                      "__libc_write", "__write"}))
+    return WRITING;
+  return ARITHMETIC;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int shown = 0;
+  int first = 1;
+  if (argc > 2 && std::strcmp(argv[1], "--functions") == 0) {
+    shown = std::atoi(argv[2]);
+    first = 3;
+  }
+  if (first >= argc) {
+    std::fprintf(stderr, "usage: %s [--functions N] PROGRAM\n", argv[0]);
+    return 2;
+  }
+  const char* program = argv[first];
+  const std::vector<Function> functions = ReadFunctions(program);
+  const Function* mainFunction = nullptr;
+  for (const Function& f : functions)
+    if (f.name == "main") mainFunction = &f;
+
+  const pid_t child = fork();
+  if (child == 0) {
+    ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
+    personality(ADDR_NO_RANDOMIZE);
+    execl(program, program, static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);  // stopped at the exec
+
+  std::unordered_map<std::uint64_t, std::uint64_t> byAddress;
+  std::uint64_t total = 0;
+  std::uint64_t outsideMain = 0;
+  bool inMain = false;
+  bool mainDone = false;
+  std::uint64_t mainReturnSp = 0;
+  while (true) {
+    user_regs_struct regs{};
+    ptrace(PTRACE_GETREGS, child, nullptr, &regs);
+    ++total;
+    if (!inMain && !mainDone && mainFunction != nullptr && regs.rip == mainFunction->start) {
+      inMain = true;
+      mainReturnSp = regs.rsp + 8;  // the stack pointer once main has returned
+    } else if (inMain && regs.rsp >= mainReturnSp &&
+               FunctionAt(functions, regs.rip) != mainFunction &&
+               (FunctionAt(functions, regs.rip) == nullptr ||
+                FunctionAt(functions, regs.rip)->name.find("libc_start") != std::string::npos)) {
+      inMain = false;
+      mainDone = true;
+    }
+    if (inMain)
+      ++byAddress[regs.rip];
+    else
+      ++outsideMain;
+    if (ptrace(PTRACE_SINGLESTEP, child, nullptr, nullptr) != 0) break;
+    if (waitpid(child, &status, 0) < 0 || WIFEXITED(status) || WIFSIGNALED(status)) break;
+  }
+
+  std::uint64_t parts[PART_COUNT] = {};
+  parts[START_AND_EXIT] = outsideMain;
+  std::unordered_map<const Function*, std::uint64_t> byFunction;
+  for (const auto& [address, count] : byAddress) {
+    const Function* f = FunctionAt(functions, address);
+    byFunction[f] += count;
+    parts[f != nullptr ? PartOf(f->name) : ARITHMETIC] += count;
+  }
+
+  std::printf("%llu instructions, exit status %d\n", static_cast<unsigned long long>(total),
+              WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+  for (int p = 0; p < PART_COUNT; ++p)
+    std::printf("  %-20s %10llu  %5.1f%%\n", PART_NAMES[p],
+                static_cast<unsigned long long>(parts[p]),
+                100.0 * static_cast<double>(parts[p]) / static_cast<double>(total));
+  if (shown > 0) {
+    std::vector<std::pair<const Function*, std::uint64_t>> sorted(byFunction.begin(),
+                                                                  byFunction.end());
+    std::sort(sorted.begin(), sorted.end(), [](auto& a, auto& b) { return a.second > b.second; });
+    for (int n = 0; n < shown && n < static_cast<int>(sorted.size()); ++n)
+      std::printf("  %10llu  %-18s %s\n", static_cast<unsigned long long>(sorted[n].second),
+                  sorted[n].first ? PART_NAMES[PartOf(sorted[n].first->name)] : "?",
+                  sorted[n].first ? sorted[n].first->name.c_str() : "?");
+  }
+  return 0;
+}

@@ -1,0 +1,339 @@
+// ElementsToState and StateToElements against the quad-precision reference, their round
+// trips, and the cases where the formulas must give exact results.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "orbit/constants.hpp"
+#include "orbit/elements_to_state.hpp"
+#include "orbit/kepler.hpp"
+#include "orbit/quad_reference.hpp"
+#include "orbit/state_to_elements.hpp"
+
+namespace {
+
+// One unit in the last place of an extended real near 1.
+const Quad ULP_OF_ONE = LastPlace(1);
+
+struct Sweep {
+  Vec3 shape;
+  Vec3 angles;
+};
+
+// Every sample orbit with its node and perigee on a 45-degree grid (offset so that no angle
+// sits on an axis) and the mean anomaly every 5 degrees.
+template <typename Visit>
+void SweepSampleOrbits(Visit visit) {
+  InitSampleOrbits();
+  for (int k = 1; k <= SAMPLE_ORBIT_COUNT; ++k)
+    for (int node = 7; node < 360; node += 45)
+      for (int perigee = 19; perigee < 360; perigee += 45)
+        for (int anomaly = 0; anomaly < 360; anomaly += 5)
+          visit(Sweep{Vec3{{SampleOrbits.a[k], SampleOrbits.e[k], SampleOrbits.i[k]}},
+                      Vec3{{static_cast<Real>(node), static_cast<Real>(perigee),
+                            static_cast<Real>(anomaly)}}});
+}
+
+// The largest component of the difference relative to the vector's length, in units of
+// the extended epsilon 2^-63 (the last place of an extended real in [1, 2)).
+Quad RelativeDifference(const Vec3& extended, const QuadVec3& reference) {
+  const Quad scale = Norm(reference) * ULP_OF_ONE;
+  return std::max({fabsq(extended[1] - reference.x), fabsq(extended[2] - reference.y),
+                   fabsq(extended[3] - reference.z)}) /
+         scale;
+}
+
+Quad RelativeDifference(const Vec3& second, const Vec3& first) {
+  return RelativeDifference(second, QuadVec3{first[1], first[2], first[3]});
+}
+
+// An angle in degrees minus a reference in radians, in radians within -pi..pi.
+Quad AngleError(Quad degrees, Quad radians) {
+  const Quad pi = acosq(-1);  // no Q literals without GNU extensions
+  Quad d = degrees / static_cast<Quad>(RAD_TO_DEG) - radians;
+  while (d > pi) d -= 2 * pi;
+  while (d < -pi) d += 2 * pi;
+  return fabsq(d);
+}
+
+void Report(const char* what, Quad value) {
+  std::printf("  largest %s: %.2f\n", what, static_cast<double>(value));
+}
+
+// The bound of a state's error, in units of 2^-63 of its length. The radian angles reach 4 pi,
+// where half a last place alone is 4 units, and Kepler's equation passes the rounding of M and
+// of its own update to E multiplied by 1/(1 - e cos E), up to 1/(1 - e) near the perigee.
+Quad StateBound(const Sweep& c) { return 10 / (1 - static_cast<Quad>(c.shape[2])); }
+
+// The bound of an element's error: the formulas meet no such amplification.
+constexpr int ELEMENT_BOUND = 12;
+
+TEST(ElementsToState, AgreesWithTheQuadReferenceToAFewLastPlaces) {
+  Quad worstPosition = 0;
+  Quad worstVelocity = 0;
+  SweepSampleOrbits([&](const Sweep& c) {
+    Vec3 position;
+    Vec3 velocity;
+    ElementsToState(c.shape, c.angles, position, velocity);
+    QuadVec3 refPosition;
+    QuadVec3 refVelocity;
+    QuadElementsToState(c.shape, c.angles, refPosition, refVelocity);
+    const Quad positionError = RelativeDifference(position, refPosition);
+    const Quad velocityError = RelativeDifference(velocity, refVelocity);
+    EXPECT_LE(positionError, StateBound(c)) << c.shape[2] << " " << c.angles[3];
+    EXPECT_LE(velocityError, StateBound(c)) << c.shape[2] << " " << c.angles[3];
+    worstPosition = std::max(worstPosition, positionError);
+    worstVelocity = std::max(worstVelocity, velocityError);
+  });
+  Report("position error, units of 2^-63 |r|", worstPosition);
+  Report("velocity error, units of 2^-63 |v|", worstVelocity);
+}
+
+TEST(StateToElements, AgreesWithTheQuadReferenceToAFewLastPlaces) {
+  // Node and perigee are ill-conditioned for a nearly circular orbit (the Laplace vector is
+  // a difference of terms 1/e times its length), so their errors are weighed by e; their sum,
+  // the argument of latitude, is not.
+  Quad worst[7] = {};
+  const char* names[7] = {
+      "a, units of 2^-63 a",        "e, units of 2^-63", "i, units of 2^-63 rad",
+      "Omega, units of 2^-63 rad",  "e*omega",           "e*M",
+      "omega+M, units of 2^-63 rad"};
+  SweepSampleOrbits([&](const Sweep& c) {
+    Vec3 position;
+    Vec3 velocity;
+    ElementsToState(c.shape, c.angles, position, velocity);
+    Vec3 shape;
+    Vec3 angles;
+    StateToElements(position, velocity, shape, angles);
+    QuadElements ref;
+    QuadStateToElements(position, velocity, ref);
+    const Quad errors[7] = {
+        fabsq(shape[1] - ref.a) / (ref.a * ULP_OF_ONE),
+        fabsq(shape[2] - ref.e) / ULP_OF_ONE,
+        AngleError(shape[3], ref.i) / ULP_OF_ONE,
+        AngleError(angles[1], ref.Omega) / ULP_OF_ONE,
+        ref.e * AngleError(angles[2], ref.omega) / ULP_OF_ONE,
+        ref.e * AngleError(angles[3], ref.M) / ULP_OF_ONE,
+        AngleError(static_cast<Quad>(angles[2]) + angles[3], ref.omega + ref.M) / ULP_OF_ONE};
+    for (int n = 0; n < 7; ++n) worst[n] = std::max(worst[n], errors[n]);
+  });
+  for (int n = 0; n < 7; ++n) {
+    Report(names[n], worst[n]);
+    EXPECT_LE(worst[n], ELEMENT_BOUND) << names[n];
+  }
+}
+
+TEST(StateToElements, RoundTripOfTheStateAgreesWithItself) {
+  Quad worstPosition = 0;
+  Quad worstVelocity = 0;
+  SweepSampleOrbits([&](const Sweep& c) {
+    Vec3 P1;
+    Vec3 V1;
+    ElementsToState(c.shape, c.angles, P1, V1);
+    Vec3 shape;
+    Vec3 angles;
+    StateToElements(P1, V1, shape, angles);
+    Vec3 P2;
+    Vec3 V2;
+    ElementsToState(shape, angles, P2, V2);
+    const Quad positionDifference = RelativeDifference(P2, P1);
+    const Quad velocityDifference = RelativeDifference(V2, V1);
+    EXPECT_LE(positionDifference, StateBound(c)) << c.shape[2] << " " << c.angles[3];
+    EXPECT_LE(velocityDifference, StateBound(c)) << c.shape[2] << " " << c.angles[3];
+    worstPosition = std::max(worstPosition, positionDifference);
+    worstVelocity = std::max(worstVelocity, velocityDifference);
+  });
+  Report("round-trip position difference, units of 2^-63 |r|", worstPosition);
+  Report("round-trip velocity difference, units of 2^-63 |v|", worstVelocity);
+}
+
+// Edge cases where the formulas give exact values or exact relations.
+class ConversionCases : public testing::Test {
+ protected:
+  void SetUp() override { InitSampleOrbits(); }
+  static Vec3 Shape(int k) {
+    return Vec3{{SampleOrbits.a[k], SampleOrbits.e[k], SampleOrbits.i[k]}};
+  }
+  static Real Dot(const Vec3& p, const Vec3& q) { return p[1] * q[1] + p[2] * q[2] + p[3] * q[3]; }
+  static Real Length(const Vec3& p) { return std::sqrt(Dot(p, p)); }
+  static constexpr Real EPS = 1.0842021724855044340e-19L;  // 2^-63
+};
+
+TEST_F(ConversionCases, CircularOrbitHasRadiusAAndPerpendicularVelocity) {
+  Vec3 shape = Shape(3);
+  shape[2] = 0;
+  Vec3 position;
+  Vec3 velocity;
+  ElementsToState(shape, Vec3{{40, 70, 123}}, position, velocity);
+  EXPECT_NEAR(static_cast<double>(Length(position) / shape[1] - 1), 0, 8 * EPS);
+  EXPECT_NEAR(static_cast<double>(Dot(position, velocity) / (Length(position) * Length(velocity))),
+              0, 8 * EPS);
+  EXPECT_NEAR(static_cast<double>(Length(velocity) / std::sqrt(MU / shape[1]) - 1), 0, 8 * EPS);
+}
+
+TEST_F(ConversionCases, ZeroMeanAnomalyIsThePerigee) {
+  const Vec3 shape = Shape(6);
+  const Real a = shape[1];
+  const Real e = shape[2];
+  Vec3 position;
+  Vec3 velocity;
+  ElementsToState(shape, Vec3{{40, 70, 0}}, position, velocity);
+  EXPECT_NEAR(static_cast<double>(Length(position) / (a * (1 - e)) - 1), 0, 8 * EPS);
+  // Purely transverse: vr is exactly 0, so only the rounding of P . Q remains.
+  EXPECT_NEAR(static_cast<double>(Dot(position, velocity) / (Length(position) * Length(velocity))),
+              0, 8 * EPS);
+  const Real k = std::sqrt(MU / ((1 - e * e) * a));
+  EXPECT_NEAR(static_cast<double>(Length(velocity) / (k * (1 + e)) - 1), 0, 8 * EPS);
+}
+
+TEST_F(ConversionCases, EquatorialOrbitStaysInThePlaneAndSeesOnlyOmegaPlusOmega) {
+  Vec3 shape = Shape(4);
+  shape[3] = 0;
+  Vec3 P1;
+  Vec3 V1;
+  ElementsToState(shape, Vec3{{30, 40, 200}}, P1, V1);
+  EXPECT_EQ(P1[3], 0);
+  EXPECT_EQ(V1[3], 0);
+  Vec3 P2;
+  Vec3 V2;
+  ElementsToState(shape, Vec3{{50, 20, 200}}, P2, V2);
+  EXPECT_LE(RelativeDifference(P2, P1), 16);
+  EXPECT_LE(RelativeDifference(V2, V1), 16);
+}
+
+TEST_F(ConversionCases, AnglesOutsideOneTurnGiveTheSameState) {
+  const Vec3 shape = Shape(5);
+  Vec3 P1;
+  Vec3 V1;
+  ElementsToState(shape, Vec3{{230, 41, 253}}, P1, V1);
+  Vec3 P2;
+  Vec3 V2;
+  ElementsToState(shape, Vec3{{-130, 401, -107}}, P2, V2);
+  EXPECT_LE(RelativeDifference(P2, P1), 32);
+  EXPECT_LE(RelativeDifference(V2, V1), 32);
+  // 7401 turns more (2.66 million degrees, as the propagation reaches): the last place of
+  // 46500 rad is 2^-48, some 2^15 times that of 253 degrees in radians.
+  ElementsToState(shape, Vec3{{230, 41, -107 + 360 * 7401.0L}}, P2, V2);
+  EXPECT_LE(RelativeDifference(P2, P1), 8 * 32768);
+  EXPECT_GT(RelativeDifference(P2, P1), 0);  // the rounding of the large angle does show
+}
+
+TEST_F(ConversionCases, ElementsComeBackWithTheirAnglesFolded) {
+  struct {
+    int orbit;
+    Vec3 angles;
+    Vec3 folded;
+  } const cases[] = {
+      {4, Vec3{{230, 41, 253}}, Vec3{{-130, 41, -107}}},
+      {2, Vec3{{10, 300, 179}}, Vec3{{10, -60, 179}}},  // i = 98.1
+      {5, Vec3{{359, 0, 1}}, Vec3{{-1, 0, 1}}},         // i = 109
+  };
+  for (const auto& c : cases) {
+    const Vec3 shape = Shape(c.orbit);
+    Vec3 position;
+    Vec3 velocity;
+    ElementsToState(shape, c.angles, position, velocity);
+    Vec3 shapeBack;
+    Vec3 anglesBack;
+    StateToElements(position, velocity, shapeBack, anglesBack);
+    EXPECT_NEAR(static_cast<double>(shapeBack[1] / shape[1] - 1), 0, 1e-17) << c.orbit;
+    EXPECT_NEAR(static_cast<double>(shapeBack[2] - shape[2]), 0, 1e-17) << c.orbit;
+    EXPECT_NEAR(static_cast<double>(shapeBack[3] - shape[3]), 0, 1e-15) << c.orbit;
+    for (int j = 1; j <= 3; ++j)
+      EXPECT_NEAR(static_cast<double>(anglesBack[j] - c.folded[j]), 0, 1e-12) << c.orbit << j;
+  }
+}
+
+TEST_F(ConversionCases, OutputsMayBeTheInputs) {
+  const Vec3 shape = Shape(6);
+  const Vec3 angles{{230, 41, 253}};
+  Vec3 position;
+  Vec3 velocity;
+  ElementsToState(shape, angles, position, velocity);
+  Vec3 first = shape;
+  Vec3 second = angles;
+  ElementsToState(first, second, first, second);
+  EXPECT_EQ(first, position);
+  EXPECT_EQ(second, velocity);
+
+  Vec3 shapeBack;
+  Vec3 anglesBack;
+  StateToElements(position, velocity, shapeBack, anglesBack);
+  StateToElements(first, second, first, second);
+  EXPECT_EQ(first, shapeBack);
+  EXPECT_EQ(second, anglesBack);
+}
+
+TEST_F(ConversionCases, NearlyEquatorialStateHasZeroInclination) {
+  // A tilt of 1e-12 rad: cos i rounds to 1 and sin i to 0, below the floor.
+  const Vec3 position{{7000, 0, 0}};
+  const Vec3 velocity{{0.1L, 7.5L, 7.5e-12L}};
+  Vec3 shape;
+  Vec3 angles;
+  StateToElements(position, velocity, shape, angles);
+  EXPECT_EQ(shape[3], 0);
+  for (int j = 1; j <= 3; ++j) {
+    EXPECT_TRUE(std::isfinite(angles[j])) << j;
+    EXPECT_GE(angles[j], -180);
+    EXPECT_LE(angles[j], 180);
+  }
+  // A tilt of 1e-9 rad is above the floor and shows, to the resolution of sqrt(1 - cos^2 i).
+  const Vec3 tilted{{0.1L, 7.5L, 7.5e-9L}};
+  StateToElements(position, tilted, shape, angles);
+  EXPECT_GT(shape[3], 0);
+  EXPECT_NEAR(static_cast<double>(shape[3] * DEG_TO_RAD), 1e-9, 2e-10);
+}
+
+struct ArcTan2Case {
+  Real y;
+  Real x;
+  double turnsOfPi;  // the expected angle over pi
+};
+
+void PrintTo(const ArcTan2Case& c, std::ostream* out) { *out << "y " << c.y << ", x " << c.x; }
+
+class ArcTan2Quadrants : public testing::TestWithParam<ArcTan2Case> {};
+
+TEST_P(ArcTan2Quadrants, GiveTheirAngle) {
+  const ArcTan2Case& c = GetParam();
+  const Quad expected = static_cast<Quad>(c.turnsOfPi) * acosq(-1);
+  EXPECT_LE(fabsq(ArcTan2(c.y, c.x) - expected), 2 * LastPlace(expected)) << c.y << " " << c.x;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ArcTan2Quadrants,
+                         testing::Values(ArcTan2Case{0, 0, -0.5}, ArcTan2Case{-0.0L, -0.0L, -0.5},
+                                         ArcTan2Case{1, 0, 0.5}, ArcTan2Case{-1, 0, -0.5},
+                                         ArcTan2Case{0, -1, 1}, ArcTan2Case{-1, -1, 1.25},
+                                         ArcTan2Case{1, -1, 0.75}, ArcTan2Case{1, 1, 0.25},
+                                         ArcTan2Case{-1, 1, -0.25}, ArcTan2Case{0, 1, 0},
+                                         ArcTan2Case{-1e-30L, -1, 1},
+                                         ArcTan2Case{2, -2e-20L, 0.5}));
+
+TEST(ArcTan2, AxisValuesAreTheStoredConstants) {
+  EXPECT_EQ(ArcTan2(0, 0), MINUS_HALF_PI);
+  EXPECT_EQ(ArcTan2(3, 0), HALF_PI);
+  EXPECT_EQ(ArcTan2(0, -5), PI);
+  EXPECT_EQ(MINUS_HALF_PI, -HALF_PI);
+  EXPECT_EQ(PI, 2 * HALF_PI);
+}
+
+TEST(StateToElementsConstants, PatternsAreTheNearestExtendedNumbers) {
+  EXPECT_EQ(MIN_SIN_INCL, 1e-11L);
+  const Quad pi = acosq(-1);
+  EXPECT_LE(fabsq(PI - pi), LastPlace(pi) / 2);
+  EXPECT_LE(fabsq(HALF_PI - pi / 2), LastPlace(pi / 2) / 2);
+}
+
+TEST(FoldDegrees, BringsAnglesIntoTheClosedHalfTurns) {
+  const struct {
+    Real angle;
+    Real folded;
+  } cases[] = {{540, 180},      {-540, -180},   {180, 180},  {-180, -180}, {180.5L, -179.5L},
+               {-181, 179},     {420, 60},      {-240, 120}, {0, 0},       {359, -1},
+               {2664253, -107}, {-2664253, 107}};
+  for (const auto& c : cases) EXPECT_EQ(FoldDegrees(c.angle), c.folded) << c.angle;
+}
+
+}  // namespace

@@ -1,0 +1,63 @@
+#include "orbit/elements_to_state.hpp"
+
+#include <cmath>
+
+#include "orbit/constants.hpp"
+#include "orbit/kepler.hpp"
+#include "orbit/sin_cos.hpp"
+
+void ElementsToState(Vec3 shape, Vec3 angles, Vec3& position, Vec3& velocity) {
+  const Real a = shape[1];
+  const Real e = shape[2];
+  const Real i = shape[3];
+  const Real Omega = angles[1];
+  const Real omega = angles[2];
+  const Real M = angles[3];
+
+  Real sinI;
+  Real cosI;
+  SinCos(DEG_TO_RAD * i, sinI, cosI);
+
+  const Real Mr = DEG_TO_RAD * M;
+  const Real E = SolveKeplerNewton(e, Mr);
+  Real sinE;
+  Real cosE;
+  SinCos(E, sinE, cosE);
+
+  const Real sinV = std::sqrt(1 - e * e) * sinE / (1 - e * cosE);
+  const Real cosV = (cosE - e) / (1 - e * cosE);
+  // The ratio is tan(v - E), and v - E stays within +-90 degrees below e = 0.94.
+  const Real v = std::atan((sinV * cosE - cosV * sinE) / (cosV * cosE + sinV * sinE)) + E;
+
+  const Real u = DEG_TO_RAD * omega + v;
+  Real sinU;
+  Real cosU;
+  SinCos(u, sinU, cosU);
+
+  const Real OmegaR = DEG_TO_RAD * Omega;
+  Real sinO;
+  Real cosO;
+  SinCos(OmegaR, sinO, cosO);
+
+  const Real r = (1 - e * cosE) * a;
+
+  // P towards the satellite, Q in the orbit plane 90 degrees ahead of it.
+  const Real Px = cosU * cosO - sinU * sinO * cosI;
+  const Real Py = cosU * sinO + sinU * cosO * cosI;
+  const Real Pz = sinU * sinI;
+  const Real Qx = -sinU * cosO - cosU * sinO * cosI;
+  const Real Qy = -sinU * sinO + cosU * cosO * cosI;
+  const Real Qz = cosU * sinI;
+
+  // sqrt(mu / p), p the semi-latus rectum.
+  const Real k = std::sqrt(MU / ((1 - e * e) * a));
+  const Real vr = k * e * sinV;
+  const Real vt = (e * cosV + 1) * k;
+
+  position[1] = r * Px;
+  position[2] = r * Py;
+  position[3] = r * Pz;
+  velocity[1] = vr * Px + vt * Qx;
+  velocity[2] = vr * Py + vt * Qy;
+  velocity[3] = vr * Pz + vt * Qz;
+}

@@ -1,0 +1,68 @@
+#include "orbit/kepler.hpp"
+
+#include <cmath>
+
+#include "orbit/constants.hpp"
+#include "orbit/sin_cos.hpp"
+
+std::uint8_t SimpleIterCount = 0;
+std::uint8_t NewtonIterCount = 0;
+
+Real MeanMotion(Real a) { return std::sqrt(MU / ((a * a) * a)) * RADS_TO_REV_PER_DAY; }
+
+namespace {
+
+bool SameIterate(Real x, Real y) { return x == y && std::signbit(x) == std::signbit(y); }
+
+// The frame both solvers share: the start one fixed-point step from M, then `update` until it
+// moves E by no more than KEPLER_TOLERANCE or has run KEPLER_MAX_UPDATES times; `counter`
+// gets the number of updates plus one.
+template <typename Update>
+Real SolveKepler(Real e, Real M, Update update, std::uint8_t& counter) {
+  Real E = M + e * std::sin(M);
+  Real E1 = E;
+  Real twoBack = E;  // the iterate before E, once there is one
+  Real delta = 1;
+  std::uint8_t count = 0;
+  while (delta > KEPLER_TOLERANCE && count < KEPLER_MAX_UPDATES) {
+    E1 = update(E);
+    delta = std::fabs(E - E1);
+    // Where the last place of E is not far below the tolerance (anomalies of thousands of
+    // radians, as the propagation reaches), the iterates can settle into alternating
+    // between two values. The update depends on E alone, so from then on they alternate
+    // with this same delta until the cap: take the cap's iterate at once instead of
+    // repeating the same two updates.
+    if (count >= 1 && SameIterate(E1, twoBack) && delta > KEPLER_TOLERANCE) {
+      const int updatesLeft = KEPLER_MAX_UPDATES - (count + 1);
+      if (updatesLeft % 2 == 1) E1 = E;
+      count = KEPLER_MAX_UPDATES;
+      break;
+    }
+    twoBack = E;
+    E = E1;
+    ++count;
+  }
+  counter = static_cast<std::uint8_t>(count + 1);
+  return E1;
+}
+
+}  // namespace
+
+Real SolveKeplerSimple(Real e, Real M) {
+  return SolveKepler(
+      e, M, [e, M](Real E) { return M + e * std::sin(E); }, SimpleIterCount);
+}
+
+Real SolveKeplerNewton(Real e, Real M) {
+  return SolveKepler(
+      e, M,
+      [e, M](Real E) {
+        Real sinE;
+        Real cosE;
+        SinCos(E, sinE, cosE);
+        const Real f = (E - e * sinE) - M;
+        const Real d = 1 - e * cosE;
+        return E - f / d;
+      },
+      NewtonIterCount);
+}

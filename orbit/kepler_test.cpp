@@ -1,0 +1,194 @@
+// The Kepler solvers and the mean motion against quad-precision roots and values.
+#include "orbit/kepler.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "orbit/constants.hpp"
+#include "orbit/quad_reference.hpp"
+
+namespace {
+
+// The root of E - e sin E = M by Newton's method in quad precision.
+Quad QuadKeplerRoot(Quad e, Quad M) {
+  Quad E = M;
+  for (int step = 0; step < 60; ++step) {
+    const Quad next = E - (E - e * sinq(E) - M) / (1 - e * cosq(E));
+    if (next == E) break;
+    E = next;
+  }
+  return E;
+}
+
+const Quad PI_Q = acosq(-1);
+
+struct SolverCase {
+  const char* name;
+  Real e;
+  Real M;           // rad
+  int simpleCount;  // 0: not checked here
+  int newtonCount;
+  Real simpleError;  // largest |E - root|, rad
+  Real newtonError;
+};
+
+// M of the root E (degrees) for eccentricity e, as the comparison section builds it.
+Real MeanAnomalyOf(Real e, Real degrees) {
+  const Real E = degrees * DEG_TO_RAD;
+  return E - e * std::sin(E);
+}
+
+void PrintTo(const SolverCase& c, std::ostream* out) { *out << c.name; }
+
+class KeplerSolvers : public testing::TestWithParam<SolverCase> {};
+
+TEST_P(KeplerSolvers, FindTheRootWithTheirCounts) {
+  const SolverCase& c = GetParam();
+  const Quad root = QuadKeplerRoot(c.e, c.M);
+  const Real simple = SolveKeplerSimple(c.e, c.M);
+  const Real newton = SolveKeplerNewton(c.e, c.M);
+  if (c.simpleCount != 0) {
+    EXPECT_EQ(SimpleIterCount, c.simpleCount);
+  }
+  if (c.newtonCount != 0) {
+    EXPECT_EQ(NewtonIterCount, c.newtonCount);
+  }
+  EXPECT_LE(fabsq(simple - root), c.simpleError);
+  EXPECT_LE(fabsq(newton - root), c.newtonError);
+}
+
+constexpr Real ULP_NEAR_PI = 4.4e-19L;  // 2^-61, the last place of an extended real in [2, 4)
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, KeplerSolvers,
+    testing::Values(
+        // Zero eccentricity: the first update changes nothing, E is M exactly.
+        SolverCase{"CircularOrbit", 0, 1.234L, 2, 2, 0, 0},
+        SolverCase{"CircularOrbitLargeAnomaly", 0, 46500.5L, 2, 2, 0, 0},
+        // M = 0: E stays exactly 0.
+        SolverCase{"ZeroAnomaly", 0.7L, 0, 2, 2, 0, 0},
+        SolverCase{"ZeroAnomalyHighEccentricity", 0.94L, 0, 2, 2, 0, 0},
+        // E = 180 degrees: sin E is nearly 0, so the start is already the root.
+        SolverCase{"Apocentre", 0.5L, MeanAnomalyOf(0.5L, 180), 2, 2, ULP_NEAR_PI, ULP_NEAR_PI},
+        SolverCase{"ApocentreHighEccentricity", 0.94L, MeanAnomalyOf(0.94L, 180), 2, 2, ULP_NEAR_PI,
+                   ULP_NEAR_PI},
+        // Moderate cases: both converge to rounding level.
+        SolverCase{"LowEccentricity", 0.1L, MeanAnomalyOf(0.1L, 73), 0, 0, 1e-16L, 1e-18L},
+        SolverCase{"Quadrature", 0.7L, MeanAnomalyOf(0.7L, 90), 0, 0, 1e-15L, 1e-18L},
+        // Near the perigee of a very eccentric orbit simple iteration contracts by e cos E,
+        // about 0.94 per step: all 241 updates leave it some 5e-9 rad (3e-7 degrees) off.
+        SolverCase{"SimpleIterationHitsTheCap", 0.94L, MeanAnomalyOf(0.94L, 1), 242, 0, 1e-8L,
+                   1e-18L}),
+    [](const testing::TestParamInfo<SolverCase>& info) { return info.param.name; });
+
+TEST(KeplerSolvers, CapCaseIsStillVisiblyOffWhileNewtonIsExact) {
+  const Real e = 0.94L;
+  const Real Et = 1 * DEG_TO_RAD;
+  const Real M = Et - e * std::sin(Et);
+  const Real simpleError = (SolveKeplerSimple(e, M) - Et) * RAD_TO_DEG;
+  const Real newtonError = (SolveKeplerNewton(e, M) - Et) * RAD_TO_DEG;
+  EXPECT_EQ(SimpleIterCount, 242);
+  // The fixed point is approached from below: E - e sin E is increasing.
+  EXPECT_LT(simpleError, -1e-7L);
+  EXPECT_GT(simpleError, -1e-6L);
+  std::printf("  cap case: simple error %.3Le degrees, Newton count %d, error %.3Le degrees\n",
+              simpleError, NewtonIterCount, newtonError);
+  // Four updates: the steps shrink from about 0.3 rad to 1e-16 rad quadratically.
+  EXPECT_EQ(NewtonIterCount, 5);
+  EXPECT_LE(std::fabs(newtonError), 1e-16L);
+}
+
+TEST(KeplerSolvers, EachSolverSetsOnlyItsOwnCounter) {
+  SolveKeplerSimple(0.94L, MeanAnomalyOf(0.94L, 1));
+  SolveKeplerNewton(0, 1);
+  EXPECT_EQ(SimpleIterCount, 242);
+  EXPECT_EQ(NewtonIterCount, 2);
+  SolveKeplerSimple(0, 1);
+  EXPECT_EQ(SimpleIterCount, 2);
+  EXPECT_EQ(NewtonIterCount, 2);
+}
+
+// The solvers' loop as plain as it can be written: every update, up to the cap.
+template <typename Update>
+Real PlainLoop(Real e, Real M, Update update, int& counter) {
+  Real E = M + e * std::sin(M);
+  Real E1 = E;
+  Real delta = 1;
+  int count = 0;
+  while (delta > KEPLER_TOLERANCE && count < KEPLER_MAX_UPDATES) {
+    E1 = update(E);
+    delta = std::fabs(E - E1);
+    E = E1;
+    ++count;
+  }
+  counter = count + 1;
+  return E1;
+}
+
+bool SameBits(Real x, Real y) {
+  return BitsOfReal(x).mantissa == BitsOfReal(y).mantissa &&
+         BitsOfReal(x).signExponent == BitsOfReal(y).signExponent;
+}
+
+// Propagated anomalies of millions of degrees: there the last place of E exceeds the
+// tolerance and some solves alternate between two iterates up to the cap. The solvers take
+// a short cut there; their results and counters must be those of every update run.
+TEST(KeplerSolvers, AtHugeAnomaliesGiveWhatEveryUpdateWouldGive) {
+  const Real eccentricities[] = {0.001L, 0.02L, 0.2L, 0.7L};
+  int capped = 0;
+  int cases = 0;
+  for (Real e : eccentricities) {
+    for (int n = 0; n < 400; ++n) {
+      const Real M = (2.66e6L + 37.1L * n) * DEG_TO_RAD * (n % 2 == 0 ? 1 : -1);
+      int plainCount = 0;
+      const Real plainNewton = PlainLoop(
+          e, M, [e, M](Real E) { return E - ((E - e * std::sin(E)) - M) / (1 - e * std::cos(E)); },
+          plainCount);
+      const Real newton = SolveKeplerNewton(e, M);
+      ASSERT_TRUE(SameBits(newton, plainNewton)) << e << " " << M;
+      ASSERT_EQ(NewtonIterCount, plainCount) << e << " " << M;
+      capped += plainCount == 242 ? 1 : 0;
+
+      const Real plainSimple = PlainLoop(
+          e, M, [e, M](Real E) { return M + e * std::sin(E); }, plainCount);
+      ASSERT_TRUE(SameBits(SolveKeplerSimple(e, M), plainSimple)) << e << " " << M;
+      ASSERT_EQ(SimpleIterCount, plainCount) << e << " " << M;
+      capped += plainCount == 242 ? 1 : 0;
+      cases += 2;
+    }
+  }
+  std::printf("  %d of %d solves at huge anomalies run to the cap\n", capped, cases);
+  EXPECT_GT(capped, 0);  // the short cut was taken
+}
+
+TEST(KeplerSolvers, DoNotReduceTheAnomaly) {
+  // E comes out near M, however many turns M holds.
+  const Real M = 46500.25L;
+  const Real E = SolveKeplerNewton(0.2L, M);
+  EXPECT_NEAR(static_cast<double>(E - M), 0, 0.21);
+  EXPECT_LE(fabsq(E - QuadKeplerRoot(0.2L, M)), 1e-14L);  // last places of 46500
+}
+
+TEST(MeanMotion, AgreesWithTheQuadValue) {
+  InitSampleOrbits();
+  const Real axes[] = {EARTH_RADIUS, SampleOrbits.a[1], SampleOrbits.a[6], 42164.0L};
+  for (Real a : axes) {
+    const Quad aq = a;
+    const Quad reference = sqrtq(static_cast<Quad>(MU) / (aq * aq * aq)) * 86400 / (2 * PI_Q);
+    EXPECT_LE(fabsq(MeanMotion(a) - reference) / reference, 4 * LastPlace(1)) << a;
+  }
+  EXPECT_NEAR(static_cast<double>(MeanMotion(EARTH_RADIUS)), 17.04, 0.005);
+  EXPECT_NEAR(static_cast<double>(MeanMotion(SampleOrbits.a[1])), 14.773, 0.0005);
+}
+
+TEST(KeplerConstants, PatternsStandForTheirValues) {
+  // The stored tolerance is one unit above the extended number nearest to 1e-15 (the pattern
+  // of the original program); 1e-15L would be a different constant.
+  EXPECT_EQ(KEPLER_TOLERANCE, std::nextafter(1e-15L, 1.0L));
+  const Quad revPerDay = 86400 / (2 * PI_Q);
+  EXPECT_LE(fabsq(RADS_TO_REV_PER_DAY - revPerDay), LastPlace(revPerDay) / 2);
+  EXPECT_EQ(KEPLER_MAX_UPDATES, 241);
+}
+
+}  // namespace

@@ -1,0 +1,11 @@
+#include "orbit/propagation.hpp"
+
+#include "orbit/kepler.hpp"
+
+void PropagateElements(Real t0, Vec3 shape, Vec3 angles, Real t1, Vec3& shapeOut, Vec3& anglesOut) {
+  const Real k = MeanMotion(shape[1]) * DEG_PER_S_FACTOR;  // degrees per second
+  const Real M = angles[3];
+  shapeOut = shape;
+  anglesOut = angles;
+  anglesOut[3] = (t1 - t0) * k + M;
+}

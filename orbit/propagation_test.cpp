@@ -1,0 +1,70 @@
+#include "orbit/propagation.hpp"
+
+#include <gtest/gtest.h>
+
+#include "orbit/constants.hpp"
+#include "orbit/kepler.hpp"
+#include "orbit/quad_reference.hpp"
+
+namespace {
+
+TEST(PropagationConstants, DegreesPerSecondFactorIsTheNearestTo1Over240) {
+  EXPECT_EQ(DEG_PER_S_FACTOR, 1.0L / 240);
+}
+
+class PropagateElementsTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    InitSampleOrbits();
+    shape = Vec3{{SampleOrbits.a[1], SampleOrbits.e[1], SampleOrbits.i[1]}};
+  }
+  Vec3 shape;
+  Vec3 angles{{230, 41, 253}};
+};
+
+TEST_F(PropagateElementsTest, NoTimeLeavesEverythingUnchanged) {
+  Vec3 shapeOut;
+  Vec3 anglesOut;
+  PropagateElements(86400, shape, angles, 86400, shapeOut, anglesOut);
+  EXPECT_EQ(shapeOut, shape);
+  EXPECT_EQ(anglesOut, angles);
+}
+
+TEST_F(PropagateElementsTest, OneDayOfTheLowestOrbitAddsAbout5318Degrees) {
+  Vec3 shapeOut;
+  Vec3 anglesOut;
+  PropagateElements(0, shape, angles, 86400, shapeOut, anglesOut);
+  EXPECT_EQ(shapeOut, shape);
+  EXPECT_EQ(anglesOut[1], angles[1]);
+  EXPECT_EQ(anglesOut[2], angles[2]);
+  // n (rev/day) times 360 degrees, in quad precision.
+  const Quad a = shape[1];
+  const Quad revPerDay = sqrtq(static_cast<Quad>(MU) / (a * a * a)) * 86400 / (2 * acosq(-1));
+  const Quad expected = revPerDay * 360 + 253;
+  EXPECT_LE(fabsq(anglesOut[3] - expected), 4 * LastPlace(expected));
+  EXPECT_NEAR(static_cast<double>(anglesOut[3] - angles[3]), 5318.3, 0.05);
+}
+
+TEST_F(PropagateElementsTest, ForwardAndBackReturnsTheAnomalyUpToRounding) {
+  Vec3 shapeOut;
+  Vec3 anglesOut;
+  const Real dt = 500 * 86400.0L;
+  PropagateElements(0, shape, angles, dt, shapeOut, anglesOut);
+  EXPECT_GT(anglesOut[3], 2.6e6L);  // not reduced
+  PropagateElements(dt, shapeOut, anglesOut, 0, shapeOut, anglesOut);
+  EXPECT_NEAR(static_cast<double>(anglesOut[3]), 253, 1e-9);
+}
+
+TEST_F(PropagateElementsTest, OutputsMayBeTheInputs) {
+  Vec3 shapeOut;
+  Vec3 anglesOut;
+  PropagateElements(0, shape, angles, -3600, shapeOut, anglesOut);
+  Vec3 shapeInPlace = shape;
+  Vec3 anglesInPlace = angles;
+  PropagateElements(0, shapeInPlace, anglesInPlace, -3600, shapeInPlace, anglesInPlace);
+  EXPECT_EQ(shapeInPlace, shapeOut);
+  EXPECT_EQ(anglesInPlace, anglesOut);
+  EXPECT_LT(anglesOut[3], angles[3]);  // backward in time
+}
+
+}  // namespace

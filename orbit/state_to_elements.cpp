@@ -1,0 +1,90 @@
+#include "orbit/state_to_elements.hpp"
+
+#include <cmath>
+
+#include "orbit/constants.hpp"
+
+Real ArcTan2(Real y, Real x) {
+  if (x == 0) return y > 0 ? HALF_PI : MINUS_HALF_PI;
+  const Real t = std::atan(y / x);
+  return x > 0 ? t : t + PI;
+}
+
+Real FoldDegrees(Real angle) {
+  while (angle < -180) angle += 360;
+  while (angle > 180) angle -= 360;
+  return angle;
+}
+
+void StateToElements(Vec3 position, Vec3 velocity, Vec3& shape, Vec3& angles) {
+  const Real x = position[1];
+  const Real y = position[2];
+  const Real z = position[3];
+  const Real vx = velocity[1];
+  const Real vy = velocity[2];
+  const Real vz = velocity[3];
+
+  const Real r = std::sqrt(x * x + y * y + z * z);
+  const Real V2 = vx * vx + vy * vy + vz * vz;
+  const Real q = MU / r;
+  const Real h = V2 - q * 2;  // twice the energy
+
+  // Angular momentum c = position x velocity.
+  const Real c1 = y * vz - z * vy;
+  const Real c2 = z * vx - x * vz;
+  const Real c3 = x * vy - y * vx;
+  const Real c = std::sqrt(c1 * c1 + c2 * c2 + c3 * c3);
+
+  // Laplace vector f = -q position + velocity x c, of length e MU, towards the perigee.
+  const Real f1 = (-q) * x + vy * c3 - vz * c2;
+  const Real f2 = (-q) * y + vz * c1 - vx * c3;
+  const Real f3 = (-q) * z + vx * c2 - vy * c1;
+  const Real f = std::sqrt(f1 * f1 + f2 * f2 + f3 * f3);
+
+  const Real a = (-MU) / h;
+  const Real e = f / MU;
+
+  const Real cosI = c3 / c;
+  // The absolute value keeps a rounded radicand from going negative.
+  Real sinI = std::sqrt(std::fabs(1 - cosI * cosI));
+  Real i;
+  if (sinI < MIN_SIN_INCL) {
+    sinI = MIN_SIN_INCL;
+    i = 0;
+  } else {
+    i = ArcTan2(sinI, cosI);
+  }
+
+  const Real sinO = c1 / (c * sinI);
+  const Real cosO = (-c2) / (c * sinI);
+  const Real Omega = ArcTan2(sinO, cosO);
+
+  const Real sinW = f3 / (f * sinI);
+  const Real cosW = (f1 / f) * cosO + (f2 / f) * sinO;
+  const Real omega = ArcTan2(sinW, cosW);
+
+  // Argument of latitude.
+  const Real w = 1 / r;
+  const Real sinU = (w * z) / sinI;
+  const Real cosU = (w * x) * cosO + (w * y) * sinO;
+
+  // True anomaly v = u - omega.
+  const Real sinV = sinU * cosW - cosU * sinW;
+  const Real cosV = cosU * cosW + sinU * sinW;
+  const Real v = ArcTan2(sinV, cosV);
+
+  // Eccentric anomaly: the ratio is tan(E - v), as in ElementsToState.
+  const Real g = 1 / (e * cosV + 1);
+  const Real sinE = std::sqrt(1 - e * e) * sinV * g;
+  const Real cosE = (cosV + e) * g;
+  const Real E = std::atan((sinE * cosV - cosE * sinV) / (cosE * cosV + sinE * sinV)) + v;
+
+  const Real M = E - e * sinE;
+
+  shape[1] = a;
+  shape[2] = e;
+  shape[3] = RAD_TO_DEG * i;
+  angles[1] = FoldDegrees(RAD_TO_DEG * Omega);
+  angles[2] = FoldDegrees(RAD_TO_DEG * omega);
+  angles[3] = FoldDegrees(RAD_TO_DEG * M);
+}

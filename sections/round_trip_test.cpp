@@ -1,0 +1,135 @@
+#include "sections/round_trip.hpp"
+
+#include <gtest/gtest.h>
+
+#include "driver/random.hpp"
+#include "orbit/constants.hpp"
+#include "orbit/elements_to_state.hpp"
+#include "orbit/kepler.hpp"
+#include "orbit/state_to_elements.hpp"
+#include "sections/report_capture.hpp"
+
+namespace {
+
+constexpr std::uint64_t SEED = 4711;
+
+TEST(RoundTripSection, WritesThirteenLinesPerOrbitFromItsEighteenDraws) {
+  SeedRandomWith(SEED);
+  bool complete = false;
+  const auto lines = CaptureReport([] { RoundTripSection(); }, complete);
+  EXPECT_TRUE(complete);
+  ASSERT_EQ(lines.size(), 78u);
+
+  // The same draws, in the order node, perigee, mean anomaly of each orbit, and the next
+  // draw belongs to whoever comes after the section.
+  const unsigned nextAfterSection = RandomInt(360);
+  SeedRandomWith(SEED);
+  InitSampleOrbits();
+  for (int k = 1; k <= SAMPLE_ORBIT_COUNT; ++k) {
+    const Vec3 shape{{SampleOrbits.a[k], SampleOrbits.e[k], SampleOrbits.i[k]}};
+    Vec3 angles;
+    for (int j = 1; j <= 3; ++j) angles[j] = RandomInt(360);
+
+    Vec3 P1;
+    Vec3 V1;
+    ElementsToState(shape, angles, P1, V1);
+    Vec3 shapeBack;
+    Vec3 anglesBack;
+    StateToElements(P1, V1, shapeBack, anglesBack);
+    Vec3 P2;
+    Vec3 V2;
+    ElementsToState(shapeBack, anglesBack, P2, V2);
+
+    const std::size_t first = static_cast<std::size_t>(k - 1) * 13;
+    const std::string expected[13] = {
+        "a=" + Field(shape[1], 18, 6) + "  km",
+        "e=" + Field(shape[2], 18, 6),
+        "i=" + Field(shape[3], 18, 6) + "  degree",
+        "O=" + Field(angles[1], 18, 6) + "  degree ascending node",
+        "o=" + Field(angles[2], 18, 6) + "  degree argument of perigei",
+        "M=" + Field(angles[3], 18, 6) + "  degree mean anomaly",
+        "n=" + Field(MeanMotion(shape[1]), 18, 6) + "  rev./day",
+        "position" + Field(P1[1], 20, 9) + "  km      dif" + Field(P2[1] - P1[1], 22, 16) + "  km",
+        "position" + Field(P1[2], 20, 9) + "  km      dif" + Field(P2[2] - P1[2], 22, 16) + "  km",
+        "position" + Field(P1[3], 20, 9) + "  km      dif" + Field(P2[3] - P1[3], 22, 16) + "  km",
+        "velosity" + Field(V1[1] * 1000, 20, 9) + "  m/s     dif" +
+            Field((V2[1] - V1[1]) * 1000, 22, 16) + "  m/s",
+        "velosity" + Field(V1[2] * 1000, 20, 9) + "  m/s     dif" +
+            Field((V2[2] - V1[2]) * 1000, 22, 16) + "  m/s",
+        "velosity" + Field(V1[3] * 1000, 20, 9) + "  m/s     dif" +
+            Field((V2[3] - V1[3]) * 1000, 22, 16) + "  m/s",
+    };
+    for (std::size_t n = 0; n < 13; ++n)
+      EXPECT_EQ(lines[first + n], expected[n]) << "orbit " << k << ", line " << n + 1;
+  }
+  EXPECT_EQ(RandomInt(360), nextAfterSection);
+}
+
+TEST(RoundTripSection, ShapeLinesOfTheFirstOrbitAreFixed) {
+  SeedRandomWith(1);
+  bool complete = false;
+  const auto lines = CaptureReport([] { RoundTripSection(); }, complete);
+  ASSERT_EQ(lines.size(), 78u);
+  EXPECT_EQ(lines[0], "a=       7015.954000  km");
+  EXPECT_EQ(lines[1], "e=          0.001000");
+  EXPECT_EQ(lines[2], "i=         51.200000  degree");
+  EXPECT_EQ(lines[6], "n=         14.773135  rev./day");
+  EXPECT_EQ(lines[65], "a=      25512.560000  km");
+  EXPECT_EQ(lines[67], "i=         64.300000  degree");
+  // Position and velocity lines share their columns: label 1-8, value 9-28, unit 29-33,
+  // "     dif" 34-41, difference 42-63, closing unit.
+  for (std::size_t n = 7; n < 13; ++n) {
+    const std::string& line = lines[n];
+    const bool position = n < 10;
+    ASSERT_EQ(line.size(), position ? 67u : 68u) << line;
+    EXPECT_EQ(line.substr(0, 8), position ? "position" : "velosity");
+    EXPECT_EQ(line.substr(28, 5), position ? "  km " : "  m/s");
+    EXPECT_EQ(line.substr(33, 8), "     dif");
+    EXPECT_EQ(line.substr(63), position ? "  km" : "  m/s");
+    EXPECT_EQ(line[18], '.');  // 9 decimals end in column 28
+    EXPECT_EQ(line[46], '.');  // 16 decimals end in column 63
+  }
+}
+
+struct LineCase {
+  const char* name;
+  void (*write)();
+  std::vector<std::string> lines;
+};
+
+void PrintTo(const LineCase& c, std::ostream* out) { *out << c.name; }
+
+class RoundTripLines : public testing::TestWithParam<LineCase> {};
+
+TEST_P(RoundTripLines, AreWrittenExactly) {
+  bool complete = false;
+  EXPECT_EQ(CaptureReport(GetParam().write, complete), GetParam().lines);
+  EXPECT_TRUE(complete);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RoundTripLines,
+    testing::Values(
+        LineCase{"DrawsOfZero",
+                 [] { WriteAngleLines(0, 0, 0); },
+                 {"O=          0.000000  degree ascending node",
+                  "o=          0.000000  degree argument of perigei",
+                  "M=          0.000000  degree mean anomaly"}},
+        LineCase{"ExactlyZeroDifference",
+                 [] { WritePositionLine(-1234.5L, -1234.5L); },
+                 {"position     -1234.500000000  km      dif    0.0000000000000000  km"}},
+        // Second minus first, kept negative though it rounds to zero.
+        LineCase{"NegativeDifferenceRoundingToZero",
+                 [] { WritePositionLine(0.001L, 0.001L - 1e-20L); },
+                 {"position         0.001000000  km      dif   -0.0000000000000000  km"}},
+        // The difference is formed in km/s and then scaled: 1e-19 km/s is 1e-16 m/s.
+        LineCase{"VelocityDifferenceInMetres",
+                 [] { WriteVelocityLine(7.25L, 7.25L + 0x1p-60L); },
+                 {"velosity      7250.000000000  m/s     dif    0.0000000000000009  m/s"}},
+        LineCase{
+            "ShapeOfAnUnlistedOrbit",
+            [] { WriteShapeLines(42164, 0.5L, 0); },
+            {"a=      42164.000000  km", "e=          0.500000", "i=          0.000000  degree"}}),
+    [](const testing::TestParamInfo<LineCase>& info) { return info.param.name; });
+
+}  // namespace

@@ -1,0 +1,158 @@
+// Every case the numeric sections can draw, computed with the run's arithmetic traps armed:
+// a division by zero, overflow or invalid operation ends the child process with its run-time
+// error, which the test sees as the child's exit code. The same sweeps give the figures of
+// accuracy that the report's difference columns can reach.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "driver/run_guard.hpp"
+#include "orbit/constants.hpp"
+#include "sections/kepler_comparison.hpp"
+#include "sections/propagation.hpp"
+#include "sections/round_trip.hpp"
+
+namespace {
+
+struct Figures {
+  long double largest = 0;  // the sweep's own figure of merit
+  int smallestCount = 255;
+  int largestCount = 0;
+  int largestNewtonCount = 0;
+  long cases = 0;
+};
+
+// Runs `sweep` in a child with the traps of the run; returns the child's exit code (0 when
+// the sweep ended without a fault) and the figures it sent back.
+template <typename Sweep>
+int RunTrapped(Sweep sweep, Figures& figures) {
+  int pipeEnds[2];
+  if (pipe(pipeEnds) != 0) return -1;
+  const pid_t child = fork();
+  if (child < 0) return -1;
+  if (child == 0) {
+    close(pipeEnds[0]);
+    InstallRunGuards();
+    Figures found;
+    sweep(found);
+    const bool sent = write(pipeEnds[1], &found, sizeof found) == sizeof found;
+    _exit(sent ? 0 : 1);
+  }
+  close(pipeEnds[1]);
+  const bool received = read(pipeEnds[0], &figures, sizeof figures) == sizeof figures;
+  close(pipeEnds[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  if (!WIFEXITED(status)) return -1;
+  return received || WEXITSTATUS(status) != 0 ? WEXITSTATUS(status) : 1;
+}
+
+TEST(TrappedSweep, SeesAnArithmeticFaultAsTheRunTimeError) {
+  Figures figures;
+  const int exitCode = RunTrapped(
+      [](Figures& found) {
+        volatile Real zero = 0;
+        found.largest = 1 / zero;
+      },
+      figures);
+  EXPECT_EQ(exitCode, DIVISION_BY_ZERO_ERROR);
+}
+
+// The eccentricities the comparison section can draw, band by band.
+constexpr struct {
+  int firstRow;
+  int values;
+  long double step;
+} BANDS[] = {{1, 11, 0.001L}, {9, 11, 0.01L}, {17, 95, 0.01L}};
+
+TEST(KeplerSweep, EveryDrawableCaseRunsWithoutFaultAndNewtonStaysWithinTenCounts) {
+  Figures figures;
+  const int exitCode = RunTrapped(
+      [](Figures& found) {
+        for (const auto& band : BANDS)
+          for (int n = 0; n < band.values; ++n)
+            for (int degrees = 0; degrees < 360; ++degrees) {
+              KeplerCase row;
+              SolveKeplerCase(static_cast<Real>(n) * band.step,
+                              static_cast<Real>(degrees) * DEG_TO_RAD, row);
+              found.smallestCount = std::min<int>(found.smallestCount, row.simpleCount);
+              found.largestCount = std::max<int>(found.largestCount, row.simpleCount);
+              found.largestNewtonCount = std::max<int>(found.largestNewtonCount, row.newtonCount);
+              found.largest = std::max(found.largest, std::fabs(row.dEn));
+              ++found.cases;
+            }
+      },
+      figures);
+  ASSERT_EQ(exitCode, 0);
+  std::printf("  %ld cases: simple counts %d..%d, Newton counts up to %d, |dEn| up to %.3Le deg\n",
+              figures.cases, figures.smallestCount, figures.largestCount,
+              figures.largestNewtonCount, figures.largest);
+  EXPECT_EQ(figures.cases, 42120);
+  EXPECT_EQ(figures.smallestCount, 2);
+  EXPECT_EQ(figures.largestCount, 242);
+  // At most 9 updates plus the starting value.
+  EXPECT_LE(figures.largestNewtonCount, 10);
+  // Newton ends at the root of the rounded equation: the last places of E near 2 pi
+  // (2^-61 rad), passed on with up to 1/(1 - e) = 17 near the perigee at e = 0.94.
+  EXPECT_LE(figures.largest, 1e-15L);
+}
+
+// Every whole degree of mean anomaly of every sample orbit, with node and perigee on a grid
+// of `step` degrees.
+template <typename Visit>
+void SweepSampleOrbits(int step, Visit visit) {
+  InitSampleOrbits();
+  for (int k = 1; k <= SAMPLE_ORBIT_COUNT; ++k) {
+    const Vec3 shape{{SampleOrbits.a[k], SampleOrbits.e[k], SampleOrbits.i[k]}};
+    for (int node = 0; node < 360; node += step)
+      for (int perigee = 0; perigee < 360; perigee += step)
+        for (int anomaly = 0; anomaly < 360; ++anomaly)
+          visit(shape, Vec3{{static_cast<Real>(node), static_cast<Real>(perigee),
+                             static_cast<Real>(anomaly)}});
+  }
+}
+
+TEST(RoundTripSweep, EveryDrawableAnomalyRunsWithoutFaultWithinFiveE14Km) {
+  Figures figures;
+  const int exitCode = RunTrapped(
+      [](Figures& found) {
+        SweepSampleOrbits(30, [&](const Vec3& shape, const Vec3& angles) {
+          Vec3 P1;
+          Vec3 V1;
+          Vec3 P2;
+          Vec3 V2;
+          RoundTripStates(shape, angles, P1, V1, P2, V2);
+          for (int j = 1; j <= 3; ++j)
+            found.largest = std::max(found.largest, std::fabs(P2[j] - P1[j]));
+          ++found.cases;
+        });
+      },
+      figures);
+  ASSERT_EQ(exitCode, 0);
+  std::printf("  %ld round trips: largest position difference %.3Le km\n", figures.cases,
+              figures.largest);
+  EXPECT_LE(figures.largest, 5e-14L);
+}
+
+TEST(PropagationSweep, EveryDrawableAnomalyRunsWithoutFaultWithinOneE9Km) {
+  Figures figures;
+  const int exitCode = RunTrapped(
+      [](Figures& found) {
+        SweepSampleOrbits(60, [&](const Vec3& shape, const Vec3& angles) {
+          FillPositionDeltas(shape, angles);
+          for (int j = 1; j <= 3; ++j)
+            found.largest = std::max(found.largest, std::fabs(PositionDeltas[7][j]));
+          ++found.cases;
+        });
+      },
+      figures);
+  ASSERT_EQ(exitCode, 0);
+  std::printf("  %ld variants: largest 500-day delta %.3Le km\n", figures.cases, figures.largest);
+  EXPECT_LE(figures.largest, 1e-9L);
+}
+
+}  // namespace
