@@ -107,7 +107,7 @@ int main(int argc, char** argv) {
   int shown = 0;
   int first = 1;
   if (argc > 2 && std::strcmp(argv[1], "--functions") == 0) {
-    shown = std::atoi(argv[2]);
+    shown = static_cast<int>(std::strtol(argv[2], nullptr, 10));
     first = 3;
   }
   if (first >= argc) {

@@ -116,7 +116,8 @@ std::string ReferenceText(Real x, int decimals) {
     if (shift >= 0) {
       q = r.digits + std::string(static_cast<std::size_t>(shift), '0');
     } else if (-shift <= 18) {
-      const std::size_t kept = static_cast<std::size_t>(18 + shift);
+      const int keptDigits = 18 + shift;
+      const auto kept = static_cast<std::size_t>(keptDigits);
       q = "0" + r.digits.substr(0, kept);
       if (r.digits[kept] >= '5') AddOne(q);
     }
@@ -255,8 +256,12 @@ TEST(FixedPointReference, TiesAndCarries) {
 
 TEST(FixedPointReference, TheEndsOfTheRange) {
   std::mt19937_64 rng(11);
-  std::vector<Real> values = {LDBL_MAX, LDBL_MIN, LDBL_TRUE_MIN,
-                              1e-4000L, 1e4000L,  LDBL_MIN - LDBL_TRUE_MIN};
+  std::vector<Real> values = {LDBL_MAX,
+                              LDBL_MIN,
+                              LDBL_TRUE_MIN,
+                              1e-4000L,
+                              std::ldexp(1.0L, 13288),
+                              LDBL_MIN - LDBL_TRUE_MIN};
   for (int i = 0; i < 4; ++i)
     values.push_back(RealFromBits(0, rng() >> (1 + i * 16)));  // denormals
   int failures = 0;

@@ -12,6 +12,7 @@ namespace {
 
 std::vector<unsigned> Draws(std::uint16_t n, int count) {
   std::vector<unsigned> draws;
+  draws.reserve(static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i) draws.push_back(RandomInt(n));
   return draws;
 }
@@ -32,7 +33,7 @@ TEST(RandomInt, IsUniform) {
   for (unsigned value : Draws(SIDES, COUNT)) ++seen[value];
   double chiSquare = 0;
   for (int count : seen) {
-    const double expected = COUNT / SIDES;
+    const double expected = double{COUNT} / SIDES;
     chiSquare += (count - expected) * (count - expected) / expected;
   }
   EXPECT_LT(chiSquare, 20.5);  // 5 degrees of freedom, p = 0.001

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cfloat>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -148,7 +149,7 @@ TEST(FixedPointTextLimits, ConvertsWithTheTrapsArmed) {
     InstallRunGuards();
     char out[FIXED_TEXT_CAPACITY];
     for (Real x : {LDBL_MAX, -LDBL_MAX, LDBL_MIN, LDBL_TRUE_MIN, -LDBL_TRUE_MIN * 3, 1e-4000L,
-                   1e4000L, 7015.954L, -0.0L})
+                   std::ldexp(1.0L, 13288), 7015.954L, -0.0L})
       for (int d = 0; d <= 18; ++d) FixedPointText(x, d, out);
     DeliverPendingFaults();
   });

@@ -81,6 +81,8 @@ void FillPositionDeltas(Vec3 shape, Vec3 angles) {
     // Back from dt to exactly 0, from the converted elements.
     t0 = t1;
     t1 = t0 - dt;
+    // The converted elements go in, the working ones come out: the names are meant.
+    // NOLINTNEXTLINE(readability-suspicious-call-argument)
     PropagateElements(t0, convertedShape, convertedAngles, t1, workShape, workAngles);
     Vec3 P2;
     Vec3 V2;

@@ -22,7 +22,7 @@ std::string CaptureDirectory() {
 }  // namespace
 
 std::string OpenCaptureFile() {
-  const std::string path = CaptureDirectory() + "/report.txt";
+  std::string path = CaptureDirectory() + "/report.txt";
   OpenReport(path);
   return path;
 }

@@ -145,6 +145,7 @@ ChildResult RunProgram(const std::string& program, const std::string& folder,
 
   // Everything the child needs is built before the fork.
   std::vector<char*> argv;
+  argv.reserve(words.size() + 1);
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
 
