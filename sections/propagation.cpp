@@ -7,6 +7,7 @@
 #include "orbit/kepler.hpp"
 #include "orbit/propagation.hpp"
 #include "orbit/state_to_elements.hpp"
+#include "sections/element_line.hpp"
 
 OneBased<Vec3, 7> PositionDeltas;
 
@@ -14,25 +15,18 @@ namespace {
 
 constexpr Real SECONDS_PER_DAY = 86400;
 
-void WriteElementLine(const char* label, Real value, const char* unit) {
-  WriteStr(label, 0);
-  WriteReal(value, 18, 6);
-  WriteStr(unit, 0);
-  WriteLine();
-}
-
 }  // namespace
 
 void WriteVariantShapeLines(Real a, Real e, Real i) {
-  WriteElementLine(" a=", a, "  km");
-  WriteElementLine(" e=", e, "");
-  WriteElementLine(" i=", i, "  degree");
+  WriteElementLine(" a=", a, 18, 6, "  km");
+  WriteElementLine(" e=", e, 18, 6, "");
+  WriteElementLine(" i=", i, 18, 6, "  degree");
 }
 
 void WriteVariantAngleLines(Real Omega, Real omega, Real M) {
-  WriteElementLine(" O=", Omega, "  degree ascending node");
-  WriteElementLine(" o=", omega, "  degree argument of perigei");
-  WriteElementLine(" M=", M, "  degree mean anomaly");
+  WriteElementLine(" O=", Omega, 18, 6, "  degree ascending node");
+  WriteElementLine(" o=", omega, 18, 6, "  degree argument of perigei");
+  WriteElementLine(" M=", M, 18, 6, "  degree mean anomaly");
 }
 
 void WriteDeltaTable() {
@@ -106,10 +100,7 @@ void PropagationSection() {
     WriteLine();
     WriteVariantShapeLines(shape[1], shape[2], shape[3]);
     WriteVariantAngleLines(angles[1], angles[2], angles[3]);
-    WriteStr(" n=", 0);
-    WriteReal(MeanMotion(shape[1]), 24, 12);
-    WriteStr("  rev./day", 0);
-    WriteLine();
+    WriteElementLine(" n=", MeanMotion(shape[1]), 24, 12, "  rev./day");
 
     FillPositionDeltas(shape, angles);
     WriteDeltaTable();

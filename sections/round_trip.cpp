@@ -6,17 +6,11 @@
 #include "orbit/elements_to_state.hpp"
 #include "orbit/kepler.hpp"
 #include "orbit/state_to_elements.hpp"
+#include "sections/element_line.hpp"
 
 namespace {
 
 constexpr Real METRES_PER_KM = 1000;
-
-void WriteElementLine(const char* label, Real value, const char* unit) {
-  WriteStr(label, 0);
-  WriteReal(value, 18, 6);
-  WriteStr(unit, 0);
-  WriteLine();
-}
 
 // Both units take five columns, so position and velocity lines share their columns.
 void WriteStateLine(const char* label, Real value, const char* unit, Real difference,
@@ -33,15 +27,15 @@ void WriteStateLine(const char* label, Real value, const char* unit, Real differ
 }  // namespace
 
 void WriteShapeLines(Real a, Real e, Real i) {
-  WriteElementLine("a=", a, "  km");
-  WriteElementLine("e=", e, "");
-  WriteElementLine("i=", i, "  degree");
+  WriteElementLine("a=", a, 18, 6, "  km");
+  WriteElementLine("e=", e, 18, 6, "");
+  WriteElementLine("i=", i, 18, 6, "  degree");
 }
 
 void WriteAngleLines(Real Omega, Real omega, Real M) {
-  WriteElementLine("O=", Omega, "  degree ascending node");
-  WriteElementLine("o=", omega, "  degree argument of perigei");
-  WriteElementLine("M=", M, "  degree mean anomaly");
+  WriteElementLine("O=", Omega, 18, 6, "  degree ascending node");
+  WriteElementLine("o=", omega, 18, 6, "  degree argument of perigei");
+  WriteElementLine("M=", M, 18, 6, "  degree mean anomaly");
 }
 
 void WritePositionLine(Real first, Real second) {
@@ -73,7 +67,7 @@ void RoundTripSection() {
 
     WriteShapeLines(shape[1], shape[2], shape[3]);
     WriteAngleLines(angles[1], angles[2], angles[3]);
-    WriteElementLine("n=", MeanMotion(shape[1]), "  rev./day");
+    WriteElementLine("n=", MeanMotion(shape[1]), 18, 6, "  rev./day");
 
     Vec3 P1;
     Vec3 V1;
