@@ -1,10 +1,7 @@
 #include "canonical/canonical_section.hpp"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdio>
 #include <regex>
 #include <string>
 
@@ -16,7 +13,7 @@
 namespace {
 
 TEST(CanonicalSection, WritesTheFiftyLinesOfTheReportsEnd) {
-  EXPECT_EQ(CaptureReport(CanonicalSection), ReportTailText(0, REPORT_TAIL_LINES.size()));
+  EXPECT_EQ(CaptureReportText(CanonicalSection), ReportTailText(0, REPORT_TAIL_LINES.size()));
 }
 
 TEST(CanonicalSection, BuildsTheSimpleTermFromNothing) {
@@ -28,16 +25,16 @@ TEST(CanonicalSection, BuildsTheSimpleTermFromNothing) {
 
 // A report that cannot take the text stops the section at the check after the write.
 TEST(CanonicalSection, StopsAtAFailedWrite) {
-  ChildOutcome outcome = RunInChild([] {
+  ChildResult outcome = RunInChild([] {
     OpenReport("/dev/full");
     CanonicalSection();
     CloseReport();
   });
-  ASSERT_TRUE(outcome.exited);
+  ASSERT_EQ(outcome.signal, 0);
   EXPECT_EQ(outcome.exitCode, DISK_FULL_ERROR);
-  EXPECT_TRUE(std::regex_match(outcome.standardOutput,
+  EXPECT_TRUE(std::regex_match(outcome.out,
                                std::regex("Runtime error 101 at [0-9A-F]{4}:[0-9A-F]{4}\\.\n")))
-      << outcome.standardOutput;
+      << outcome.out;
 }
 
 struct ListingCase {
@@ -77,7 +74,7 @@ TEST_P(DerivativeListing, WritesTheHeaderLinesAndCountTerms) {
       std::snprintf(line, sizeof line, "%7d.0000 * sin[+(%d)*u]\r\n", -i, i);
     expected += line;
   }
-  EXPECT_EQ(CaptureReport([&] { c.list(c.index, c.count); }), expected);
+  EXPECT_EQ(CaptureReportText([&] { c.list(c.index, c.count); }), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -101,30 +98,26 @@ TEST(DerivativeListing, CountBeyondTheStoreIsARangeError) {
                {ListAngleDerivative, ANGLE_SERIES_CAPACITY + 1}};
   for (const auto& c : cases) {
     SCOPED_TRACE(int{c.count});
-    TempFolder folder;
-    ChildOutcome outcome = RunInChild([&] {
-      OpenReport((folder.path / "report.txt").string());
+    ScratchFolder folder;
+    ChildResult outcome = RunInChild([&] {
+      OpenReport(folder.File("report.txt"));
       c.list(1, c.count);
     });
-    ASSERT_TRUE(outcome.exited);
+    ASSERT_EQ(outcome.signal, 0);
     EXPECT_EQ(outcome.exitCode, RANGE_ERROR);
-    EXPECT_EQ(outcome.standardOutput.rfind("Runtime error 201 at ", 0), 0u)
-        << outcome.standardOutput;
+    EXPECT_EQ(outcome.out.rfind("Runtime error 201 at ", 0), 0u) << outcome.out;
   }
 }
 
 // The whole program, run in a folder of its own, ends its report with the section.
 TEST(SeminarProgram, EndsItsReportWithTheCanonicalSection) {
-  TempFolder folder;
-  ChildOutcome outcome = RunInChild([&] {
-    if (chdir(folder.path.c_str()) != 0) _exit(126);
-    execl(SEMINAR_PROGRAM, SEMINAR_PROGRAM, static_cast<char*>(nullptr));
-    _exit(127);
-  });
-  ASSERT_TRUE(outcome.exited);
+  ScratchFolder folder;
+  const ChildResult outcome = RunSeminarIn(folder.path);
+  ASSERT_EQ(outcome.signal, 0);
   EXPECT_EQ(outcome.exitCode, 0);
-  EXPECT_EQ(outcome.standardOutput, "");
-  const std::string report = ReadFile(folder.path / "lect0101.txt");
+  EXPECT_EQ(outcome.out, "");
+  EXPECT_EQ(outcome.err, "");
+  const std::string report = ReadFile(folder.File("lect0101.txt"));
   const std::string tail = ReportTailText(0, REPORT_TAIL_LINES.size());
   ASSERT_GE(report.size(), tail.size());
   EXPECT_EQ(report.substr(report.size() - tail.size()), tail);

@@ -60,7 +60,7 @@ TEST_F(DerivativeTables, HoldTheirTermsFieldByField) {
 }
 
 TEST_F(DerivativeTables, AreListedAsTheEighteenLinesOfTheReport) {
-  EXPECT_EQ(CaptureReport(ListAnomalyPartials), ReportTailText(0, ANOMALY_TABLE_LINES));
+  EXPECT_EQ(CaptureReportText(ListAnomalyPartials), ReportTailText(0, ANOMALY_TABLE_LINES));
 }
 
 }  // namespace

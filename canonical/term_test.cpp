@@ -120,7 +120,7 @@ TEST_P(MergeInto, ASumOfExactlyZeroStaysAndPrintsWithFourZeroDecimals) {
   Merge(opposite);
   ASSERT_EQ(count, 1);
   EXPECT_EQ(At(1).coef, 0.0L);
-  EXPECT_EQ(CaptureReport([&] { PrintTerm(At(1)); }),
+  EXPECT_EQ(CaptureReportText([&] { PrintTerm(At(1)); }),
             "      0.0000 * L^{1} * G^{-3} * e^{1} * s^{2} * sin[+(2)*u+(1)*v]\r\n");
 }
 
@@ -147,7 +147,7 @@ class StoreOverflow : public testing::TestWithParam<OverflowCase> {};
 
 TEST_P(StoreOverflow, StopsTheRunWithRangeError201) {
   const OverflowCase& c = GetParam();
-  ChildOutcome outcome = RunInChild([&] {
+  ChildResult outcome = RunInChild([&] {
     std::uint8_t count = 0;
     for (int i = 1; i <= c.store.capacity; ++i)
       c.store.append(MakeTerm(1.0L, {i, 0, 0}, {0, 0, 0}, {0, 0, 0, 0, 0}, 'C'), count);
@@ -157,11 +157,11 @@ TEST_P(StoreOverflow, StopsTheRunWithRangeError201) {
     else
       c.store.append(extra, count);
   });
-  ASSERT_TRUE(outcome.exited);
+  ASSERT_EQ(outcome.signal, 0);
   EXPECT_EQ(outcome.exitCode, RANGE_ERROR);
-  EXPECT_TRUE(std::regex_match(outcome.standardOutput,
+  EXPECT_TRUE(std::regex_match(outcome.out,
                                std::regex("Runtime error 201 at [0-9A-F]{4}:[0-9A-F]{4}\\.\n")))
-      << outcome.standardOutput;
+      << outcome.out;
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, StoreOverflow,
@@ -182,7 +182,7 @@ void PrintTo(const PrintCase& c, std::ostream* os) { *os << c.name; }
 class PrintTermLine : public testing::TestWithParam<PrintCase> {};
 
 TEST_P(PrintTermLine, WritesTheTermAsOneLine) {
-  EXPECT_EQ(CaptureReport([] { PrintTerm(GetParam().term); }), GetParam().line);
+  EXPECT_EQ(CaptureReportText([] { PrintTerm(GetParam().term); }), GetParam().line);
 }
 
 Term WithAux(Term t) {

@@ -7,7 +7,7 @@
 #include "driver/random.hpp"
 #include "orbit/constants.hpp"
 #include "orbit/kepler.hpp"
-#include "sections/report_capture.hpp"
+#include "testing/report_capture.hpp"
 
 namespace {
 

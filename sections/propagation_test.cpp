@@ -10,7 +10,7 @@
 #include "orbit/kepler.hpp"
 #include "orbit/propagation.hpp"
 #include "orbit/state_to_elements.hpp"
-#include "sections/report_capture.hpp"
+#include "testing/report_capture.hpp"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "orbit/elements_to_state.hpp"
 #include "orbit/kepler.hpp"
 #include "orbit/state_to_elements.hpp"
-#include "sections/report_capture.hpp"
+#include "testing/report_capture.hpp"
 
 namespace {
 

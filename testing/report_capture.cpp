@@ -1,38 +1,18 @@
-#include "sections/report_capture.hpp"
-
-#include <stdlib.h>
-#include <unistd.h>
-
-#include <fstream>
-#include <iterator>
+#include "testing/report_capture.hpp"
 
 #include "driver/report.hpp"
+#include "testing/program_run.hpp"
 
-namespace {
-
-std::string CaptureDirectory() {
-  static std::string directory = [] {
-    char pattern[] = "/tmp/seminar_sections_XXXXXX";
-    const char* made = mkdtemp(pattern);
-    return std::string(made != nullptr ? made : "/tmp");
-  }();
-  return directory;
-}
-
-}  // namespace
-
-std::string OpenCaptureFile() {
-  std::string path = CaptureDirectory() + "/report.txt";
+std::string CaptureReportText(const std::function<void()>& write) {
+  ScratchFolder folder;
+  const std::string path = folder.File("report.txt");
   OpenReport(path);
-  return path;
+  write();
+  CloseReport();
+  return ReadFile(path);
 }
 
-std::vector<std::string> ReadCaptureFile(const std::string& path, bool& complete) {
-  CloseReport();
-  std::ifstream file(path, std::ios::binary);
-  const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  unlink(path.c_str());
-
+std::vector<std::string> ReportLines(const std::string& text, bool& complete) {
   std::vector<std::string> lines;
   complete = text.empty() || text.ends_with("\r\n");
   std::string::size_type start = 0;
@@ -46,6 +26,10 @@ std::vector<std::string> ReadCaptureFile(const std::string& path, bool& complete
     for (char c : line)
       if (c < ' ' || c > '~') complete = false;
   return lines;
+}
+
+std::vector<std::string> CaptureReport(const std::function<void()>& write, bool& complete) {
+  return ReportLines(CaptureReportText(write), complete);
 }
 
 std::string Field(Real x, int width, int decimals) {

@@ -1,0 +1,29 @@
+// Test support: the report text that a piece of code writes, and the fields it should hold.
+//
+//   bool complete = false;
+//   std::vector<std::string> lines = CaptureReport([] { RoundTripSection(); }, complete);
+//   EXPECT_EQ(lines[0], "a=" + Field(7015.954L, 18, 6) + "  km");
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "driver/extended.hpp"
+
+// CaptureReportText: opens the report on a file in a scratch folder, runs `write`, closes the
+// report and returns the file's whole text, CR LF line ends included.
+std::string CaptureReportText(const std::function<void()>& write);
+
+// ReportLines: `text` cut into lines at CR LF, without the line ends. `complete` is false when
+// the text does not end with CR LF or holds a character outside 7-bit printable ASCII.
+std::vector<std::string> ReportLines(const std::string& text, bool& complete);
+
+// CaptureReport: the lines of CaptureReportText(write), as ReportLines gives them.
+std::vector<std::string> CaptureReport(const std::function<void()>& write, bool& complete);
+
+// Field: the text that WriteReal(x, width, decimals) writes, blanks included.
+std::string Field(Real x, int width, int decimals);
+
+// Field: the text that WriteStr(text, width) or WriteInt writes.
+std::string Field(const std::string& text, int width);
