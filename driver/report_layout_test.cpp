@@ -94,6 +94,7 @@ TEST_F(WholeReport, EveryRunIsSilentAndLeavesOneReportOf263CrLfLines) {
       }
     }
     EXPECT_EQ(lineEnds, REPORT_LINE_COUNT);
+    EXPECT_EQ(run.text.size(), REPORT_BYTE_COUNT);
     EXPECT_TRUE(run.text.ends_with("\r\n"));
   }
 }

@@ -17,8 +17,10 @@
 #include <string_view>
 #include <vector>
 
-// The report's length and where its sections start, as line indices counted from 0.
+// The report's length and where its sections start, as line indices counted from 0. Every
+// line has a fixed length, since every number fits its field, so the byte count is fixed too.
 inline constexpr std::size_t REPORT_LINE_COUNT = 263;
+inline constexpr std::size_t REPORT_BYTE_COUNT = 13980;
 inline constexpr std::size_t ROUND_TRIP_FIRST_LINE = 5;
 inline constexpr std::size_t KEPLER_FIRST_LINE = 85;
 inline constexpr std::size_t PROPAGATION_FIRST_LINE = 114;
