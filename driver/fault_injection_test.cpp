@@ -1,0 +1,243 @@
+// Faults of the machine, met by runs of the built program as it is: strace makes chosen
+// system calls on the report fail, come back short or bring a break request; a mount
+// namespace of its own takes the null device away; a file-size limit cuts a write short.
+//
+// strace needs ptrace and the null device's removal needs a mount namespace. Where the
+// machine does not allow them (a container without ptrace, a user without namespaces), the
+// tests that need them are skipped with the reason; under CI=true, where they run as root,
+// their absence fails instead, so that CI cannot pass without them.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "canonical/report_tail_lines.hpp"
+#include "driver/report.hpp"
+#include "driver/seminar.hpp"
+#include "testing/program_run.hpp"
+#include "testing/report_reading.hpp"
+#include "testing/runtime_error_checks.hpp"
+
+namespace {
+
+// The first 229 bytes of every report: the driver's opening lines and the shape lines of the
+// first orbit, which no draw changes.
+const std::string FIXED_OPENING =
+    "  Seminar 1. Elliptic orbit\r\n"
+    "\r\n"
+    "  from Kepler elements to DesCart coordinates\r\n"
+    "  and at the same moment\r\n"
+    "  from DesCart coordinates to Kepler elements\r\n"
+    "a=       7015.954000  km\r\n"
+    "e=          0.001000\r\n"
+    "i=         51.200000  degree\r\n";
+
+// The writes of a whole report: full buffers, then the rest at the close.
+constexpr std::size_t FULL_BUFFERS = REPORT_BYTE_COUNT / REPORT_BUFFER_SIZE;
+
+// ExpectReportStart: `kept` must be the first bytes of a complete report, and all of them
+// when `bytes` is REPORT_BYTE_COUNT. The opening and the canonical section are fixed text, so
+// a report cut in either is known to the byte; one cut in between holds random draws, and is
+// then read with its fixed end put back.
+void ExpectReportStart(const std::string& kept, std::size_t bytes) {
+  ASSERT_EQ(kept.size(), bytes);
+  if (bytes <= FIXED_OPENING.size()) {
+    EXPECT_EQ(kept, FIXED_OPENING.substr(0, bytes));
+    return;
+  }
+  const std::string tail = ReportTailText(0, REPORT_TAIL_LINES.size());
+  ASSERT_LE(REPORT_BYTE_COUNT - bytes, tail.size()) << "cut before the canonical section";
+  const std::string whole = kept + tail.substr(tail.size() - (REPORT_BYTE_COUNT - bytes));
+  EXPECT_EQ(ReadReport(whole).faults, std::vector<std::string>{});
+  EXPECT_TRUE(kept.starts_with(FIXED_OPENING));
+}
+
+// ExpectStopAt: the run ended with the run-time error `code` and nothing else on the console,
+// and the message's position names a line of `source`.
+void ExpectStopAt(const ChildResult& run, int code, const std::string& source) {
+  EXPECT_EQ(run.exitCode, code) << run.out << run.err;
+  EXPECT_TRUE(IsRuntimeErrorLine(run.out, code)) << run.out;
+  EXPECT_EQ(run.err, "");
+  const std::string line = SourceLineAt(SEMINAR_PROGRAM, ErrorPosition(run.out));
+  EXPECT_NE(line.find(source + ":"), std::string::npos) << line;
+}
+
+bool InCi() {
+  const char* ci = std::getenv("CI");
+  return ci != nullptr && std::string(ci) == "true";
+}
+
+// A test that needs what `Missing` finds absent is skipped, or failed under CI.
+class NeedsCapability : public testing::Test {
+ protected:
+  virtual std::string Missing() = 0;
+  void SetUp() override {
+    const std::string missing = Missing();
+    if (missing.empty()) return;
+    if (InCi()) FAIL() << missing;
+    GTEST_SKIP() << missing;
+  }
+  ScratchFolder folder;
+};
+
+// ----- strace -----
+
+// RunInjected: the program under strace, with `injection` applied to the calls of `syscall`
+// on the report file alone (-P, so that no other write or close of the process counts); the
+// report must exist before the run for strace to know its path. LeakSanitizer cannot work
+// under ptrace; these runs end through _exit and never reach it, but a sanitizer build must not
+// fail for it either.
+ChildResult RunInjected(const ScratchFolder& folder, const std::string& syscall,
+                        const std::string& injection) {
+  EXPECT_TRUE(WriteFile(folder.File(REPORT_NAME), ""));
+  const std::string report = std::filesystem::canonical(folder.File(REPORT_NAME)).string();
+  ProgramStart start;
+  start.arguments = {"-qqq",
+                     "-o",
+                     "/dev/null",
+                     "-P",
+                     report,
+                     "-e",
+                     "trace=" + syscall,
+                     "-e",
+                     "inject=" + syscall + ":" + injection,
+                     "-E",
+                     "ASAN_OPTIONS=detect_leaks=0",
+                     SEMINAR_PROGRAM};
+  return RunProgram("strace", folder.path, start);
+}
+
+class StraceFault : public NeedsCapability {
+ protected:
+  std::string Missing() override {
+    ProgramStart start;
+    start.arguments = {"-qqq", "-o", "/dev/null", "true"};
+    const ChildResult probe = RunProgram("strace", folder.path, start);
+    if (probe.exitCode == 0) return {};
+    return "strace cannot trace here (exit code " + std::to_string(probe.exitCode) +
+           "): " + probe.err;
+  }
+};
+
+struct InjectedFault {
+  const char* name;
+  const char* syscall;
+  const char* fault;  // strace's error=, retval= or signal= of the injection
+  std::size_t when;   // the call, counted from 1, that meets the fault; 0 for every call
+  int exitCode;
+  std::size_t keptBytes;  // what the report holds after the stop
+  const char* source;     // where the message's position points
+};
+
+void PrintTo(const InjectedFault& c, std::ostream* out) { *out << c.name; }
+
+class InjectedReportFault : public StraceFault,
+                            public testing::WithParamInterface<InjectedFault> {};
+
+TEST_P(InjectedReportFault, StopsTheRunWithItsErrorNumberAndKeepsWhatWasWritten) {
+  const InjectedFault& c = GetParam();
+  std::string injection = c.fault;
+  if (c.when != 0) injection += ":when=" + std::to_string(c.when);
+  const ChildResult run = RunInjected(folder, c.syscall, injection);
+  ExpectStopAt(run, c.exitCode, c.source);
+  ExpectReportStart(ReadFile(folder.File(REPORT_NAME)), c.keptBytes);
+}
+
+// The first buffer goes out while the driver writes its opening lines, the second while the
+// first orbit's angle lines are written; the last, partly filled, at the close.
+INSTANTIATE_TEST_SUITE_P(
+    Report, InjectedReportFault,
+    testing::Values(InjectedFault{"IoErrorOnTheFirstBuffer", "write", "error=EIO", 1, EIO, 0,
+                                  "driver/seminar.cpp"},
+                    InjectedFault{"IoErrorOnTheSecondBuffer", "write", "error=EIO", 2, EIO,
+                                  REPORT_BUFFER_SIZE, "sections/round_trip.cpp"},
+                    InjectedFault{"NoRoomForTheSecondBuffer", "write", "error=ENOSPC", 2,
+                                  DISK_FULL_ERROR, REPORT_BUFFER_SIZE, "sections/round_trip.cpp"},
+                    // The call is not made; the program is told that 64 of its 128 bytes went out.
+                    InjectedFault{"ShortWriteOfTheSecondBuffer", "write", "retval=64", 2,
+                                  DISK_FULL_ERROR, REPORT_BUFFER_SIZE, "sections/round_trip.cpp"},
+                    // What is still in the buffer at the close is lost.
+                    InjectedFault{"IoErrorOnTheLastBufferAtTheClose", "write", "error=EIO",
+                                  FULL_BUFFERS + 1, EIO, FULL_BUFFERS* REPORT_BUFFER_SIZE,
+                                  "driver/seminar.cpp"},
+                    // Every byte reached the file, but the system reports the failure at the close.
+                    InjectedFault{"IoErrorOnTheClose", "close", "error=EIO", 0, EIO,
+                                  REPORT_BYTE_COUNT, "driver/seminar.cpp"}),
+    [](const testing::TestParamInfo<InjectedFault>& info) { return info.param.name; });
+
+// A break on the way: the signal comes as the second buffer's write is entered, and that
+// write may still be completed before the handler runs.
+TEST_F(StraceFault, ABreakDuringTheRunEndsItWith255AndNoMessage) {
+  const ChildResult run = RunInjected(folder, "write", "signal=SIGINT:when=2");
+  EXPECT_EQ(run.exitCode, 255);
+  EXPECT_EQ(run.signal, 0);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "");
+  const std::string kept = ReadFile(folder.File(REPORT_NAME));
+  EXPECT_TRUE(kept.size() == REPORT_BUFFER_SIZE || kept.size() == 2 * REPORT_BUFFER_SIZE)
+      << kept.size();
+  EXPECT_TRUE(kept.starts_with(FIXED_OPENING.substr(0, REPORT_BUFFER_SIZE)));
+}
+
+// ----- the null device -----
+
+// RunWithoutNullDevice: `command` in a mount namespace of its own in which an empty tmpfs
+// covers /dev. Root makes the namespace directly, another user inside a user namespace in
+// which it is root.
+ChildResult RunWithoutNullDevice(const std::string& folder,
+                                 const std::vector<std::string>& command) {
+  ProgramStart start;
+  if (RunningAsRoot())
+    start.arguments = {"--mount"};
+  else
+    start.arguments = {"--user", "--map-root-user", "--mount"};
+  start.arguments.insert(start.arguments.end(),
+                         {"sh", "-c", "mount -t tmpfs none /dev && exec \"$@\"", "sh"});
+  start.arguments.insert(start.arguments.end(), command.begin(), command.end());
+  return RunProgram("unshare", folder, start);
+}
+
+class NoNullDevice : public NeedsCapability {
+ protected:
+  std::string Missing() override {
+    const ChildResult probe =
+        RunWithoutNullDevice(folder.path, {"sh", "-c", "! test -e /dev/null"});
+    if (probe.exitCode == 0) return {};
+    return "cannot hide /dev in a mount namespace here (exit code " +
+           std::to_string(probe.exitCode) + "): " + probe.err;
+  }
+};
+
+TEST_F(NoNullDevice, AndAReportThatCannotBeCreatedStopTheRunWithTheOpensErrorNumber) {
+  ASSERT_EQ(mkdir(folder.File(REPORT_NAME).c_str(), 0755), 0);
+  const ChildResult run = RunWithoutNullDevice(folder.path, {SEMINAR_PROGRAM});
+  ExpectStopAt(run, ENOENT, "driver/seminar.cpp");
+  EXPECT_TRUE(std::filesystem::is_empty(folder.File(REPORT_NAME)));
+}
+
+TEST_F(NoNullDevice, IsNotMissedWhenTheReportCanBeCreated) {
+  const ChildResult run = RunWithoutNullDevice(folder.path, {SEMINAR_PROGRAM});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(ReadReport(ReadFile(folder.File(REPORT_NAME))).faults, std::vector<std::string>{});
+}
+
+// ----- a file-size limit -----
+
+// The system itself takes only the bytes below the limit: a real short write, 72 of the
+// second buffer's 128 bytes.
+TEST(FileSizeLimit, CutsTheSecondBufferShortAndTheRunStopsWith101) {
+  ScratchFolder folder;
+  ProgramStart start;
+  start.arguments = {"--fsize=200", SEMINAR_PROGRAM};
+  const ChildResult run = RunProgram("prlimit", folder.path, start);
+  ExpectStopAt(run, DISK_FULL_ERROR, "sections/round_trip.cpp");
+  ExpectReportStart(ReadFile(folder.File(REPORT_NAME)), 200);
+}
+
+}  // namespace

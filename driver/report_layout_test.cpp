@@ -1,0 +1,273 @@
+// The built program's whole report, run after run: every line in its columns, every drawn
+// value in its range, the fixed lines verbatim, and a new report for every run.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "canonical/report_tail_lines.hpp"
+#include "driver/seminar.hpp"
+#include "testing/program_run.hpp"
+#include "testing/report_reading.hpp"
+
+namespace {
+
+// Every run draws anew, so several runs see more of the drawable values.
+constexpr int RUN_COUNT = 6;
+
+struct ProgramReport {
+  ChildResult child;
+  std::string text;
+  ReportReading reading;
+  std::size_t filesLeft = 0;
+};
+
+ProgramReport RunProgramOnce() {
+  ScratchFolder folder;
+  ProgramReport run;
+  run.child = RunSeminarIn(folder.path);
+  run.text = ReadFile(folder.File(REPORT_NAME));
+  run.reading = ReadReport(run.text);
+  run.filesLeft =
+      static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(folder.path), {}));
+  return run;
+}
+
+class WholeReport : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    runs = new std::vector<ProgramReport>;
+    for (int k = 0; k < RUN_COUNT; ++k) runs->push_back(RunProgramOnce());
+  }
+  static void TearDownTestSuite() {
+    delete runs;
+    runs = nullptr;
+  }
+  static std::vector<ProgramReport>* runs;
+};
+
+std::vector<ProgramReport>* WholeReport::runs = nullptr;
+
+// The sample orbits as the shape lines print them: a (factor times 6378.14 km), e, i.
+constexpr struct {
+  const char* a;
+  const char* e;
+  const char* i;
+} SAMPLE_ORBITS[ORBIT_COUNT] = {
+    {"7015.954000", "0.001000", "51.200000"},   {"9567.210000", "0.005000", "98.100000"},
+    {"10205.024000", "0.020000", "47.700000"},  {"11480.652000", "0.100000", "73.400000"},
+    {"12756.280000", "0.200000", "109.000000"}, {"25512.560000", "0.700000", "64.300000"},
+};
+
+// A whole-degree draw 0 to 359, printed with `decimals` zero decimals.
+void ExpectWholeDegree(const Decimal& angle, int decimals, const char* what) {
+  std::int64_t unit = 1;
+  for (int k = 0; k < decimals; ++k) unit *= 10;
+  EXPECT_FALSE(angle.negative) << what << " " << angle.text;
+  EXPECT_EQ(angle.units % unit, 0) << what << " " << angle.text;
+  EXPECT_GE(angle.units, 0) << what << " " << angle.text;
+  EXPECT_LE(angle.units, 359 * unit) << what << " " << angle.text;
+}
+
+TEST_F(WholeReport, EveryRunIsSilentAndLeavesOneReportOf263CrLfLines) {
+  for (const ProgramReport& run : *runs) {
+    EXPECT_EQ(run.child.exitCode, 0);
+    EXPECT_EQ(run.child.out, "");
+    EXPECT_EQ(run.child.err, "");
+    EXPECT_EQ(run.filesLeft, 1u);
+    EXPECT_EQ(run.reading.lines.size(), REPORT_LINE_COUNT);
+    // The reader's own byte checks cover CR LF and 7-bit ASCII; this says it without it.
+    std::size_t lineEnds = 0;
+    for (std::size_t i = 0; i < run.text.size(); ++i) {
+      const auto byte = static_cast<unsigned char>(run.text[i]);
+      if (byte == '\r') {
+        ASSERT_LT(i + 1, run.text.size());
+        EXPECT_EQ(run.text[i + 1], '\n') << "at byte " << i;
+        ++lineEnds;
+        ++i;
+      } else {
+        EXPECT_TRUE(byte >= 0x20 && byte <= 0x7E) << "byte " << int{byte} << " at " << i;
+      }
+    }
+    EXPECT_EQ(lineEnds, REPORT_LINE_COUNT);
+    EXPECT_EQ(run.text.size(), REPORT_BYTE_COUNT);
+    EXPECT_TRUE(run.text.ends_with("\r\n"));
+  }
+}
+
+TEST_F(WholeReport, EveryLineOfTheNumericSectionsStandsInItsColumns) {
+  for (const ProgramReport& run : *runs) EXPECT_EQ(run.reading.faults, std::vector<std::string>{});
+}
+
+TEST_F(WholeReport, ShapeLinesAreTheSampleOrbitsAndAnglesAreWholeDegreeDraws) {
+  for (const ProgramReport& run : *runs) {
+    const ReportReading& r = run.reading;
+    ASSERT_EQ(r.faults, std::vector<std::string>{});
+    for (int k = 0; k < ORBIT_COUNT; ++k) {
+      SCOPED_TRACE("orbit " + std::to_string(k + 1));
+      const RoundTripOrbit& o = r.roundTrip[static_cast<std::size_t>(k)];
+      const PropagationVariant& v = r.propagation[static_cast<std::size_t>(k)];
+      for (const auto* shape : {&o.a, &v.a}) EXPECT_EQ(shape->text, SAMPLE_ORBITS[k].a);
+      for (const auto* shape : {&o.e, &v.e}) EXPECT_EQ(shape->text, SAMPLE_ORBITS[k].e);
+      for (const auto* shape : {&o.i, &v.i}) EXPECT_EQ(shape->text, SAMPLE_ORBITS[k].i);
+      for (const auto* angle : {&o.node, &o.perigee, &o.anomaly, &v.node, &v.perigee, &v.anomaly})
+        ExpectWholeDegree(*angle, 6, "angle");
+      EXPECT_EQ(v.variant.units, k + 1);
+    }
+  }
+}
+
+TEST_F(WholeReport, PropagationRowsWalkTheDayOffsets) {
+  const char* const DAYS[DAY_OFFSET_COUNT] = {"0.0",  "1.0",   "10.0", "20.0",
+                                              "50.0", "100.0", "500.0"};
+  for (const ProgramReport& run : *runs) {
+    ASSERT_EQ(run.reading.faults, std::vector<std::string>{});
+    for (const PropagationVariant& v : run.reading.propagation)
+      for (int j = 0; j < DAY_OFFSET_COUNT; ++j)
+        EXPECT_EQ(v.day[static_cast<std::size_t>(j)].text, DAYS[j]) << "variant " << v.variant.text;
+  }
+}
+
+// Rows 1 to 8 draw e from 0 to 0.010 by 0.001, rows 9 to 16 from 0 to 0.10 by 0.01, rows 17
+// to 25 from 0 to 0.94 by 0.01; the eccentric anomaly is a whole degree.
+TEST_F(WholeReport, KeplerRowsDrawTheirEccentricityByBandAndTheirAngleInWholeDegrees) {
+  for (const ProgramReport& run : *runs) {
+    ASSERT_EQ(run.reading.faults, std::vector<std::string>{});
+    for (int k = 1; k <= KEPLER_ROW_COUNT; ++k) {
+      SCOPED_TRACE("row " + std::to_string(k));
+      const KeplerRow& row = run.reading.kepler[static_cast<std::size_t>(k - 1)];
+      EXPECT_EQ(row.row.units, k);
+      const std::int64_t step = k <= 8 ? 1 : 10;  // in units of 0.001
+      const std::int64_t top = k <= 8 ? 10 : k <= 16 ? 100 : 940;
+      EXPECT_FALSE(row.e.negative);
+      EXPECT_EQ(row.e.units % step, 0) << row.e.text;
+      EXPECT_GE(row.e.units, 0) << row.e.text;
+      EXPECT_LE(row.e.units, top) << row.e.text;
+      ExpectWholeDegree(row.E, 4, "E");
+
+      // The counters hold the updates plus one, at most the cap of 241 updates.
+      EXPECT_GE(row.simpleCount.units, 2);
+      EXPECT_LE(row.simpleCount.units, 242);
+      EXPECT_GE(row.newtonCount.units, 2);
+      EXPECT_LE(row.newtonCount.units, 10);  // the most that any drawable case takes
+      // Newton ends at the root of the rounded equation: within 1e-15 degrees.
+      EXPECT_LE(std::abs(row.dEn.units), 10) << row.dEn.text;
+      // With e = 0 or an angle of 0 the first update already changes nothing.
+      if (row.e.units == 0 || row.E.units == 0) {
+        EXPECT_EQ(row.simpleCount.text, "2");
+        EXPECT_EQ(row.newtonCount.text, "2");
+        EXPECT_EQ(row.dEs.text, "0.0000000000000000");
+        EXPECT_EQ(row.dEn.text, "0.0000000000000000");
+      }
+    }
+  }
+}
+
+TEST_F(WholeReport, EndsWithTheFiftyLinesOfTheCanonicalSection) {
+  for (const ProgramReport& run : *runs) {
+    ASSERT_EQ(run.reading.lines.size(), REPORT_LINE_COUNT);
+    for (std::size_t n = 0; n < REPORT_TAIL_LINES.size(); ++n)
+      EXPECT_EQ(run.reading.lines[CANONICAL_FIRST_LINE + n], REPORT_TAIL_LINES[n])
+          << "line " << CANONICAL_FIRST_LINE + n + 1;
+  }
+}
+
+// The generator is seeded from the clock; two runs 20 ms apart must not draw alike (18 + 50 +
+// 18 draws repeat by chance with a probability far below 1e-100).
+TEST(TwoRuns, TwentyMillisecondsApartDrawDifferentValues) {
+  const ProgramReport first = RunProgramOnce();
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  const ProgramReport second = RunProgramOnce();
+  ASSERT_EQ(first.reading.faults, std::vector<std::string>{});
+  ASSERT_EQ(second.reading.faults, std::vector<std::string>{});
+  EXPECT_NE(first.text, second.text);
+
+  auto draws = [](const ReportReading& r) {
+    std::string text;
+    for (const RoundTripOrbit& o : r.roundTrip)
+      text += o.node.text + " " + o.perigee.text + " " + o.anomaly.text + " ";
+    for (const KeplerRow& row : r.kepler) text += row.e.text + " " + row.E.text + " ";
+    for (const PropagationVariant& v : r.propagation)
+      text += v.node.text + " " + v.perigee.text + " " + v.anomaly.text + " ";
+    return text;
+  };
+  EXPECT_NE(draws(first.reading), draws(second.reading));
+}
+
+// The reader must see a report that strays from the layout by one character, or it would
+// pass a broken report as well. One real report, changed in one place at a time.
+struct Corruption {
+  const char* name;
+  std::size_t line;  // counted from 0
+  void (*change)(std::string& line);
+  const char* fault;  // the start of the fault expected first
+};
+
+void PrintTo(const Corruption& c, std::ostream* out) { *out << c.name; }
+
+class CorruptedReport : public testing::TestWithParam<Corruption> {};
+
+std::string Join(const std::vector<std::string>& lines, const char* end) {
+  std::string text;
+  for (const std::string& line : lines) text += line + end;
+  return text;
+}
+
+TEST_P(CorruptedReport, IsSeenByTheReader) {
+  const ProgramReport run = RunProgramOnce();
+  ASSERT_EQ(run.reading.faults, std::vector<std::string>{});
+  std::vector<std::string> lines = run.reading.lines;
+  GetParam().change(lines[GetParam().line]);
+  const ReportReading changed = ReadReport(Join(lines, "\r\n"));
+  ASSERT_FALSE(changed.faults.empty());
+  EXPECT_EQ(changed.faults[0].rfind(GetParam().fault, 0), 0u) << changed.faults[0];
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    OneChange, CorruptedReport,
+    testing::Values(
+        // Column 9 of a position line is part of the value field: a blank less shifts it.
+        Corruption{"PositionOneColumnLeft", ROUND_TRIP_FIRST_LINE + 7,
+                   [](std::string& l) { l.erase(8, 1); }, "line 13, column 9:"},
+        Corruption{"VelocityUnitWithoutItsBlanks", ROUND_TRIP_FIRST_LINE + 10,
+                   [](std::string& l) { l.replace(28, 5, "m/s  "); }, "line 16, column 29:"},
+        // Eight decimals in the same 20 columns.
+        Corruption{"PositionWithEightDecimals", ROUND_TRIP_FIRST_LINE + 8,
+                   [](std::string& l) { l.erase(27, 1).insert(8, " "); }, "line 14, column 9:"},
+        Corruption{"DifferenceWithALeadingZero", ROUND_TRIP_FIRST_LINE + 9,
+                   [](std::string& l) { l.replace(42, 3, "00."); }, "line 15, column 42:"},
+        Corruption{"KeplerRowOneColumnShort", KEPLER_FIRST_LINE + 2,
+                   [](std::string& l) { l.erase(0, 1); }, "line 88, column 1:"},
+        Corruption{"KeplerHeaderRetyped", KEPLER_FIRST_LINE + 1, [](std::string& l) { l[5] = 'E'; },
+                   "line 87, column 4:"},
+        Corruption{"HeadingWithATrailingBlank", PROPAGATION_FIRST_LINE - 1,
+                   [](std::string& l) { l += ' '; }, "line 114, column 31:"},
+        Corruption{"DegreeSign", PROPAGATION_FIRST_LINE + 3,
+                   [](std::string& l) { l.replace(l.size() - 6, 6, "\xB0"); }, "line 118, column"},
+        Corruption{"DeltaTableWithOneMoreColumn", PROPAGATION_FIRST_LINE + 9,
+                   [](std::string& l) { l += "    0.0000000000000000"; }, "line 124, column 73:"},
+        Corruption{"LineEndWithoutCarriageReturn", CANONICAL_FIRST_LINE,
+                   [](std::string& l) { l += "\n"; }, "line 214, column"}),
+    [](const testing::TestParamInfo<Corruption>& info) { return info.param.name; });
+
+TEST(CorruptedReport, ALostLineIsSeen) {
+  const ProgramReport run = RunProgramOnce();
+  std::vector<std::string> lines = run.reading.lines;
+  lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(KEPLER_FIRST_LINE + 5));
+  const ReportReading changed = ReadReport(Join(lines, "\r\n"));
+  ASSERT_FALSE(changed.faults.empty());
+  EXPECT_EQ(changed.faults[0], "line 263, column 1: 262 lines instead of 263");
+}
+
+TEST(CorruptedReport, LineFeedsAloneAreSeen) {
+  const ProgramReport run = RunProgramOnce();
+  const ReportReading changed = ReadReport(Join(run.reading.lines, "\n"));
+  ASSERT_FALSE(changed.faults.empty());
+  EXPECT_EQ(changed.faults[0], "line 1, column 28: byte 0x0A is not printable 7-bit ASCII");
+}
+
+}  // namespace

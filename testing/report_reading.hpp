@@ -1,0 +1,74 @@
+// Test support: a whole report read back into the numbers it prints, every line held against
+// its columns on the way: the headings at their places, each label, unit and literal in its
+// columns, each number right-aligned in a field of its width with its count of decimals.
+//
+//   ReportReading reading = ReadReport(ReadFile(folder.File(REPORT_NAME)));
+//   EXPECT_EQ(reading.faults, std::vector<std::string>{});
+//   reading.roundTrip[0].position[0].units   // x of the first orbit, in units of 1e-9 km
+//
+// The canonical section (the last 50 lines) is fixed text; it is split into lines but not
+// read further.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The report's length and where its sections start, as line indices counted from 0. Every
+// line has a fixed length, since every number fits its field, so the byte count is fixed too.
+inline constexpr std::size_t REPORT_LINE_COUNT = 263;
+inline constexpr std::size_t REPORT_BYTE_COUNT = 13980;
+inline constexpr std::size_t ROUND_TRIP_FIRST_LINE = 5;
+inline constexpr std::size_t KEPLER_FIRST_LINE = 85;
+inline constexpr std::size_t PROPAGATION_FIRST_LINE = 114;
+inline constexpr std::size_t CANONICAL_FIRST_LINE = 213;
+
+inline constexpr int ORBIT_COUNT = 6;
+inline constexpr int KEPLER_ROW_COUNT = 25;
+inline constexpr int DAY_OFFSET_COUNT = 7;
+
+// A number as printed, exactly: `units` of the last printed place (10^-decimals), signed.
+struct Decimal {
+  std::string text;        // without the field's blanks
+  std::int64_t units = 0;  // the value times 10^decimals
+  int decimals = 0;
+  bool negative = false;  // a minus sign was printed, also in front of zeros
+};
+
+// One orbit of the first section (13 lines).
+struct RoundTripOrbit {
+  Decimal a, e, i, node, perigee, anomaly, meanMotion;
+  std::array<Decimal, 3> position;     // km
+  std::array<Decimal, 3> positionDif;  // km
+  std::array<Decimal, 3> velocity;     // m/s
+  std::array<Decimal, 3> velocityDif;  // m/s
+};
+
+// One row of the Kepler section.
+struct KeplerRow {
+  Decimal row, e, E, simpleCount, dEs, newtonCount, dEn;
+};
+
+// One variant of the propagation section (16 lines).
+struct PropagationVariant {
+  Decimal variant, a, e, i, node, perigee, anomaly, meanMotion;
+  std::array<Decimal, DAY_OFFSET_COUNT> day;
+  std::array<std::array<Decimal, 3>, DAY_OFFSET_COUNT> delta;  // dx, dy, dz in km
+};
+
+struct ReportReading {
+  std::vector<std::string> lines;   // without their CR LF
+  std::vector<std::string> faults;  // each departure from the layout: "line N, column C: ..."
+  std::array<RoundTripOrbit, ORBIT_COUNT> roundTrip;
+  std::array<KeplerRow, KEPLER_ROW_COUNT> kepler;
+  std::array<PropagationVariant, ORBIT_COUNT> propagation;
+};
+
+// ReadReport: splits `text` into its CR LF lines (a byte outside printable 7-bit ASCII, a lone
+// CR or LF, or a last line without its end is a fault), checks the count of 263 lines and the
+// headings, and reads the three numeric sections column by column. Line and column numbers in
+// the faults count from 1, as an editor shows them.
+ReportReading ReadReport(std::string_view text);
