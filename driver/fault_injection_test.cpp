@@ -154,12 +154,12 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(InjectedFault{"IoErrorOnTheFirstBuffer", "write", "error=EIO", 1, EIO, 0,
                                   "driver/seminar.cpp"},
                     InjectedFault{"IoErrorOnTheSecondBuffer", "write", "error=EIO", 2, EIO,
-                                  REPORT_BUFFER_SIZE, "sections/round_trip.cpp"},
+                                  REPORT_BUFFER_SIZE, "sections/element_line.cpp"},
                     InjectedFault{"NoRoomForTheSecondBuffer", "write", "error=ENOSPC", 2,
-                                  DISK_FULL_ERROR, REPORT_BUFFER_SIZE, "sections/round_trip.cpp"},
+                                  DISK_FULL_ERROR, REPORT_BUFFER_SIZE, "sections/element_line.cpp"},
                     // The call is not made; the program is told that 64 of its 128 bytes went out.
                     InjectedFault{"ShortWriteOfTheSecondBuffer", "write", "retval=64", 2,
-                                  DISK_FULL_ERROR, REPORT_BUFFER_SIZE, "sections/round_trip.cpp"},
+                                  DISK_FULL_ERROR, REPORT_BUFFER_SIZE, "sections/element_line.cpp"},
                     // What is still in the buffer at the close is lost.
                     InjectedFault{"IoErrorOnTheLastBufferAtTheClose", "write", "error=EIO",
                                   FULL_BUFFERS + 1, EIO, FULL_BUFFERS* REPORT_BUFFER_SIZE,
@@ -236,7 +236,7 @@ TEST(FileSizeLimit, CutsTheSecondBufferShortAndTheRunStopsWith101) {
   ProgramStart start;
   start.arguments = {"--fsize=200", SEMINAR_PROGRAM};
   const ChildResult run = RunProgram("prlimit", folder.path, start);
-  ExpectStopAt(run, DISK_FULL_ERROR, "sections/round_trip.cpp");
+  ExpectStopAt(run, DISK_FULL_ERROR, "sections/element_line.cpp");
   ExpectReportStart(ReadFile(folder.File(REPORT_NAME)), 200);
 }
 
