@@ -38,6 +38,7 @@ const std::string FIXED_OPENING =
 
 // The writes of a whole report: full buffers, then the rest at the close.
 constexpr std::size_t FULL_BUFFERS = REPORT_BYTE_COUNT / REPORT_BUFFER_SIZE;
+constexpr std::size_t FULL_BUFFER_BYTES = FULL_BUFFERS * REPORT_BUFFER_SIZE;
 
 // ExpectReportStart: `kept` must be the first bytes of a complete report, and all of them
 // when `bytes` is REPORT_BYTE_COUNT. The opening and the canonical section are fixed text, so
@@ -96,18 +97,9 @@ ChildResult RunInjected(const ScratchFolder& folder, const std::string& syscall,
   EXPECT_TRUE(WriteFile(folder.File(REPORT_NAME), ""));
   const std::string report = std::filesystem::canonical(folder.File(REPORT_NAME)).string();
   ProgramStart start;
-  start.arguments = {"-qqq",
-                     "-o",
-                     "/dev/null",
-                     "-P",
-                     report,
-                     "-e",
-                     "trace=" + syscall,
-                     "-e",
-                     "inject=" + syscall + ":" + injection,
-                     "-E",
-                     "ASAN_OPTIONS=detect_leaks=0",
-                     SEMINAR_PROGRAM};
+  start.arguments = {"-qqq", "-o", "/dev/null", "-P", report, "-e", "trace=" + syscall};
+  start.arguments.insert(start.arguments.end(), {"-e", "inject=" + syscall + ":" + injection, "-E",
+                                                 "ASAN_OPTIONS=detect_leaks=0", SEMINAR_PROGRAM});
   return RunProgram("strace", folder.path, start);
 }
 
@@ -162,8 +154,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   DISK_FULL_ERROR, REPORT_BUFFER_SIZE, "sections/element_line.cpp"},
                     // What is still in the buffer at the close is lost.
                     InjectedFault{"IoErrorOnTheLastBufferAtTheClose", "write", "error=EIO",
-                                  FULL_BUFFERS + 1, EIO, FULL_BUFFERS* REPORT_BUFFER_SIZE,
-                                  "driver/seminar.cpp"},
+                                  FULL_BUFFERS + 1, EIO, FULL_BUFFER_BYTES, "driver/seminar.cpp"},
                     // Every byte reached the file, but the system reports the failure at the close.
                     InjectedFault{"IoErrorOnTheClose", "close", "error=EIO", 0, EIO,
                                   REPORT_BYTE_COUNT, "driver/seminar.cpp"}),
