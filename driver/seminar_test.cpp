@@ -12,28 +12,17 @@
 #include <vector>
 
 #include "testing/program_run.hpp"
+#include "testing/report_capture.hpp"
 #include "testing/runtime_error_checks.hpp"
 
 namespace {
 
 // The lines of a report whose every line ends with CR LF; a byte outside printable 7-bit ASCII
 // or an unpaired CR or LF fails the test.
-std::vector<std::string> ReportLines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::string line;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
-      lines.push_back(line);
-      line.clear();
-      ++i;
-    } else if (c < ' ' || c > '~') {
-      ADD_FAILURE() << "byte " << static_cast<int>(static_cast<unsigned char>(c)) << " at " << i;
-    } else {
-      line += c;
-    }
-  }
-  EXPECT_EQ(line, "") << "the last line has no CR LF";
+std::vector<std::string> CheckedLines(const std::string& text) {
+  bool complete = false;
+  std::vector<std::string> lines = ReportLines(text, complete);
+  EXPECT_TRUE(complete) << "a line without CR LF, or a byte outside printable 7-bit ASCII";
   return lines;
 }
 
@@ -72,7 +61,7 @@ TEST_F(SeminarRun, WritesTheReportSilently) {
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err, "");
-  ExpectSkeleton(ReportLines(ReadFile(Report())));
+  ExpectSkeleton(CheckedLines(ReadFile(Report())));
   // Nothing else is left in the folder.
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path), {}), 1);
 }
@@ -81,7 +70,7 @@ TEST_F(SeminarRun, IgnoresArgumentsAndInput) {
   const std::size_t plainLines = [] {
     ScratchFolder plain;
     RunSeminarIn(plain.path);
-    return ReportLines(ReadFile(plain.File(REPORT_NAME))).size();
+    return CheckedLines(ReadFile(plain.File(REPORT_NAME))).size();
   }();
   ProgramStart start;
   start.arguments = {"--help", "-o", "other.txt"};
@@ -90,7 +79,7 @@ TEST_F(SeminarRun, IgnoresArgumentsAndInput) {
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err, "");
-  const auto lines = ReportLines(ReadFile(Report()));
+  const auto lines = CheckedLines(ReadFile(Report()));
   ExpectSkeleton(lines);
   EXPECT_EQ(lines.size(), plainLines);
 }
@@ -103,7 +92,7 @@ TEST_F(SeminarRun, ReplacesALongerReport) {
   EXPECT_EQ(run.exitCode, 0);
   const std::string text = ReadFile(Report());
   EXPECT_EQ(text.find('X'), std::string::npos);
-  ExpectSkeleton(ReportLines(text));
+  ExpectSkeleton(CheckedLines(text));
 }
 
 // A report that cannot be created: the run goes on into the null device and then says so on
