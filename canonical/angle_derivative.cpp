@@ -40,13 +40,7 @@ void AddMeanAnomalyChain(Term d, std::uint8_t& count) {
 }
 
 void AddAngleDerivative(std::uint8_t index, Term term, std::uint8_t& count) {
-  Term d = term;
-  if (term.kind == 'C') {
-    d.coef = -term.coef;
-    d.kind = 'S';
-  } else if (term.kind == 'S') {
-    d.kind = 'C';
-  }
+  Term d = DiffTrig(term);
 
   switch (index) {
     case BY_L:

@@ -53,18 +53,6 @@ void ChainThroughFactors(std::uint8_t index, const Term& term, std::uint8_t& cou
   }
 }
 
-// The derivative of the cosine or sine by its own argument.
-Term DiffTrig(const Term& term) {
-  Term d = term;
-  if (term.kind == 'C') {
-    d.coef = -term.coef;
-    d.kind = 'S';
-  } else if (term.kind == 'S') {
-    d.kind = 'C';
-  }
-  return d;
-}
-
 void MergeProduct(const Term& x, const Term& partial, std::uint8_t& count) {
   std::uint8_t n = 0;
   Term first = ZeroTerm;

@@ -65,6 +65,16 @@ void AppendToMomentumSeries(Term t, std::uint8_t& count) {
 
 void AppendToAngleSeries(Term t, std::uint8_t& count) { Append(AngleSeries, t, count, CALL_SITE); }
 
+Term DiffTrig(Term t) {
+  if (t.kind == 'C') {
+    t.coef = -t.coef;
+    t.kind = 'S';
+  } else if (t.kind == 'S') {
+    t.kind = 'C';
+  }
+  return t;
+}
+
 void PrintTerm(Term t) {
   WriteReal(t.coef, 12, 4);
   for (std::size_t i = 1; i <= 3; ++i) WritePower(VariableNames[i], t.momentExp[i]);

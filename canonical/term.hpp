@@ -54,6 +54,10 @@ void MergeIntoAngleSeries(Term t, std::uint8_t& count);
 void AppendToMomentumSeries(Term t, std::uint8_t& count);
 void AppendToAngleSeries(Term t, std::uint8_t& count);
 
+// DiffTrig: t with its cosine or sine differentiated by its own argument: cos becomes -sin,
+// sin becomes cos; powers and multipliers stay, and a term of any other kind is left as it is.
+Term DiffTrig(Term t);
+
 // PrintTerm: writes t as one report line, e.g.
 //   "      1.0000 * G^{-3} * e^{1} * s^{2} * sin[+(2)*u+(1)*v]"
 // Zero powers and multipliers leave no trace; auxExp and the multipliers of h and t are never

@@ -18,6 +18,7 @@
 
 #include "driver/run_guard.hpp"
 #include "testing/program_run.hpp"
+#include "testing/report_capture.hpp"
 #include "testing/runtime_error_checks.hpp"
 
 namespace {
@@ -25,16 +26,6 @@ namespace {
 std::string Text(Real x, int decimals) {
   char out[FIXED_TEXT_CAPACITY];
   return std::string(out, FixedPointText(x, decimals, out));
-}
-
-// What `write` leaves in a report file of its own.
-std::string ReportText(const std::function<void()>& write) {
-  ScratchFolder folder;
-  const std::string path = folder.File("report.txt");
-  OpenReport(path);
-  write();
-  CloseReport();
-  return ReadFile(path);
 }
 
 // ---- Field rules --------------------------------------------------------------------------
@@ -85,7 +76,7 @@ TEST(FieldRules, RightAlignAndNeverCut) {
        },
        " a  12 |  -2.5\r\n\r\n"},
   };
-  for (const FieldCase& c : cases) EXPECT_EQ(ReportText(c.write), c.text) << c.what;
+  for (const FieldCase& c : cases) EXPECT_EQ(CaptureReportText(c.write), c.text) << c.what;
 }
 
 // ---- Fixed-point text ---------------------------------------------------------------------
