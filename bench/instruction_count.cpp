@@ -90,6 +90,7 @@ constexpr const char* PART_NAMES[PART_COUNT] = {"start-up and exit", "argument r
 
 Part PartOf(std::string_view name) {
   if (Contains(name, {"rem_pio2", "__scalbn", "__floor"})) return REDUCTION;
+  if (Contains(name, {"RoundTo18Digits", "Put18Digits"})) return FORMATTING;
   if (Contains(name, {"FixedPointText", "to_chars", "printf", "mpn_", "hack_digit", "_IO_str",
                       "__strchrnul", "_IO_default_xsputn", "_IO_old_init", "_IO_init",
                       "_IO_no_init", "_IO_setb", "__guess_grouping", "__printf_buffer", "__mbrtowc",
