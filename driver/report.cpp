@@ -20,9 +20,14 @@ constexpr std::size_t MAX_NAME_LENGTH = 255;
 constexpr int SIGNIFICANT_DIGITS = 18;
 constexpr int MAX_DECIMALS = 18;
 
+// Blanks go into the buffer in runs of this many, from a constant.
+constexpr char BLANKS[] = "                                ";
+constexpr std::size_t BLANK_RUN = sizeof BLANKS - 1;
+
 struct ReportFile {
   int fd = -1;
-  std::array<char, REPORT_BUFFER_SIZE> buffer{};
+  // REPORT_BUFFER_SIZE bytes of text, and room for a whole run of blanks stored past its end.
+  std::array<char, REPORT_BUFFER_SIZE + BLANK_RUN> buffer{};
   std::size_t used = 0;
   int failure = 0;        // error number of the first failed write, 0 while none failed
   int creationError = 0;  // why the named file could not be created
@@ -51,30 +56,48 @@ void Flush() {
 
 void Put(const char* text, std::size_t length) {
   while (length > 0 && Report.failure == 0) {
-    const std::size_t room = Report.buffer.size() - Report.used;
+    const std::size_t room = REPORT_BUFFER_SIZE - Report.used;
     const std::size_t part = length < room ? length : room;
     std::memcpy(Report.buffer.data() + Report.used, text, part);
     Report.used += part;
     text += part;
     length -= part;
-    if (Report.used == Report.buffer.size()) Flush();
+    if (Report.used == REPORT_BUFFER_SIZE) Flush();
   }
 }
 
 void PutBlanks(std::size_t count) {
-  static constexpr char BLANKS[] = "                                ";
-  constexpr std::size_t CHUNK = sizeof BLANKS - 1;
-  for (; count > CHUNK; count -= CHUNK) Put(BLANKS, CHUNK);
+  for (; count > BLANK_RUN; count -= BLANK_RUN) Put(BLANKS, BLANK_RUN);
   Put(BLANKS, count);
+}
+
+// PutFieldInParts: the blanks and the text of a field that fills the buffer, through Put,
+// which writes out each full buffer; a failed write stops the run at `position`.
+[[gnu::noinline]] void PutFieldInParts(const char* text, std::size_t length, std::size_t blanks,
+                                       const void* position) {
+  PutBlanks(blanks);
+  Put(text, length);
+  if (Report.failure != 0) RuntimeError(Report.failure, position);
 }
 
 // Writes `text` right-aligned in `width` columns, then checks the report: a failed write stops
 // the run at `position`, the call of the output operation.
 void PutField(const char* text, std::size_t length, int width, const void* position) {
-  if (width > 0 && static_cast<std::size_t>(width) > length)
-    PutBlanks(static_cast<std::size_t>(width) - length);
-  Put(text, length);
-  if (Report.failure != 0) RuntimeError(Report.failure, position);
+  const std::size_t blanks =
+      width > 0 && static_cast<std::size_t>(width) > length ? width - length : 0;
+  if (Report.failure == 0 && Report.used + blanks + length < REPORT_BUFFER_SIZE) [[likely]] {
+    // The field fits in the buffer without filling it: no write is due. A whole run of blanks
+    // is one fixed copy; the text then covers those it does not need.
+    char* end = Report.buffer.data() + Report.used;
+    if (blanks <= BLANK_RUN)
+      std::memcpy(end, BLANKS, BLANK_RUN);
+    else
+      std::memset(end, ' ', blanks);
+    std::memcpy(end + blanks, text, length);
+    Report.used += blanks + length;
+    return;
+  }
+  PutFieldInParts(text, length, blanks, position);
 }
 
 }  // namespace
