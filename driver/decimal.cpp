@@ -88,19 +88,19 @@ constexpr std::array<PowerOfFive, POWER_OF_FIVE_COUNT> POWERS_OF_FIVE = MakePowe
 // and its comparison with one half, ties included.
 //
 // Truncated powers (j = 56 to 63): T = 5^j 2^scale - t with 0 < t < 1, so the exact product
-// is P + m t, above P by less than m < 2^64: less than one unit of the middle word. The exact
-// fraction is thus strictly more than the computed one, and only a carry out of the middle
-// word can move it across a rounding boundary (the half, or the next integer). That needs the
-// middle word all ones and the top word's fraction bits one short of the boundary; then, about
-// once in 2^64 values, the library decides. Otherwise every comparison holds for the exact N
-// with the fraction taken as slightly more than computed. No tie can be lost this way, as none
-// exists there: N = D + 1/2 needs 5^j to divide 2D + 1 < 5^27, and the tie of a 19-digit N,
-// N = 10 D + 5, needs 5^(j-1) to divide 2D + 1 < 5^26.
+// is P + m t: more than P, by less than m < 2^64. Every decision depends only on the multiple
+// of 2^(r-1), half the last place, just below the product, and on whether the product lies
+// strictly above it, which the exact one always does. The exact product reaches the next
+// multiple only if P lies less than 2^64 below it, and a search of every mantissa of the 26
+// binades concerned (in the tests) finds none so close: the computed decisions are those of
+// the exact N. No tie is lost either, as none exists there: N = D + 1/2 needs 5^j to divide
+// 2D + 1 < 5^27, and the tie of a 19-digit N, N = 10 D + 5, needs 5^(j-1) to divide
+// 2D + 1 < 5^26.
 Decimal18 RoundTo18Digits(Real x) {
   const RealBits bits = BitsOfReal(x);
   const int b = (bits.signExponent & 0x7FFF) - 16383;
   const std::uint64_t m = bits.mantissa;
-  const int p = (b * 78913) >> 18;  // floor(b log10 2) for |b| < 1600
+  const int p = (b * 78913) >> 18;  // floor(b log10 2) for |b| <= 1650
   const int j = 17 - p;
   if (static_cast<unsigned>(j) >= POWER_OF_FIVE_COUNT) return LibraryDigits(x);
 
@@ -116,8 +116,6 @@ Decimal18 RoundTo18Digits(Real x) {
   const std::uint64_t fraction = top & ((std::uint64_t{1} << w) - 1);
   const std::uint64_t half = std::uint64_t{1} << (w - 1);
   const bool exact = j < EXACT_POWER_OF_FIVE_COUNT;
-  if (!exact && middle == ~std::uint64_t{0} && ((fraction + 1) & (half - 1)) == 0)
-    return LibraryDigits(x);
   const bool restBelow = !exact || (middle | bottom) != 0;  // beyond the top word's bits
 
   if (n < TEN_TO_18) {

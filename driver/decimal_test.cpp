@@ -1,6 +1,6 @@
 #include "driver/decimal.hpp"
 
-#include <gmp.h>
+#include <gmpxx.h>
 #include <gtest/gtest.h>
 
 #include <cfloat>
@@ -9,38 +9,142 @@
 #include <cstdio>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
 // ---- The table of powers of five, against GMP ---------------------------------------------
 
-struct Mpz {
-  mpz_t value;
-  Mpz() { mpz_init(value); }
-  ~Mpz() { mpz_clear(value); }
-  Mpz(const Mpz&) = delete;
-  Mpz& operator=(const Mpz&) = delete;
-};
+mpz_class Power(unsigned base, int exponent) {
+  mpz_class power;
+  mpz_ui_pow_ui(power.get_mpz_t(), base, static_cast<unsigned long>(exponent));
+  return power;
+}
+
+mpz_class Entry(const PowerOfFive& power) {
+  return (mpz_class(power.high) << 64) + mpz_class(power.low);
+}
 
 TEST(PowersOfFive, AreTheTop128BitsOfTheExactPowers) {
   for (int j = 0; j < POWER_OF_FIVE_COUNT; ++j) {
     SCOPED_TRACE("5^" + std::to_string(j));
     const PowerOfFive& power = POWERS_OF_FIVE[static_cast<std::size_t>(j)];
-    Mpz exact, scaled, entry;
-    mpz_ui_pow_ui(exact.value, 5, static_cast<unsigned long>(j));
-    if (power.scale >= 0)
-      mpz_mul_2exp(scaled.value, exact.value, static_cast<mp_bitcnt_t>(power.scale));
-    else
-      mpz_fdiv_q_2exp(scaled.value, exact.value, static_cast<mp_bitcnt_t>(-power.scale));
-    mpz_set_ui(entry.value, power.high);
-    mpz_mul_2exp(entry.value, entry.value, 64);
-    mpz_add_ui(entry.value, entry.value, power.low);
-    EXPECT_EQ(mpz_cmp(entry.value, scaled.value), 0);
-    EXPECT_EQ(mpz_sizeinbase(entry.value, 2), 128u);  // 2^127 <= entry < 2^128
+    const mpz_class exact = Power(5, j);
+    const mpz_class scaled = power.scale >= 0 ? mpz_class(exact << power.scale)
+                                              : mpz_class(exact >> -power.scale);  // rounded down
+    EXPECT_EQ(Entry(power), scaled);
+    EXPECT_EQ(mpz_sizeinbase(Entry(power).get_mpz_t(), 2), 128u);  // 2^127 <= entry < 2^128
     // Exact exactly while 5^j fits in 128 bits.
-    EXPECT_EQ(power.scale >= 0, mpz_sizeinbase(exact.value, 2) <= 128);
+    EXPECT_EQ(power.scale >= 0, mpz_sizeinbase(exact.get_mpz_t(), 2) <= 128);
     EXPECT_EQ(power.scale >= 0, j < EXACT_POWER_OF_FIVE_COUNT);
   }
+}
+
+mpz_class Mod(const mpz_class& v, const mpz_class& m) {
+  mpz_class r;
+  mpz_fdiv_r(r.get_mpz_t(), v.get_mpz_t(), m.get_mpz_t());
+  return r;
+}
+
+// The least x >= 0 with lo <= a x mod m <= hi, for 0 <= lo <= hi < m; -1 when there is none.
+// Euclid's algorithm: unless a multiple of a already falls between lo and hi, a x = v + m y
+// with v in the window, and y is the least solution of the same problem for m mod a modulo a,
+// with the window mirrored.
+mpz_class LeastInWindow(const mpz_class& a, const mpz_class& m, const mpz_class& lo,
+                        const mpz_class& hi) {
+  const mpz_class step = Mod(a, m);
+  if (lo == 0) return 0;
+  if (step == 0) return -1;
+  mpz_class x = (lo + step - 1) / step;
+  if (step * x <= hi) return x;
+  const mpz_class y = LeastInWindow(Mod(m, step), step, Mod(-hi, step), Mod(-lo, step));
+  if (y < 0) return -1;
+  x = (lo + m * y + step - 1) / step;
+  return step * x - m * y <= hi ? x : mpz_class(-1);
+}
+
+// Every x from `from` to from + count - 1 with lo <= a x mod m <= hi, in order.
+std::vector<mpz_class> AllInWindow(const mpz_class& a, const mpz_class& m, const mpz_class& lo,
+                                   const mpz_class& hi, const mpz_class& from,
+                                   const mpz_class& count) {
+  std::vector<mpz_class> found;
+  for (mpz_class start = from; start < from + count;) {
+    // a (start + y) mod m in the window: a y mod m in the window moved down by a start.
+    const mpz_class offset = Mod(a * start, m);
+    const mpz_class low = Mod(lo - offset, m);
+    const mpz_class high = Mod(hi - offset, m);
+    mpz_class y = low <= high ? LeastInWindow(a, m, low, high) : LeastInWindow(a, m, low, m - 1);
+    if (low > high) {
+      const mpz_class wrapped = LeastInWindow(a, m, 0, high);
+      if (wrapped >= 0 && (y < 0 || wrapped < y)) y = wrapped;
+    }
+    if (y < 0 || start + y >= from + count) break;
+    found.push_back(start + y);
+    start += y + 1;
+  }
+  return found;
+}
+
+TEST(WindowSearch, FindsWhatTryingEveryMultipleFinds) {
+  std::mt19937_64 rng(3);
+  for (int i = 0; i < 3000; ++i) {
+    const long m = std::uniform_int_distribution<long>(2, 400)(rng);
+    const long a = std::uniform_int_distribution<long>(0, m - 1)(rng);
+    const long lo = std::uniform_int_distribution<long>(0, m - 1)(rng);
+    const long hi = std::uniform_int_distribution<long>(lo, m - 1)(rng);
+    std::vector<mpz_class> expected;
+    for (long x = 5; x < 5 + 2 * m; ++x)
+      if (a * x % m >= lo && a * x % m <= hi) expected.emplace_back(x);
+    ASSERT_EQ(AllInWindow(a, m, lo, hi, 5, 2 * m), expected)
+        << "a " << a << ", m " << m << ", window " << lo << " to " << hi;
+  }
+}
+
+// The binades whose 18-digit scale needs 5^j with j = 56 to 63, each with the shift r of
+// RoundTo18Digits: N = m T / 2^r.
+struct TruncatedBinade {
+  int b;
+  int j;
+  int r;
+};
+
+std::vector<TruncatedBinade> TruncatedBinades() {
+  std::vector<TruncatedBinade> binades;
+  for (int b = -200; b <= 0; ++b) {
+    const int j = 17 - static_cast<int>(std::floor(b * std::log10(2.0L)));
+    if (j < EXACT_POWER_OF_FIVE_COUNT || j >= POWER_OF_FIVE_COUNT) continue;
+    binades.push_back({b, j, POWERS_OF_FIVE[static_cast<std::size_t>(j)].scale + 63 - j - b});
+  }
+  return binades;
+}
+
+// A truncated power leaves the product m T short of the exact one by less than m < 2^64, so a
+// decision can change only when m T lies less than 2^64 below a multiple of 2^(r-1) (the half
+// and the whole of the last place). No mantissa of these binades comes that close.
+TEST(PowersOfFive, TheTruncatedOnesDecideEveryValueOfTheirBinades) {
+  const std::vector<TruncatedBinade> binades = TruncatedBinades();
+  EXPECT_EQ(binades.size(), 26u);
+  for (const TruncatedBinade& binade : binades) {
+    const mpz_class unit = mpz_class(1) << (binade.r - 1);
+    const std::vector<mpz_class> close =
+        AllInWindow(Entry(POWERS_OF_FIVE[static_cast<std::size_t>(binade.j)]), unit,
+                    unit - (mpz_class(1) << 64), unit - 1, mpz_class(1) << 63, mpz_class(1) << 63);
+    EXPECT_TRUE(close.empty()) << "binade " << binade.b << ": " << close.size() << " mantissas";
+  }
+}
+
+// The same search at full size, with a window 2^56 times narrower than the whole: it finds
+// about 2^63 / 2^56 = 128 mantissas, each of them truly in the window.
+TEST(PowersOfFive, TheWindowSearchWorksAtFullSize) {
+  const TruncatedBinade binade = TruncatedBinades().front();
+  const mpz_class power = Entry(POWERS_OF_FIVE[static_cast<std::size_t>(binade.j)]);
+  const mpz_class unit = mpz_class(1) << (binade.r - 1);
+  const mpz_class width = unit >> 56;
+  const std::vector<mpz_class> found =
+      AllInWindow(power, unit, unit - width, unit - 1, mpz_class(1) << 63, mpz_class(1) << 63);
+  EXPECT_GT(found.size(), 64u);
+  EXPECT_LT(found.size(), 256u);
+  for (const mpz_class& m : found) EXPECT_GE(Mod(m * power, unit), unit - width);
 }
 
 // ---- Integer digits -----------------------------------------------------------------------
