@@ -183,8 +183,9 @@ Real FromParts(bool negative, int binade, std::uint64_t mantissa) {
 }
 
 // Every value of the binade whose |x| 10^j (j = 17 - floor(b log10 2)) has at most one bit
-// after the point: the ties of the 18th digit, of the 19th-digit numbers too, and the values
-// with an exact 18-digit decimal. With `sample` > 0, that many of them at random instead.
+// after the point: the ties of the 18th digit (of 19-digit numbers too) and the values with an
+// exact 18-digit decimal, each with its two neighbours. With `sample` > 0, that many of them
+// at random instead.
 void TiesOfBinade(int binade, long sample, Tally& tally) {
   const int p = static_cast<int>(std::floor(binade * std::log10(2.0L)));
   const int t = 62 - binade - (17 - p);  // the mantissa is a multiple of 2^t
@@ -281,12 +282,9 @@ TEST(DecimalSweep, TenMillionValuesGiveTheLibrarysDigitsAndTexts) {
 // ---- The values of seeded reports -------------------------------------------------------------
 
 // The test binary is linked with --wrap for WriteReal: every call of the sections comes here
-// first, so the production code carries no hook.
-struct WrittenReal {
-  Real x;
-  int decimals;
-};
-std::vector<WrittenReal> Written;
+// first, so the production code carries no hook. Each value is then checked at every decimal
+// count, the one it was written with among them.
+std::vector<Real> Written;
 
 }  // namespace
 
@@ -294,7 +292,7 @@ extern "C" {
 // NOLINTBEGIN(bugprone-reserved-identifier): the names the linker's --wrap gives.
 void __real__Z9WriteRealeii(Real x, int width, int decimals);
 void __wrap__Z9WriteRealeii(Real x, int width, int decimals) {
-  Written.push_back({x, decimals});
+  Written.push_back(x);
   __real__Z9WriteRealeii(x, width, decimals);
 }
 // NOLINTEND(bugprone-reserved-identifier)
@@ -322,7 +320,7 @@ TEST(DecimalSweep, EveryValueOfThreeHundredSeededReports) {
   for (std::size_t from = 0; from < Written.size(); from += CHUNK)
     jobs.emplace_back([from](Tally& tally) {
       for (std::size_t i = from; i < std::min(from + CHUNK, Written.size()); ++i)
-        Check(Written[i].x, tally);
+        Check(Written[i], tally);
     });
   const Tally total = RunJobs(jobs);
   EXPECT_EQ(total.values, 300 * 456);
