@@ -11,6 +11,7 @@
 #include "orbit/propagation.hpp"
 #include "orbit/state_to_elements.hpp"
 #include "sections/kepler_comparison.hpp"
+#include "trig/trig.hpp"
 #include "sections/propagation.hpp"
 #include "sections/round_trip.hpp"
 
@@ -23,7 +24,7 @@ struct AnomalyTurn {
   explicit AnomalyTurn(Real e) {
     for (int n = 0; n < 36; ++n) {
       const Real E = (5 + 10 * n) * DEG_TO_RAD;
-      M[n] = E - e * std::sin(E);
+      M[n] = E - e * Sin(E);
     }
   }
 };

@@ -101,9 +101,10 @@ SignedFixed<N> CosValue(Real x) {
 // scaled by 2^-t, t the exponent of a plus one when a >= 1, so that a 2^-t = 0.m is the mantissa
 // as a fraction. Sine and cosine are within 5 units (a quarter turn from pi/2 - Y0 adds 1), the
 // scaled numerator and denominator within 12; the denominator is above 0.35, so the quotient is
-// within 35 units from them. The quotient Q comes from extended divisions of the residual, each
-// step within 3 units, at most N + 2 steps: 3 (3 (N + 2) + 1) / 0.35 more; atan Q = Q - Q^3/3
-// + ... adds 4. In all at most 35 + 9 (3 N + 7) + 4 units, 245 for N = 9.
+// within 35 units from them. The quotient Q comes from N + 2 extended divisions of the residual,
+// each gaining 62 bits from |Q| < 2^-60 (so the residual ends at its truncations, below 3
+// units), each within 3 units: (3 (N + 2) + 3) / 0.35 more; atan Q = Q - Q^3/3 + ... adds 4. In
+// all at most 35 + 9 (N + 3) + 4 units, 147 for N = 9.
 template <int N>
 Fixed<N> ArcTanValue(Real a, RealPair approximation) {
   SignedFixed<N> y0 = {FixedFromReal<N>(approximation.hi), false};
@@ -127,7 +128,7 @@ Fixed<N> ArcTanValue(Real a, RealPair approximation) {
   SignedFixed<N> residual = Add(SignedFixed<N>{aCosine, false}, SignedFixed<N>{scaledSine, true});
   SignedFixed<N> quotient;
   const Real denominatorValue = RealFromFixed(denominator);
-  for (int step = 0; step < N + 2 && LeadingBit(residual.magnitude) < 64 * N - 8; ++step) {
+  for (int step = 0; step < N + 2 && !IsZero(residual.magnitude); ++step) {
     const Real q = RealFromFixed(residual.magnitude) / denominatorValue;
     quotient = Add(quotient, SignedFromReal<N>(residual.negative ? -q : q));
     residual = Add(residual, SignedFixed<N>{MultiplyByReal(denominator, q), !residual.negative});

@@ -17,8 +17,8 @@ Limb TwoOverPiBits(int position) {
 }
 
 // The general path in fixed point, with the reduced argument normalised into two extended
-// reals: the fraction carries 256 - 77 bits beyond the closest approach, so the pair holds
-// r within a relative 2^-126.
+// reals: 256 bits of fraction hold 180 beyond the closest approach, so the pair holds r within
+// a relative 2^-126.
 ReducedArgument ReduceLarge(Real x) {
   const FixedReduction<5> exact = ReduceExactly<5>(x);
   const Real hi = RealFromFixed(exact.r);
@@ -34,7 +34,7 @@ ReducedArgument ReduceArgument(Real x) {
   // k < 2^20 and the parts have 44 bits, so k times each of the first three is exact, and
   // x - k CODY_WAITE_1 is exact (Sterbenz: k pi/2 lies within a factor 2 of x). The two sums
   // are exact; the tail's roundings, k CODY_WAITE_4's and the parts' own error (2^-196 k) stay
-  // below 2^-126 |r| + 2^-173, a relative 2^-104 at the closest approach 2^-68.5.
+  // below 2^-126 |r| + 2^-173, a relative 2^-105 at the closest approach 2^-67.2.
   const Real shifted = x * TWO_OVER_PI + QUADRANT_SHIFTER;
   const auto quadrant = static_cast<unsigned>(MantissaOf(shifted) & 3);
   const Real k = shifted - QUADRANT_SHIFTER;

@@ -4,10 +4,11 @@
 // x = m 2^(e-63) (m the 64-bit mantissa), |x - k pi/2| = pi/2 |m frac(2^(e-63) 2/pi) - k'|,
 // and the continued fraction of frac(2^(e-63) 2/pi) bounds that from below over all m
 // (tools/closest_approach.cpp): no extended real of exponent 0 to 19 comes closer to a
-// multiple of pi/2 than 2^-68.5 (e = 14, x = 24862.9...), none at all closer than 2^-76.3
-// (e = 1009). So the reduced argument keeps its relative precision when pi/2 is carried to
-// 20 + 69 + 100 bits below its own first bit for the fast path, and when the fraction of
-// x 2/pi is carried to 77 bits beyond the precision wanted of the accurate path.
+// multiple of pi/2 than 2^-67.2 (e = 9, reached by x = 563.915881319367886...), none of any
+// exponent closer than 2^-75.6 (e = 10594, reached there). So the fast
+// path carries pi/2 to 196 bits (2^20 k times its error stays 2^-106 below the closest
+// approach), and the accurate path carries the fraction of x 2/pi to 256 bits, 180 of them
+// significant at the closest approach.
 #pragma once
 
 #include "trig/exact_arithmetic.hpp"

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "trig/accurate.hpp"
+#include "trig/fast_path.hpp"
 #include "trig/kernels.hpp"
 #include "trig/reduction.hpp"
 #include "trig/tables.hpp"
@@ -32,10 +33,10 @@ inline Reduced ReduceMagnitude(Real x) {
 }
 
 // sin x for x = k pi/2 + r is sin r, cos r, -sin r, -cos r by k mod 4; cos x is sin(x + pi/2).
-// Given |r|'s sine and cosine (computed lazily by `sine`, `cosine`), the value and its sign.
+// Which of |r|'s sine and cosine that is, and its sign.
 struct Choice {
-  bool cosine;    // the kernel to take
-  bool negative;  // the sign of the result
+  bool cosine;
+  bool negative;
 };
 
 inline Choice SinChoice(const Reduced& r, unsigned shift) {
@@ -44,27 +45,38 @@ inline Choice SinChoice(const Reduced& r, unsigned shift) {
   return {true, quadrant == 3};
 }
 
-inline Real Signed(Real magnitude, bool negative) { return negative ? -magnitude : magnitude; }
+inline FastValue Chosen(const Choice& choice, const RealPair& sine, const RealPair& cosine) {
+  const RealPair& value = choice.cosine ? cosine : sine;
+  return {value, (choice.cosine ? COS_KERNEL_ERROR : SIN_KERNEL_ERROR) * value.hi,
+          choice.negative};
+}
 
-// The fast value if the rounding test proves it, else the accurate one. `accurate` gives the
-// signed sine (or cosine) of x.
-template <typename Accurate>
-Real Settle(RealPair value, bool cosine, bool negative, Real x, Accurate accurate) {
-  const Real error = (cosine ? COS_KERNEL_ERROR : SIN_KERNEL_ERROR) * value.hi;
-  if (RoundsSurely(value, error)) return Signed(value.hi, negative);
+// The fast value if the rounding test proves it, else the accurate one (the signed sine or
+// cosine of x).
+inline Real Settle(const FastValue& fast, Real x, Real (*accurate)(Real)) {
+  if (Settled(fast)) return fast.negative ? -fast.value.hi : fast.value.hi;
   return accurate(x);
 }
 
 }  // namespace
 
+FastValue FastSinOrCos(Real x, unsigned shift) {
+  const Reduced r = ReduceMagnitude(x);
+  const Choice choice = SinChoice(r, shift);
+  const RealPair value = choice.cosine ? CosKernel(r.a) : SinKernel(r.a);
+  return Chosen(choice, value, value);
+}
+
+FastValue FastArcTan(Real x) {
+  const RealPair value = ArcTanKernel(x);
+  return {value, ARC_TAN_KERNEL_ERROR * value.hi, false};
+}
+
 Real Sin(Real x) {
   const Real magnitude = std::fabs(x);
   if (magnitude < TINY) return x;
   if (!(magnitude <= std::numeric_limits<Real>::max())) return x - x;
-  const Reduced r = ReduceMagnitude(magnitude);
-  const Choice choice = SinChoice(r, 0);
-  const RealPair value = choice.cosine ? CosKernel(r.a) : SinKernel(r.a);
-  const Real sine = Settle(value, choice.cosine, choice.negative, magnitude, AccurateSin);
+  const Real sine = Settle(FastSinOrCos(magnitude, 0), magnitude, AccurateSin);
   return x < 0 ? -sine : sine;
 }
 
@@ -72,10 +84,7 @@ Real Cos(Real x) {
   const Real magnitude = std::fabs(x);
   if (magnitude <= TINY) return 1;
   if (!(magnitude <= std::numeric_limits<Real>::max())) return x - x;
-  const Reduced r = ReduceMagnitude(magnitude);
-  const Choice choice = SinChoice(r, 1);
-  const RealPair value = choice.cosine ? CosKernel(r.a) : SinKernel(r.a);
-  return Settle(value, choice.cosine, choice.negative, magnitude, AccurateCos);
+  return Settle(FastSinOrCos(magnitude, 1), magnitude, AccurateCos);
 }
 
 void SinCos(Real x, Real& sinX, Real& cosX) {
@@ -93,13 +102,9 @@ void SinCos(Real x, Real& sinX, Real& cosX) {
   RealPair sine;
   RealPair cosine;
   SinCosKernel(r.a, sine, cosine);
-  const Choice forSin = SinChoice(r, 0);
-  const Choice forCos = SinChoice(r, 1);
-  const Real s = Settle(forSin.cosine ? cosine : sine, forSin.cosine, forSin.negative, magnitude,
-                        AccurateSin);
+  const Real s = Settle(Chosen(SinChoice(r, 0), sine, cosine), magnitude, AccurateSin);
   sinX = x < 0 ? -s : s;
-  cosX = Settle(forCos.cosine ? cosine : sine, forCos.cosine, forCos.negative, magnitude,
-                AccurateCos);
+  cosX = Settle(Chosen(SinChoice(r, 1), sine, cosine), magnitude, AccurateCos);
 }
 
 Real ArcTan(Real x) {
@@ -109,9 +114,7 @@ Real ArcTan(Real x) {
     if (magnitude != magnitude) return x + x;
     return x < 0 ? -HALF_PI_NEAREST : HALF_PI_NEAREST;
   }
-  const RealPair value = ArcTanKernel(magnitude);
-  const Real atan = RoundsSurely(value, ARC_TAN_KERNEL_ERROR * value.hi)
-                        ? value.hi
-                        : AccurateArcTan(magnitude, value);
+  const FastValue fast = FastArcTan(magnitude);
+  const Real atan = Settled(fast) ? fast.value.hi : AccurateArcTan(magnitude, fast.value);
   return x < 0 ? -atan : atan;
 }
