@@ -11,9 +11,9 @@
 #include "orbit/propagation.hpp"
 #include "orbit/state_to_elements.hpp"
 #include "sections/kepler_comparison.hpp"
-#include "trig/trig.hpp"
 #include "sections/propagation.hpp"
 #include "sections/round_trip.hpp"
+#include "trig/trig.hpp"
 
 namespace {
 

@@ -1,7 +1,5 @@
 #include "testing/mpfr_reference.hpp"
 
-#include "trig/trig.hpp"
-
 #include <mpfr.h>
 
 #include <algorithm>
@@ -9,6 +7,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <utility>
+
+#include "trig/trig.hpp"
 
 namespace {
 
@@ -98,6 +98,17 @@ unsigned Disagreements(Real x) {
   if (!SameReal(ArcTan(x), Reference(TrigFunction::ARC_TAN, x))) found |= 4;
   if (!SameReal(pairSine, sine) || !SameReal(pairCosine, cosine)) found |= 8;
   return found;
+}
+
+std::vector<Real> Neighbours(Real x, int below, int above) {
+  std::vector<Real> around;
+  Real y = x;
+  for (int n = 0; n < below; ++n) y = std::nextafter(y, 0.0L);
+  for (int n = 0; n < below + 1 + above; ++n) {
+    around.push_back(y);
+    y = std::nextafter(y, 2 * (y / 2) + y / 4);  // away from zero, without overflow
+  }
+  return around;
 }
 
 Real NearestMultipleOfPi(Real k, unsigned long divisor) {

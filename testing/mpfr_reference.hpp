@@ -27,6 +27,9 @@ double MidpointDistance(TrigFunction f, Real x);
 // 8 SinCos.
 unsigned Disagreements(Real x);
 
+// Neighbours: the `below` extended reals below x (towards zero), x, and the `above` above it.
+std::vector<Real> Neighbours(Real x, int below, int above);
+
 // NearestMultipleOfPi: the extended real nearest to k pi / divisor.
 Real NearestMultipleOfPi(Real k, unsigned long divisor);
 

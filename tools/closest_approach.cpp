@@ -11,8 +11,8 @@
 #include "testing/mpfr_reference.hpp"
 
 int main(int argc, char** argv) {
-  const int first = argc > 2 ? std::atoi(argv[1]) : 0;
-  const int last = argc > 2 ? std::atoi(argv[2]) : 16383;
+  const int first = argc > 2 ? static_cast<int>(std::strtol(argv[1], nullptr, 10)) : 0;
+  const int last = argc > 2 ? static_cast<int>(std::strtol(argv[2], nullptr, 10)) : 16383;
   std::vector<ClosestApproach> found = ClosestApproaches(first, last);
   const auto byBound = [](const ClosestApproach& a, const ClosestApproach& b) {
     return a.lowerBound < b.lowerBound;

@@ -46,7 +46,7 @@ __float128 Evaluate(TrigFunction f, __float128 x) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const long samples = argc > 1 ? std::atol(argv[1]) : 1L << 24;
+  const long samples = argc > 1 ? std::strtol(argv[1], nullptr, 10) : 1L << 24;
   const struct {
     const char* name;
     int firstExponent;
@@ -59,6 +59,7 @@ int main(int argc, char** argv) {
       const int threads = 8;
       std::vector<std::vector<Found>> found(threads);
       std::vector<std::thread> workers;
+      workers.reserve(threads);
       for (int t = 0; t < threads; ++t)
         workers.emplace_back([&, t] {
           std::mt19937_64 generator(1000 * f + 17 * t + range.firstExponent);
@@ -74,9 +75,8 @@ int main(int argc, char** argv) {
       std::vector<Found> all;
       for (const auto& list : found) all.insert(all.end(), list.begin(), list.end());
       for (Found& c : all) c.distance = MidpointDistance(functions[f], c.x);
-      std::sort(all.begin(), all.end(), [](const Found& a, const Found& b) {
-        return a.distance < b.distance;
-      });
+      std::sort(all.begin(), all.end(),
+                [](const Found& a, const Found& b) { return a.distance < b.distance; });
       std::printf("// %s on %s, %ld samples:\n", names[f], range.name, samples);
       for (std::size_t n = 0; n < all.size() && n < 3; ++n) {
         const RealBits bits = BitsOfReal(all[n].x);

@@ -89,10 +89,10 @@ void PrintConstants(const mpfr_t pi) {
     const char* name;
     long sign;
     unsigned long denominator;
-  } coefficients[] = {{"SIN_3", -1, 6},        {"SIN_5", 1, 120},   {"SIN_7", -1, 5040},
-                      {"SIN_9", 1, 362880},    {"COS_2", -1, 2},    {"COS_4", 1, 24},
-                      {"COS_6", -1, 720},      {"COS_8", 1, 40320}, {"ATAN_3", -1, 3},
-                      {"ATAN_5", 1, 5},        {"ATAN_7", -1, 7},   {"ATAN_9", 1, 9},
+  } coefficients[] = {{"SIN_3", -1, 6},     {"SIN_5", 1, 120},   {"SIN_7", -1, 5040},
+                      {"SIN_9", 1, 362880}, {"COS_2", -1, 2},    {"COS_4", 1, 24},
+                      {"COS_6", -1, 720},   {"COS_8", 1, 40320}, {"ATAN_3", -1, 3},
+                      {"ATAN_5", 1, 5},     {"ATAN_7", -1, 7},   {"ATAN_9", 1, 9},
                       {"ATAN_11", -1, 11}};
   for (const auto& c : coefficients) {
     mpfr_set_si(v, c.sign, MPFR_RNDN);

@@ -81,7 +81,8 @@ Fixed<N> MultiplyByReal(const Fixed<N>& a, Real q) {
 
 template <int N>
 SignedFixed<N> SignedFromReal(Real q) {
-  return q < 0 ? SignedFixed<N>{FixedFromReal<N>(-q), true} : SignedFixed<N>{FixedFromReal<N>(q), false};
+  return q < 0 ? SignedFixed<N>{FixedFromReal<N>(-q), true}
+               : SignedFixed<N>{FixedFromReal<N>(q), false};
 }
 
 }  // namespace
@@ -115,7 +116,12 @@ Fixed<N> ArcTanValue(Real a, RealPair approximation) {
   if (Less(y0.magnitude, quarter)) {
     SinCosOfFixed(y0.magnitude, sine, cosine);
   } else {
-    SinCosOfFixed(Subtract(HalfPi<N>(), y0.magnitude), cosine, sine);
+    // sin Y0 = cos(pi/2 - Y0), cos Y0 = sin(pi/2 - Y0).
+    Fixed<N> sinOfRest;
+    Fixed<N> cosOfRest;
+    SinCosOfFixed(Subtract(HalfPi<N>(), y0.magnitude), sinOfRest, cosOfRest);
+    sine = cosOfRest;
+    cosine = sinOfRest;
   }
   const int e = ExponentOf(a);
   const int t = e >= 0 ? e + 1 : 0;

@@ -34,7 +34,7 @@ void SetFixed(mpfr_t target, const Fixed<N>& a, bool negative) {
     mpfr_mul_2ui(target, target, 64, MPFR_RNDN);
     mpfr_add_ui(target, target, a.limb[k], MPFR_RNDN);
   }
-  mpfr_div_2ui(target, target, 64 * (N - 1), MPFR_RNDN);
+  mpfr_div_2ui(target, target, 64UL * (N - 1), MPFR_RNDN);
   if (negative) mpfr_neg(target, target, MPFR_RNDN);
 }
 
@@ -143,9 +143,10 @@ TEST(Kernels, StayWithinTheirBounds) {
     worst[2] = std::max(worst[2], error);
     ASSERT_LE(error, bounds[2]) << HexText(x);
   }
-  std::printf("  largest relative errors: sine 2^%.2f (bound 2^%.0f), cosine 2^%.2f (2^%.0f), "
-              "arctangent 2^%.2f (2^%.0f)\n",
-              worst[0], bounds[0], worst[1], bounds[1], worst[2], bounds[2]);
+  std::printf(
+      "  largest relative errors: sine 2^%.2f (bound 2^%.0f), cosine 2^%.2f (2^%.0f), "
+      "arctangent 2^%.2f (2^%.0f)\n",
+      worst[0], bounds[0], worst[1], bounds[1], worst[2], bounds[2]);
 }
 
 template <int N>
@@ -175,9 +176,10 @@ void ExpectFixedValuesWithinBounds() {
       worst[2] = std::max(worst[2], Log2Ratio(computed.v, exact.v, one.v) - unit);
     }
   }
-  std::printf("  %d limbs: largest errors in units of the last limb: sine 2^%.1f, cosine 2^%.1f, "
-              "arctangent 2^%.1f\n",
-              N, worst[0], worst[1], worst[2]);
+  std::printf(
+      "  %d limbs: largest errors in units of the last limb: sine 2^%.1f, cosine 2^%.1f, "
+      "arctangent 2^%.1f\n",
+      N, worst[0], worst[1], worst[2]);
   EXPECT_LE(worst[0], std::log2(static_cast<double>(SIN_COS_VALUE_ERROR)));
   EXPECT_LE(worst[1], std::log2(static_cast<double>(SIN_COS_VALUE_ERROR)));
   EXPECT_LE(worst[2], std::log2(static_cast<double>(ARC_TAN_VALUE_ERROR)));

@@ -20,9 +20,7 @@ void ExpectAgreementAround(const std::vector<ClosestApproach>& found) {
   long disagreements = 0;
   for (const ClosestApproach& a : found) {
     EXPECT_LE(a.lowerBound, a.distance + 1e-9) << a.exponent;
-    Real x = a.x;
-    for (int step = 0; step < 2; ++step) x = std::nextafter(x, 0.0L);
-    for (int step = 0; step < 5; ++step, x = std::nextafter(x, 4 * a.x))
+    for (Real x : Neighbours(a.x, 2, 2))
       if (const unsigned found = Disagreements(x) & 0xB; found != 0 && ++disagreements <= 5)
         ADD_FAILURE() << HexText(x) << " differs: " << found;
   }

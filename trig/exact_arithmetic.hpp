@@ -37,9 +37,9 @@ inline RealPair Split(Real a) {
 // TwoProduct: a b exactly, hi = a b rounded, from the splits of a and b (Dekker).
 inline RealPair TwoProduct(Real a, RealPair aHalves, Real b, RealPair bHalves) {
   const Real hi = a * b;
-  const Real lo = ((aHalves.hi * bHalves.hi - hi) + aHalves.hi * bHalves.lo +
-                   aHalves.lo * bHalves.hi) +
-                  aHalves.lo * bHalves.lo;
+  const Real lo =
+      ((aHalves.hi * bHalves.hi - hi) + aHalves.hi * bHalves.lo + aHalves.lo * bHalves.hi) +
+      aHalves.lo * bHalves.lo;
   return {hi, lo};
 }
 

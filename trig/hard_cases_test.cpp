@@ -39,9 +39,10 @@ std::vector<HardCase> Constructed() {
   for (const auto& family : families)
     for (long j = 3; j < (2L << family.bits); j += 6)
       if (j >= (1L << family.bits))
-        cases.push_back({family.f, std::ldexp(static_cast<Real>(j), family.exponent - family.bits),
-                         0});
-  for (long j = 3; j < 4096; j += 2) cases.push_back({TrigFunction::COS, std::ldexp(static_cast<Real>(j), -32), 0});
+        cases.push_back(
+            {family.f, std::ldexp(static_cast<Real>(j), family.exponent - family.bits), 0});
+  for (long j = 3; j < 4096; j += 2)
+    cases.push_back({TrigFunction::COS, std::ldexp(static_cast<Real>(j), -32), 0});
   return cases;
 }
 

@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <limits>
 #include <random>
@@ -74,7 +74,8 @@ TEST(MpfrSweep, EveryRangeAgrees) {
     const long disagreements = InParallel(range.count, [&range](long n) {
       std::mt19937_64 generator(static_cast<std::uint64_t>(n) * 0x9E3779B97F4A7C15u + 12345);
       const int span = range.lastExponent - range.firstExponent + 1;
-      const int e = range.firstExponent + static_cast<int>(generator() % static_cast<unsigned>(span));
+      const int e =
+          range.firstExponent + static_cast<int>(generator() % static_cast<unsigned>(span));
       return Agrees(Draw(e, generator, n));
     });
     std::printf("  %-26s %8ld arguments, %ld disagreements\n", range.name, range.count,
@@ -96,10 +97,8 @@ TEST(MpfrSweep, NeighboursOfMultiplesOfPiOver4Agree) {
     const Real target = RealFromMantissa(generator() | (std::uint64_t{1} << 63), e);
     const Real k = std::max(1.0L, std::round(target / 0.78539816339744830962L));
     const Real centre = NearestMultipleOfPi(k, 4);
-    Real x = centre;
-    for (int step = 0; step < 3; ++step) x = std::nextafter(x, 0.0L);
     bool agrees = true;
-    for (int step = 0; step < 7; ++step, x = std::nextafter(x, 4 * centre)) agrees = Agrees(x) && agrees;
+    for (Real x : Neighbours(centre, 3, 3)) agrees = Agrees(x) && agrees;
     return agrees;
   });
   std::printf("  %ld arguments near multiples of pi/4, %ld disagreements\n", count * 7,
@@ -115,10 +114,9 @@ TEST(MpfrSweep, ClosestApproachesOfEveryExponentAgree) {
   std::printf("  every exponent: no closer than 2^%.2f\n", lowest);
   EXPECT_GE(lowest, -75.6);
   const long disagreements = InParallel(static_cast<long>(found.size()), [&found](long n) {
-    Real x = found[static_cast<std::size_t>(n)].x;
-    for (int step = 0; step < 2; ++step) x = std::nextafter(x, 0.0L);
     bool agrees = true;
-    for (int step = 0; step < 5; ++step, x = std::nextafter(x, 4 * x)) agrees = Agrees(x) && agrees;
+    for (Real x : Neighbours(found[static_cast<std::size_t>(n)].x, 2, 2))
+      agrees = Agrees(x) && agrees;
     return agrees;
   });
   EXPECT_EQ(disagreements, 0);

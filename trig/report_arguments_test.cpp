@@ -109,10 +109,11 @@ TEST(ReportArguments, OfThreeHundredSeededReportsAgreeWithMpfr) {
     if (!SameReal(value, Reference(c.f, c.x)) && ++disagreements <= 5)
       ADD_FAILURE() << HexText(c.x) << " differs";
   }
-  std::printf("  %d reports: %ld calls (%.0f a report), the accurate path %.2f times a report "
-              "(at most %ld)\n",
-              REPORTS, callsTotal, static_cast<double>(callsTotal) / REPORTS,
-              static_cast<double>(slowTotal) / REPORTS, slowest);
+  std::printf(
+      "  %d reports: %ld calls (%.0f a report), the accurate path %.2f times a report "
+      "(at most %ld)\n",
+      REPORTS, callsTotal, static_cast<double>(callsTotal) / REPORTS,
+      static_cast<double>(slowTotal) / REPORTS, slowest);
   EXPECT_EQ(disagreements, 0);
   EXPECT_GT(callsTotal, 1000L * REPORTS);
 }

@@ -72,7 +72,8 @@ TEST_F(Tables, HalfPiLimbsAreTheTruncatedFixedPointHalfPi) {
   mpfr_div_2ui(v, pi, 1, MPFR_RNDN);
   mpfr_sub_ui(v, v, 1, MPFR_RNDN);
   EXPECT_EQ(HALF_PI_LIMBS[0], 1u);
-  for (int n = 1; n < HALF_PI_LIMB_COUNT; ++n) EXPECT_EQ(HALF_PI_LIMBS[n], WordAfter(v, 64L * (n - 1)));
+  for (int n = 1; n < HALF_PI_LIMB_COUNT; ++n)
+    EXPECT_EQ(HALF_PI_LIMBS[n], WordAfter(v, 64L * (n - 1)));
 }
 
 TEST_F(Tables, SinCosTableHoldsTheNearestValuesAndRests) {
@@ -128,9 +129,9 @@ TEST_F(Tables, TaylorCoefficientsAreTheNearestValues) {
     Real stored;
     long numerator;
     unsigned long denominator;
-  } coefficients[] = {{SIN_3, -1, 6},    {SIN_5, 1, 120},  {SIN_7, -1, 5040}, {SIN_9, 1, 362880},
-                      {COS_2, -1, 2},    {COS_4, 1, 24},   {COS_6, -1, 720},  {COS_8, 1, 40320},
-                      {ATAN_3, -1, 3},   {ATAN_5, 1, 5},   {ATAN_7, -1, 7},   {ATAN_9, 1, 9},
+  } coefficients[] = {{SIN_3, -1, 6},   {SIN_5, 1, 120}, {SIN_7, -1, 5040}, {SIN_9, 1, 362880},
+                      {COS_2, -1, 2},   {COS_4, 1, 24},  {COS_6, -1, 720},  {COS_8, 1, 40320},
+                      {ATAN_3, -1, 3},  {ATAN_5, 1, 5},  {ATAN_7, -1, 7},   {ATAN_9, 1, 9},
                       {ATAN_11, -1, 11}};
   for (const auto& c : coefficients) {
     mpfr_set_si(v, c.numerator, MPFR_RNDN);

@@ -47,8 +47,7 @@ inline Choice SinChoice(const Reduced& r, unsigned shift) {
 
 inline FastValue Chosen(const Choice& choice, const RealPair& sine, const RealPair& cosine) {
   const RealPair& value = choice.cosine ? cosine : sine;
-  return {value, (choice.cosine ? COS_KERNEL_ERROR : SIN_KERNEL_ERROR) * value.hi,
-          choice.negative};
+  return {value, (choice.cosine ? COS_KERNEL_ERROR : SIN_KERNEL_ERROR) * value.hi, choice.negative};
 }
 
 // The fast value if the rounding test proves it, else the accurate one (the signed sine or

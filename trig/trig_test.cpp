@@ -25,12 +25,10 @@ struct Range {
   Real high;
 };
 
-const Range RANGES[] = {{"Tiny", 0x1p-40L, 0x1p-10L},
-                        {"UpToPiOver4", 0x1p-10L, PI_OVER_4_BELOW},
-                        {"UpTo7", PI_OVER_4_BELOW, 7},
-                        {"UpTo1e5", 7, 1e5L},
-                        {"UpTo2To63", 1e5L, 0x1p63L},
-                        {"UpToTheLargest", 0x1p63L, std::numeric_limits<Real>::max()}};
+const Range RANGES[] = {
+    {"Tiny", 0x1p-40L, 0x1p-10L},  {"UpToPiOver4", 0x1p-10L, PI_OVER_4_BELOW},
+    {"UpTo7", PI_OVER_4_BELOW, 7}, {"UpTo1e5", 7, 1e5L},
+    {"UpTo2To63", 1e5L, 0x1p63L},  {"UpToTheLargest", 0x1p63L, std::numeric_limits<Real>::max()}};
 
 // Draws x in [low, high): a uniform exponent, then a uniform mantissa; negative every other.
 Real Draw(const Range& range, std::mt19937_64& generator, long n) {
@@ -140,9 +138,7 @@ TEST(QuadrantBoundaries, NearMultiplesOfPiOver4AgreeWithMpfr) {
       const Real k = std::round(target / (PI_OVER_4_BELOW));
       if (k < 1) continue;
       const Real centre = NearestMultipleOfPi(k, 4);
-      Real x = centre;
-      for (int step = 0; step < 3; ++step) x = std::nextafter(x, 0.0L);
-      for (int step = 0; step < 7; ++step, x = std::nextafter(x, 4 * centre)) {
+      for (Real x : Neighbours(centre, 3, 3)) {
         if (const unsigned found = Disagreements(x); found != 0 && ++disagreements <= 5)
           ADD_FAILURE() << HexText(x) << " differs: " << found;
         ++checked;
