@@ -110,9 +110,9 @@ Part PartOf(std::string_view name) {
   // The elementary functions (trig/): the accurate path first, whose names share parts with
   // the fast ones (its fixed-point templates mangle as 5FixedI...; the fixed-point reduction
   // serves the fast path only above 2^20, which the report never reaches).
-  if (Contains(name, {"Accurate", "SinValue", "CosValue", "ArcTanValue", "SinCosOfFixed",
-                      "SinOfQuadrant", "RoundFixed", "RoundSigned", "MultiplyByReal", "5FixedI",
-                      "ReduceExactly", "__udivti3", "__umodti3"}))
+  if (Contains(name, {"Accurate", "SinValue", "CosValue", "ArcTanValue", "SinOrCosOfFixed",
+                      "HornerSeries", "SinCosOfFixed", "SinOfQuadrant", "RoundFixed", "RoundSigned",
+                      "MultiplyByReal", "5FixedI", "ReduceExactly", "__udivti3", "__umodti3"}))
     return ACCURATE;
   if (Contains(name, {"ReduceArgument", "ReduceLarge", "TwoOverPiBits", "rem_pio2", "__scalbn",
                       "__floor"}))

@@ -40,17 +40,26 @@ constexpr int HornerSteps() {
 // within a unit (0.5 unit in the result), the series' rest within a quarter: each within 4
 // units of the value at the r given.
 template <int N>
-void SinCosOfFixed(const Fixed<N>& r, Fixed<N>& sine, Fixed<N>& cosine) {
+Fixed<N> HornerSeries(const Fixed<N>& z, bool cosine) {
   constexpr int K = HornerSteps<N>();
-  const Fixed<N> z = Multiply(r, r);
-  Fixed<N> s = One<N>();
-  Fixed<N> c = One<N>();
+  Fixed<N> t = One<N>();
   for (Limb k = K; k >= 1; --k) {
-    s = Subtract(One<N>(), DivideBySmall(Multiply(z, s), (2 * k) * (2 * k + 1)));
-    c = Subtract(One<N>(), DivideBySmall(Multiply(z, c), (2 * k - 1) * (2 * k)));
+    const Limb divisor = cosine ? (2 * k - 1) * (2 * k) : (2 * k) * (2 * k + 1);
+    t = Subtract(One<N>(), DivideBySmall(Multiply(z, t), divisor));
   }
-  sine = Multiply(r, s);
-  cosine = c;
+  return t;
+}
+
+template <int N>
+Fixed<N> SinOrCosOfFixed(const Fixed<N>& r, bool cosine) {
+  const Fixed<N> series = HornerSeries(Multiply(r, r), cosine);
+  return cosine ? series : Multiply(r, series);
+}
+
+template <int N>
+void SinCosOfFixed(const Fixed<N>& r, Fixed<N>& sine, Fixed<N>& cosine) {
+  sine = SinOrCosOfFixed(r, false);
+  cosine = SinOrCosOfFixed(r, true);
 }
 
 // The sine (or cosine) of x from its reduction: x = k pi/2 + r, sin x = sin r, cos r, -sin r,
@@ -58,12 +67,10 @@ void SinCosOfFixed(const Fixed<N>& r, Fixed<N>& sine, Fixed<N>& cosine) {
 template <int N>
 SignedFixed<N> SinOfQuadrant(Real x, unsigned shift) {
   const FixedReduction<N> reduced = ReduceExactly<N>(x);
-  Fixed<N> sine;
-  Fixed<N> cosine;
-  SinCosOfFixed(reduced.r, sine, cosine);
   const unsigned quadrant = (reduced.quadrant + shift) & 3;
-  if ((quadrant & 1) == 0) return {sine, reduced.negative != (quadrant == 2)};
-  return {cosine, quadrant == 3};
+  if ((quadrant & 1) == 0)
+    return {SinOrCosOfFixed(reduced.r, false), reduced.negative != (quadrant == 2)};
+  return {SinOrCosOfFixed(reduced.r, true), quadrant == 3};
 }
 
 template <int N>

@@ -110,15 +110,18 @@ constexpr Fixed<N> MultiplyByFraction(const Fixed<N>& a, Limb m) {
   return product;
 }
 
-// DivideBySmall: a / d for 0 < d, truncated.
+// DivideBySmall: a / d for 0 < d < 2^32, truncated: by halves of limbs, so that each step is
+// a division of 64-bit integers.
 template <int N>
 constexpr Fixed<N> DivideBySmall(const Fixed<N>& a, Limb d) {
   Fixed<N> quotient;
   Limb remainder = 0;
   for (int k = 0; k < N; ++k) {
-    const DoubleLimb current = (DoubleLimb{remainder} << 64) | a.limb[k];
-    quotient.limb[k] = static_cast<Limb>(current / d);
-    remainder = static_cast<Limb>(current % d);
+    const Limb high = (remainder << 32) | (a.limb[k] >> 32);
+    remainder = high % d;
+    const Limb low = (remainder << 32) | (a.limb[k] & 0xFFFFFFFFu);
+    remainder = low % d;
+    quotient.limb[k] = ((high / d) << 32) | (low / d);
   }
   return quotient;
 }

@@ -1,8 +1,8 @@
-// Ten million arguments against MPFR for each of Sin, Cos and ArcTan (and SinCos against Sin
-// and Cos), spread over every binade that matters, both signs: the ranges weighted so that the
-// slow exponents of MPFR stay a small share of the time, the neighbourhoods of the multiples of
-// pi/4 in every binade up to 2^63, and the closest approaches to multiples of pi/2 of every
-// exponent. Zero disagreements.
+// 10,440,320 arguments against MPFR for each of Sin, Cos and ArcTan (and SinCos against Sin
+// and Cos), both signs: ten million spread over every binade that matters, weighted so that
+// the slow exponents of MPFR stay a small share of the time; 358,400 around the multiples of
+// pi/4 in every binade up to 2^63; 81,920 around the closest approaches to multiples of pi/2 of
+// every exponent. Zero disagreements. About 100 s of CPU, on every core there is.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -26,10 +26,10 @@ struct Range {
 };
 
 const Range RANGES[] = {{"tiny, 2^-16445 to 2^-10", -16445, -11, 1000000},
-                        {"2^-10 to pi/4", -10, -1, 2500000},
+                        {"2^-10 to pi/4", -10, -1, 2600000},
                         {"pi/4 to 8", -1, 2, 2000000},
-                        {"8 to 2^17", 3, 16, 2500000},
-                        {"2^17 to 2^63", 17, 62, 1000000},
+                        {"8 to 2^17", 3, 16, 2800000},
+                        {"2^17 to 2^63", 17, 62, 1100000},
                         {"2^63 to the largest", 63, 16383, 500000}};
 
 // x of exponent e (subnormal below -16382) with a random mantissa, the sign by n.
@@ -83,7 +83,7 @@ TEST(MpfrSweep, EveryRangeAgrees) {
     EXPECT_EQ(disagreements, 0) << range.name;
     total += range.count;
   }
-  EXPECT_GE(total, 9500000);
+  EXPECT_EQ(total, 10000000);
 }
 
 // Seven arguments around the nearest extended real to k pi/4, for 800 k in every binade from
