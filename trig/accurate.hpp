@@ -1,8 +1,10 @@
 // The accurate path: sine, cosine and arctangent in fixed point of 4 fraction limbs (256 bits),
 // then of 8 should that not settle the rounding, each value within a proven number of units of
-// its last limb. Its results are correctly rounded unless the exact value lies within 2^-507 of a
-// midpoint between two extended reals, which no argument is expected to do (about 2^78
-// arguments, each within 2^-443 of one with a chance of some 2^-443).
+// its last limb. Its results are correctly rounded unless the exact value lies within 2^-500 of
+// a midpoint between two extended reals. Heuristically a value lies that close with a chance of
+// 2^-500 over its unit in the last place, at most 2^-360 since no value that comes here is
+// below 2^-76 (the closest approach to a multiple of pi); over the 2^78 finite extended reals
+// that is less than 2^-280 arguments.
 #pragma once
 
 #include "trig/exact_arithmetic.hpp"
