@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 #include <mpfr.h>
 
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "testing/mpfr_reference.hpp"
@@ -62,15 +64,26 @@ std::vector<Real> Arguments(int count) {
   return arguments;
 }
 
-TEST(ReduceArgument, IsWithinARelative2ToMinus100OfTheExactReduction) {
+// value 2^(exponent - 127) for a 128-bit value.
+void SetWide(mpfr_t target, Wide value, int exponent) {
+  mpfr_set_ui(target, HighLimb(value), MPFR_RNDN);
+  mpfr_mul_2ui(target, target, 64, MPFR_RNDN);
+  mpfr_add_ui(target, target, LowLimb(value), MPFR_RNDN);
+  mpfr_mul_2si(target, target, exponent - 127, MPFR_RNDN);
+}
+
+TEST(ReduceArgument, IsWithinItsBoundOfTheExactReduction) {
   // x - k pi/2 needs pi to 16384 bits beyond the 1200 kept of the result.
   constexpr mpfr_prec_t WIDE = 16384 + PRECISION;
   Number pi(WIDE);
   mpfr_const_pi(pi.v, MPFR_RNDN);
+  Number quarterPi(WIDE);
+  mpfr_div_2ui(quarterPi.v, pi.v, 2, MPFR_RNDN);
   double worst = -10000;
   for (Real x : Arguments(5000)) {
     if (x <= PI_OVER_4_BELOW) continue;
-    const ReducedArgument reduced = ReduceArgument(x);
+    const ReducedArgument reduced = ReduceArgument(MantissaOf(x), ExponentOf(x));
+    EXPECT_EQ(HighLimb(reduced.r) >> 63, 1u) << HexText(x);
     Number exact(WIDE);
     Number k(WIDE);
     mpfr_set_ld(exact.v, x, MPFR_RNDN);
@@ -83,69 +96,97 @@ TEST(ReduceArgument, IsWithinARelative2ToMinus100OfTheExactReduction) {
     mpfr_mul(k.v, k.v, pi.v, MPFR_RNDN);
     mpfr_div_2ui(k.v, k.v, 1, MPFR_RNDN);
     mpfr_sub(exact.v, exact.v, k.v, MPFR_RNDN);
+    EXPECT_EQ(reduced.negative, mpfr_sgn(exact.v) < 0) << HexText(x);
+    mpfr_abs(exact.v, exact.v, MPFR_RNDN);
+    EXPECT_LE(mpfr_cmp(exact.v, quarterPi.v), 0) << HexText(x);
     Number computed;
-    mpfr_set_ld(computed.v, reduced.r.hi, MPFR_RNDN);
-    Number lo;
-    mpfr_set_ld(lo.v, reduced.r.lo, MPFR_RNDN);
-    mpfr_add(computed.v, computed.v, lo.v, MPFR_RNDN);
+    SetWide(computed.v, reduced.r, reduced.exponent);
     const double error = Log2Ratio(computed.v, exact.v, exact.v);
-    EXPECT_LE(error, -100) << HexText(x);
+    EXPECT_LE(error, -113.7) << HexText(x);
     worst = std::max(worst, error);
   }
-  std::printf("  largest relative error of the reduced argument: 2^%.1f\n", worst);
+  std::printf("  largest relative error of the reduced argument: 2^%.1f (bound 2^-113.7)\n", worst);
+}
+
+// Reduced arguments a = r 2^(exponent - 127) in (0, pi/4]: every eighth below 2^-8 down to
+// 2^-70, the others above; the table's points j/128 and the midpoints between them, where |h|
+// is largest, and their neighbours.
+std::vector<std::pair<Wide, int>> ReducedArguments(int count) {
+  std::mt19937_64 generator(577215664);
+  std::vector<std::pair<Wide, int>> arguments;
+  const Wide quarterPi = HALF_PI - 1;  // pi/4 2^128, below
+  for (int n = 0; n < count; ++n) {
+    const int exponent = n % 8 == 0 ? -9 - static_cast<int>(generator() % 62)
+                                    : -1 - static_cast<int>(generator() % 8);
+    Wide r = WideOf(generator() | (Limb{1} << 63), generator());
+    if (exponent == -1 && r > quarterPi) r = quarterPi - (r - quarterPi);
+    arguments.emplace_back(r, exponent);
+  }
+  for (int half = 2; half <= 2 * SIN_COS_TABLE_SIZE; ++half) {
+    // half/256 = r 2^(e - 127): r = half 2^(127 - e - 8) with e the exponent of half/256.
+    const int e = std::bit_width(static_cast<unsigned>(half)) - 1 - 8;
+    const Wide r = Wide{static_cast<unsigned>(half)} << (127 - e - 8);
+    if (e == -1 && r > quarterPi) break;
+    arguments.emplace_back(r, e);
+    arguments.emplace_back(r + 1, e);
+    if (r != Wide{1} << 127) arguments.emplace_back(r - 1, e);
+  }
+  return arguments;
 }
 
 TEST(Kernels, StayWithinTheirBounds) {
-  std::mt19937_64 generator(577215664);
   double worst[3] = {-10000, -10000, -10000};
-  const double bounds[3] = {std::log2(static_cast<double>(SIN_KERNEL_ERROR)),
-                            std::log2(static_cast<double>(COS_KERNEL_ERROR)),
-                            std::log2(static_cast<double>(ARC_TAN_KERNEL_ERROR))};
-  for (int n = 0; n < 40000; ++n) {
-    // Reduced arguments a.hi + a.lo in (0, pi/4], a.lo below the last place of a.hi.
-    const Real hi = n % 8 == 0 ? RealFromMantissa(generator() | (Limb{1} << 63), -8 - n % 24)
-                               : PI_OVER_4_BELOW * static_cast<Real>(generator() >> 11) * 0x1p-53L;
-    if (hi == 0) continue;
-    const Real lo = std::ldexp(static_cast<Real>(static_cast<std::int64_t>(generator())) * 0x1p-63L,
-                               ExponentOf(hi) - 64);
-    RealPair sine;
-    RealPair cosine;
-    SinCosKernel({hi, lo}, sine, cosine);
-    Number a;
-    Number b;
-    Number exact;
-    mpfr_set_ld(a.v, hi, MPFR_RNDN);
-    mpfr_set_ld(b.v, lo, MPFR_RNDN);
-    mpfr_add(a.v, a.v, b.v, MPFR_RNDN);
-    const RealPair* values[2] = {&sine, &cosine};
-    for (int f = 0; f < 2; ++f) {
-      (f == 0 ? mpfr_sin : mpfr_cos)(exact.v, a.v, MPFR_RNDN);
-      Number computed;
-      Number part;
-      mpfr_set_ld(computed.v, values[f]->hi, MPFR_RNDN);
-      mpfr_set_ld(part.v, values[f]->lo, MPFR_RNDN);
-      mpfr_add(computed.v, computed.v, part.v, MPFR_RNDN);
-      const double error = Log2Ratio(computed.v, exact.v, exact.v);
-      worst[f] = std::max(worst[f], error);
-      ASSERT_LE(error, bounds[f]) << f << " " << HexText(hi) << " " << HexText(lo);
-    }
-    // Arctangents of 2^-32 to 2^65.
-    const Real x = RealFromMantissa(generator() | (Limb{1} << 63), -32 + static_cast<int>(n % 97));
-    const RealPair atan = ArcTanKernel(x);
+  const double bounds[3] = {-95.1, -96.2, -94.15};
+  Number a;
+  Number exact;
+  Number computed;
+  Number unit;
+  const auto check = [&](const FastValue& v, int f, const char* what) {
+    const int e = static_cast<int>(v.signExponent & 0x7FFF) - 16383;
+    SetWide(computed.v, v.value, e);
+    const double error = Log2Ratio(computed.v, exact.v, exact.v);
+    worst[f] = std::max(worst[f], error);
+    // In units of the value's last bit, against FAST_ERROR.
+    mpfr_sub(unit.v, computed.v, exact.v, MPFR_RNDN);
+    mpfr_mul_2si(unit.v, unit.v, 127 - e, MPFR_RNDN);
+    mpfr_abs(unit.v, unit.v, MPFR_RNDN);
+    EXPECT_EQ(HighLimb(v.value) >> 63, 1u) << what;
+    return error <= bounds[f] && mpfr_cmp_ui(unit.v, FAST_ERROR) <= 0;
+  };
+  for (const auto& [r, exponent] : ReducedArguments(40000)) {
+    SetWide(a.v, r, exponent);
+    mpfr_sin(exact.v, a.v, MPFR_RNDN);
+    ASSERT_TRUE(check(SinOrCosKernel(r, exponent, false, false), 0, "sine"))
+        << HexText(RealFromMantissa(HighLimb(r), exponent));
+    mpfr_cos(exact.v, a.v, MPFR_RNDN);
+    ASSERT_TRUE(check(SinOrCosKernel(r, exponent, true, false), 1, "cosine"))
+        << HexText(RealFromMantissa(HighLimb(r), exponent));
+    FastValue sine;
+    FastValue cosine;
+    SinCosKernel(r, exponent, false, true, sine, cosine);
+    const FastValue alone = SinOrCosKernel(r, exponent, false, false);
+    EXPECT_TRUE(sine.value == alone.value && sine.signExponent == alone.signExponent);
+    EXPECT_TRUE((cosine.signExponent & 0x8000) != 0 && (sine.signExponent & 0x8000) == 0);
+  }
+  // Arctangents of 2^-32 to 2^65: random ones, the table's points and midpoints up to 1 and
+  // their reciprocals above, and the edges 2^-8, 1, 256.
+  std::mt19937_64 generator(1414213562);
+  std::vector<Real> atanArguments;
+  for (int n = 0; n < 40000; ++n)
+    atanArguments.push_back(
+        RealFromMantissa(generator() | (Limb{1} << 63), -32 + static_cast<int>(n % 97)));
+  for (int half = 1; half <= 256; ++half)
+    for (Real x : {half / 256.0L, 256.0L / half})
+      for (Real y : Neighbours(x, 1, 1)) atanArguments.push_back(y);
+  for (Real x : atanArguments) {
     mpfr_set_ld(a.v, x, MPFR_RNDN);
     mpfr_atan(exact.v, a.v, MPFR_RNDN);
-    Number computed;
-    Number part;
-    mpfr_set_ld(computed.v, atan.hi, MPFR_RNDN);
-    mpfr_set_ld(part.v, atan.lo, MPFR_RNDN);
-    mpfr_add(computed.v, computed.v, part.v, MPFR_RNDN);
-    const double error = Log2Ratio(computed.v, exact.v, exact.v);
-    worst[2] = std::max(worst[2], error);
-    ASSERT_LE(error, bounds[2]) << HexText(x);
+    ASSERT_TRUE(check(ArcTanKernel(MantissaOf(x), ExponentOf(x), false), 2, "arctangent"))
+        << HexText(x);
   }
   std::printf(
-      "  largest relative errors: sine 2^%.2f (bound 2^%.0f), cosine 2^%.2f (2^%.0f), "
-      "arctangent 2^%.2f (2^%.0f)\n",
+      "  largest relative errors: sine 2^%.2f (bound 2^%.2f), cosine 2^%.2f (2^%.2f), "
+      "arctangent 2^%.2f (2^%.2f)\n",
       worst[0], bounds[0], worst[1], bounds[1], worst[2], bounds[2]);
 }
 
@@ -170,7 +211,7 @@ void ExpectFixedValuesWithinBounds() {
     mpfr_cos(exact.v, a.v, MPFR_RNDN);
     worst[1] = std::max(worst[1], Log2Ratio(computed.v, exact.v, one.v) - unit);
     if (x >= 0x1p-32L && x < 0x1p65L) {
-      const Fixed<N> atan = ArcTanValue<N>(x, ArcTanKernel(x));
+      const Fixed<N> atan = ArcTanValue<N>(x, ArcTanKernel(MantissaOf(x), ExponentOf(x), false));
       SetFixed(computed.v, atan, false);
       mpfr_atan(exact.v, a.v, MPFR_RNDN);
       worst[2] = std::max(worst[2], Log2Ratio(computed.v, exact.v, one.v) - unit);
