@@ -1,9 +1,10 @@
 // Searches arguments whose sine, cosine or arctangent lies very close to a midpoint between two
 // extended reals: random arguments of a range go through the program's own fast path, and
-// those whose rounding it cannot settle are measured with MPFR (testing/mpfr_reference.cpp).
-// These are the arguments that reach the accurate path (trig/hard_cases_test.cpp).
+// those whose rounding it cannot settle (about one in 2^11) are measured with MPFR
+// (testing/mpfr_reference.cpp); the closest three of each range are printed. They reach the
+// accurate path (trig/hard_cases_test.cpp).
 //
-//   hard_cases [SAMPLES]     (per function and range, default 2^32; prints C++ table rows)
+//   hard_cases [SAMPLES]     (per function and range, default 2^31; prints C++ table rows)
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -30,7 +31,7 @@ bool FastPathSettles(TrigFunction f, Real x) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const long samples = argc > 1 ? std::strtol(argv[1], nullptr, 10) : 1L << 32;
+  const long samples = argc > 1 ? std::strtol(argv[1], nullptr, 10) : 1L << 31;
   const struct {
     const char* name;
     int firstExponent;
@@ -57,7 +58,14 @@ int main(int argc, char** argv) {
       for (std::thread& w : workers) w.join();
       std::vector<Found> all;
       for (const auto& list : found) all.insert(all.end(), list.begin(), list.end());
-      for (Found& c : all) c.distance = MidpointDistance(functions[f], c.x);
+      workers.clear();
+      for (int t = 0; t < threads; ++t)
+        workers.emplace_back([&, t] {
+          for (std::size_t n = static_cast<std::size_t>(t); n < all.size();
+               n += static_cast<std::size_t>(threads))
+            all[n].distance = MidpointDistance(functions[f], all[n].x);
+        });
+      for (std::thread& w : workers) w.join();
       std::sort(all.begin(), all.end(),
                 [](const Found& a, const Found& b) { return a.distance < b.distance; });
       std::printf("// %s on %s, %ld samples, %zu unsettled:\n", names[f], range.name, samples,

@@ -142,8 +142,7 @@ SignedFixed<N> SignedFromReal(Real q) {
 
 }  // namespace
 
-constinit const std::array<Fixed<9>, RECIPROCAL_FACTORIAL_COUNT> RECIPROCAL_FACTORIALS =
-    FACTORIALS;
+constinit const std::array<Fixed<9>, RECIPROCAL_FACTORIAL_COUNT> RECIPROCAL_FACTORIALS = FACTORIALS;
 
 template <int N>
 SignedFixed<N> SinValue(Real x) {

@@ -79,11 +79,14 @@ TEST(ReduceArgument, IsWithinItsBoundOfTheExactReduction) {
   mpfr_const_pi(pi.v, MPFR_RNDN);
   Number quarterPi(WIDE);
   mpfr_div_2ui(quarterPi.v, pi.v, 2, MPFR_RNDN);
-  double worst = -10000;
+  double worst[2] = {-10000, -10000};
   for (Real x : Arguments(5000)) {
     if (x <= PI_OVER_4_BELOW) continue;
     const ReducedArgument reduced = ReduceArgument(MantissaOf(x), ExponentOf(x));
-    EXPECT_EQ(HighLimb(reduced.r) >> 63, 1u) << HexText(x);
+    const bool fixed = reduced.exponent >= FIXED_EXPONENTS;
+    if (!fixed) {
+      EXPECT_EQ(HighLimb(reduced.r) >> 63, 1u) << HexText(x);
+    }
     Number exact(WIDE);
     Number k(WIDE);
     mpfr_set_ld(exact.v, x, MPFR_RNDN);
@@ -99,18 +102,26 @@ TEST(ReduceArgument, IsWithinItsBoundOfTheExactReduction) {
     EXPECT_EQ(reduced.negative, mpfr_sgn(exact.v) < 0) << HexText(x);
     mpfr_abs(exact.v, exact.v, MPFR_RNDN);
     EXPECT_LE(mpfr_cmp(exact.v, quarterPi.v), 0) << HexText(x);
+    if (fixed) {
+      EXPECT_GE(mpfr_get_exp(exact.v), -7) << HexText(x);  // |r| >= 2^-8
+    }
     Number computed;
-    SetWide(computed.v, reduced.r, reduced.exponent);
+    SetWide(computed.v, reduced.r, fixed ? -1 : reduced.exponent);
     const double error = Log2Ratio(computed.v, exact.v, exact.v);
-    EXPECT_LE(error, -113.7) << HexText(x);
-    worst = std::max(worst, error);
+    const bool small = ExponentOf(x) < CODY_WAITE_EXPONENTS;
+    // The fixed point form adds its truncation, 2^-128.
+    EXPECT_LE(error, (small ? -105.3 : -113.7) + (fixed ? 0.01 : 0)) << HexText(x);
+    worst[small ? 0 : 1] = std::max(worst[small ? 0 : 1], error);
   }
-  std::printf("  largest relative error of the reduced argument: 2^%.1f (bound 2^-113.7)\n", worst);
+  std::printf(
+      "  largest relative errors of the reduced argument: 2^%.1f below 2^20 (bound 2^-105.3), "
+      "2^%.1f above (2^-113.7)\n",
+      worst[0], worst[1]);
 }
 
-// Reduced arguments a = r 2^(exponent - 127) in (0, pi/4]: every eighth below 2^-8 down to
-// 2^-70, the others above; the table's points j/128 and the midpoints between them, where |h|
-// is largest, and their neighbours.
+// Reduced arguments in (0, pi/4], in the form of ReducedArgument: every eighth below 2^-8 down
+// to 2^-70, normalised; the others above in fixed point, among them the table's points j/128
+// and the midpoints between them, where |h| is largest, and their neighbours.
 std::vector<std::pair<Wide, int>> ReducedArguments(int count) {
   std::mt19937_64 generator(577215664);
   std::vector<std::pair<Wide, int>> arguments;
@@ -120,23 +131,21 @@ std::vector<std::pair<Wide, int>> ReducedArguments(int count) {
                                     : -1 - static_cast<int>(generator() % 8);
     Wide r = WideOf(generator() | (Limb{1} << 63), generator());
     if (exponent == -1 && r > quarterPi) r = quarterPi - (r - quarterPi);
-    arguments.emplace_back(r, exponent);
+    arguments.emplace_back(exponent >= FIXED_EXPONENTS ? r >> (-1 - exponent) : r, exponent);
   }
   for (int half = 2; half <= 2 * SIN_COS_TABLE_SIZE; ++half) {
-    // half/256 = r 2^(e - 127): r = half 2^(127 - e - 8) with e the exponent of half/256.
+    // half/256 in fixed point.
+    const Wide r = Wide{static_cast<unsigned>(half)} << 120;
+    if (r > quarterPi) break;
     const int e = std::bit_width(static_cast<unsigned>(half)) - 1 - 8;
-    const Wide r = Wide{static_cast<unsigned>(half)} << (127 - e - 8);
-    if (e == -1 && r > quarterPi) break;
-    arguments.emplace_back(r, e);
-    arguments.emplace_back(r + 1, e);
-    if (r != Wide{1} << 127) arguments.emplace_back(r - 1, e);
+    for (Wide neighbour : {r - 1, r, r + 1}) arguments.emplace_back(neighbour, e);
   }
   return arguments;
 }
 
 TEST(Kernels, StayWithinTheirBounds) {
   double worst[3] = {-10000, -10000, -10000};
-  const double bounds[3] = {-95.1, -96.2, -94.15};
+  const double bounds[3] = {-76.39, -77.9, -77.68};
   Number a;
   Number exact;
   Number computed;
@@ -154,13 +163,13 @@ TEST(Kernels, StayWithinTheirBounds) {
     return error <= bounds[f] && mpfr_cmp_ui(unit.v, FAST_ERROR) <= 0;
   };
   for (const auto& [r, exponent] : ReducedArguments(40000)) {
-    SetWide(a.v, r, exponent);
+    SetWide(a.v, r, exponent >= FIXED_EXPONENTS ? -1 : exponent);
     mpfr_sin(exact.v, a.v, MPFR_RNDN);
     ASSERT_TRUE(check(SinOrCosKernel(r, exponent, false, false), 0, "sine"))
-        << HexText(RealFromMantissa(HighLimb(r), exponent));
+        << exponent << " " << HighLimb(r) << " " << LowLimb(r);
     mpfr_cos(exact.v, a.v, MPFR_RNDN);
     ASSERT_TRUE(check(SinOrCosKernel(r, exponent, true, false), 1, "cosine"))
-        << HexText(RealFromMantissa(HighLimb(r), exponent));
+        << exponent << " " << HighLimb(r) << " " << LowLimb(r);
     FastValue sine;
     FastValue cosine;
     SinCosKernel(r, exponent, false, true, sine, cosine);

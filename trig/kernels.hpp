@@ -23,7 +23,7 @@ constexpr unsigned SignExponentOf(int exponent, bool negative) {
 }
 
 // The bound of every fast value, in units of its last bit. The kernels below are within a
-// relative 2^-76.78 of the exact values, and 2^-76.78 (2^128 + 2^52) < 2^52. Roughly one value
+// relative 2^-76.39 of the exact values, and 2^-76.39 (2^128 + 2^52) < 2^52. Roughly one value
 // in 2^11 lies that close to a midpoint and goes to the accurate path.
 inline constexpr Limb FAST_ERROR = Limb{1} << 52;
 
@@ -45,22 +45,25 @@ inline bool RoundFast(const FastValue& v, Real& rounded) {
 namespace kernel_parts {
 
 // Series in z = t^2 for |t| <= 2^-8 (1 + 2^-43) (the arctangent's table point may be off the
-// nearest by a little), each in units of 2^-80 on 64 bits, from w = z 2^79 (W = Z >> 49 for
-// Z = z 2^128, less by under 1 + 2^-47 of its units), every product truncated:
+// nearest by a little), each in units of 2^-80 on 64 bits, from w = z 2^79 <= 2^63 (1 + 2^-42),
+// every product truncated (MultiplyHighLimb):
 //
-//   (1 - cos t) 2^80      = W - W2 (k1 - W (k2 - W k3))       + [0, z^5/10!]
-//   (1 - sin t / t) 2^80  = W/3 - W2 (k1 - W k2)              + [-z^4/9!, 0]
-//   (1 - atan t / t) 2^80 = 2W/3 - W2 (k1 - W (k2 - W k3))    + [0, z^5/11]
+//   (1 - cos t) 2^80      = W - W2 (k1 - W (k2 - W k3))           + [0, z^5/10!]
+//   (1 - sin t / t) 2^80  = W/3 - W2 (k1 - W k2)                  + [-z^4/9!, 0]
+//   (1 - atan t / t) 2^80 = W (2/3 - W (k1 - W (k2 - W k3)))      + [0, z^5/11]
 //
 // W2 = W^2 2^-64 and ki the coefficients 1/24, 1/720, 1/40320 (of z^2 2^80 ...) of the cosine,
 // 1/120, 1/5040 of the sine, 1/5, 1/7, 1/9 of the arctangent, scaled and truncated. The rests
-// are 2^-21.8, 0.18 and 0.09 units. In units: W is within 1 below, and the sine's and the
-// arctangent's leading products within 1 + 1/3 + 1/2 and 1 + 2/3 + 1/2 (their truncation, W's
-// error, the constant's); in the bracket B (below 2^45.4) the coefficient and the product
-// truncate by 1 each, the inner terms add half theirs (W <= 2^63): B within 3, its product with
-// W2 <= 2^62 within 3/4 + 1, W2's own error (2) and W's counting for less than 2^-18 of a unit.
-// So Qc is within 2.8 units (2^-78.5), Qs within 3.7 (2^-78.1), Qa within 4.1 (2^-78.0).
-inline constexpr Limb THIRD = ~Limb{0} / 3;              // floor(2^64/3)
+// are below 2^-21.8, 0.18 and 0.09 units.
+//
+// W lies below w by less than 3 units (from the top bits of t) or 1.0001 (from a square by
+// SquareOf), W2 below w^2 2^-64 by less than 4 or 2. Each truncation is below a unit; an error
+// inside a bracket counts at most half in the next product (W <= 2^63), and a quarter in the
+// last one of the cosine and sine (W2 <= 2^62), W's and W2's errors at most 2^-18 there. So,
+// against the exact values, Qc lies within (-3.45, +1.44) units, Qs within (-2.88, +1.56), Qa
+// within (-4.03, +0.94) from the top bits of t (|errors| below 2^-78.21, 2^-78.46, 2^-78.0),
+// and within 1.45, 2.3 and 2.7 units from a square (2^-79.5, 2^-78.8, 2^-78.6).
+inline constexpr Limb THIRD = ~Limb{0} / 3;             // floor(2^64/3)
 inline constexpr Limb TWO_THIRDS = (~Limb{0} / 3) * 2;  // floor(2^65/3)
 
 constexpr Limb Coefficient(int power, Limb denominator) {
@@ -82,8 +85,8 @@ inline Powers PowersOf(Wide z) {
   return {w, MultiplyHighLimb(w, w)};
 }
 
-// The same for t = a 2^-128 itself, a <= 2^120 (1 + 2^-42), from its top 64 bits: w within 3
-// units below.
+// The same for t = a 2^-128 itself, a <= 2^120 (1 + 2^-42), from its top 64 bits (below 2^64):
+// w within 3 units below, its square's truncation 2 w 2^-63 and the product's.
 inline Powers PowersOfTop(Wide a) {
   const auto top = static_cast<Limb>(a >> 57);
   const auto w = static_cast<Limb>((Wide{top} * top) >> 63);
@@ -116,7 +119,8 @@ inline Wide TimesSeries(Wide a, Limb q) {
   return ((Wide{HighLimb(a)} * q) + ((Wide{LowLimb(a)} * q) >> 64)) >> 16;
 }
 
-// The same for a <= 2^121 and q <= 2^63, from the top 64 bits of a: less by under 2^40.
+// The same for a <= 2^121 and q <= 2^63, from the top 64 bits of a: less by under 2^40 + 1
+// (the low 57 bits of a times q 2^-80).
 inline Wide TimesSeriesSmall(Wide a, Limb q) {
   return (Wide{static_cast<Limb>(a >> 57)} * q) >> 23;
 }
@@ -145,16 +149,18 @@ inline FastValue Normalised(Wide v, int exponent, bool negative) {
 // The table path of the sine and cosine: a = A 2^-128 = j/128 + h, 1 <= j <= 101, |h| <= 2^-8
 // exactly; with S, C = sin, cos(j/128) (nearest, within half a unit of 2^-128),
 //
-//   sin a = S cos h + sign(h) C sin|h|,   cos a = C cos h - sign(h) S sin|h|,
+//   sin a = S cos h + sign(h) C sin|h|,   cos a = C cos h - sign(h) S sin|h|.
 //
-// |h| by its ones' complement when h < 0 (a unit below), P cos h as P - P Qc (within P 2^-78.5
-// + 0.5 + 1 + 2^-16 units), sin|h| as |h| - |h| Qs (within 1 + 1 + 2^-16 units + |h| 2^-78.1),
-// Q sin|h| by MultiplyHigh (3 units), the second term subtracted by its ones' complement (one
-// more): the value within P 2^-78.5 + 2^-86.1 + 8 units of 2^-128. For the sine S <= 2 sin a
-// (j = 1, h = -2^-8 is the worst) and sin a >= sin 2^-8 > 2^-8.0001: within a relative 2^-77.5
-// + 2^-78.1 + 2^-117 < 2^-76.78; for the cosine C <= 1.004 cos a, cos a >= 0.707: within
-// 2^-78.4. The reduced argument's own error (a relative 2^-105.3, and A's truncation, 2^-128)
-// moves sin a and cos a by less than a relative 2^-105.2.
+// In units of 2^-128: |h| is taken by its ones' complement when h < 0 (a unit below, which
+// moves the value by a unit at most); P cos h = P - P Qc is within 0.5 + 1 + 2^-16 units and
+// P 2^-78.21; sin|h| = |h| - |h| Qs within 2^40 + 1 units and |h| 2^-78.46, Q sin|h| by
+// MultiplyHigh within 3 units more; the second term is subtracted by its ones' complement (a
+// unit). The value is within P 2^-78.21 + Q |h| 2^-78.46 + 2^-88 (2^40 + 7 units). For the
+// sine S <= 2 sin a and C |h| <= sin a (j = 1, h = -2^-8 is the worst for both), and
+// sin a >= sin 2^-8 > 2^-8.0001: within a relative 2^-77.21 + 2^-78.46 + 2^-80 < 2^-76.39.
+// For the cosine C <= 1.004 cos a, S |h| <= 2^-7.5 cos a: within 2^-77.9 (with C Qc from C's
+// high limb alone, which leaves out 2^-81 more). The reduced argument's own error (a relative
+// 2^-105.3, and A's truncation, 2^-128) moves sin a and cos a by less than a relative 2^-105.2.
 struct Angle {
   const SinCosEntry* entry;
   Limb oneLessCos;  // 1 - cos h, units of 2^-80
@@ -177,13 +183,12 @@ struct Angle {
 
 // P cos h + Q sin|h| (less, by the ones' complement, when `negative` is all ones).
 inline Wide Rotated(const Angle& t, Wide P, Wide Q, Limb negative) {
-  return P - TimesSeries(P, t.oneLessCos) +
-         (MultiplyHigh(Q, t.sinH) ^ WideOf(negative, negative));
+  return P - TimesSeries(P, t.oneLessCos) + (MultiplyHigh(Q, t.sinH) ^ WideOf(negative, negative));
 }
 
-// The same for the cosine, C cos h - sign(h) S sin|h|: C Qc from C's high limb alone, which
-// leaves out at most 2^-81 (a relative 2^-80.5 of the cosine, and the cosine's bound holds).
-// The value, at least cos(pi/4 + 2^-42) > 2^-0.51, has its top bit set.
+// The same for the cosine, C cos h - sign(h) S sin|h|, with C Qc from C's high limb alone (less
+// by at most 2^47 units). The value, at least cos(pi/4 + 2^-42) > 2^-0.51, has its top bit
+// set.
 inline Wide RotatedCosine(const Angle& t, Wide C, Wide S) {
   return C - ((Wide{HighLimb(C)} * t.oneLessCos) >> 16) +
          (MultiplyHigh(S, t.sinH) ^ WideOf(~t.negative, ~t.negative));
@@ -193,8 +198,8 @@ inline Wide RotatedCosine(const Angle& t, Wide C, Wide S) {
 
 // The sine and cosine of a reduced argument 0 < a <= pi/4 + 2^-42 (r and exponent as in
 // ReducedArgument). Below 2^-8 (no table point but 0), sin a = a (1 - Qs) within a
-// relative 2^-78.1 + 2^-126.9, cos a = 1 - Qc within 2^-78.5 + 2^-128, with a^2 by SquareOf.
-// Within a relative 2^-76.78 in all.
+// relative 2^-78.8 + 2^-126.9, cos a = 1 - Qc within 2^-79.5 + 2^-128, with a^2 by SquareOf.
+// Within a relative 2^-76.39 in all.
 
 // SinOrCosKernel: given the reduced argument, its cosine (if `cosine`) or sine, with the sign
 // given. The table path chooses its terms without a branch: the quadrants come in any order.
@@ -208,8 +213,7 @@ static inline FastValue SinOrCosKernel(Wide r, int exponent, bool cosine, bool n
   const Angle t = AngleOf(r);
   const Wide S = WideOf(t.entry->sin);
   const Wide C = WideOf(t.entry->cos);
-  const Wide value =
-      Rotated(t, cosine ? C : S, cosine ? S : C, cosine ? ~t.negative : t.negative);
+  const Wide value = Rotated(t, cosine ? C : S, cosine ? S : C, cosine ? ~t.negative : t.negative);
   return Normalised(value, -1, negative);
 }
 
@@ -258,15 +262,16 @@ inline Wide Quotient(Wide a, Wide dn) {
 // ArcTanKernel: given the mantissa m and exponent e of 2^-32 <= x < 2^65, returns atan x, with
 // the sign given.
 //
-// Below 2^-8, atan x = x (1 - Qa) within a relative 2^-78.0 + 2^-126.9. Above, atan x = T +
+// Below 2^-8, atan x = x (1 - Qa) within a relative 2^-78.6 + 2^-126.9. Above, atan x = T +
 // atan U: below 1 with c = j/128 the nearest to x, T = atan c and U = (x - c)/(1 + x c); from
 // 1 on with c = j/128 next to 1/x (j = 0 from 256 on), T = pi/2 - atan c and
-// U = (c x - 1)/(x + c). Numerator and denominator are exact integers (the numerator below 1 by
-// its ones' complement when negative, 2 units of 2^-127 below); |U| <= 2^-8 (1 + 2^-43), from
-// the quotient within 2^-110.79. T from the table is within 1.5 2^-128 (2.5 2^-128 from 1 on),
-// atan U = U (1 - Qa) within |U| 2^-78.0 + 2^-110.79 + 2 2^-128, the sum's halving 2^-128: the
-// value is within |U| 2^-78.0 + 2^-110.7. Below 1, atan x >= atan 2^-8 >= 0.99999 |U|: within a
-// relative 2^-77.99; from 1 on, atan x >= pi/4: within 2^-85.6.
+// U = (c x - 1)/(x + c). Numerator and denominator are exact integers (but for the ones'
+// complement of a negative numerator below 1: U less by 2^-127); |U| <= 2^-8 (1 + 2^-43), from
+// the quotient within 2^-110.79. T (units of 2^-127) is within 0.75 units below 1 (the table's
+// rounding and its halving), 1.25 from 1 on (and pi/2's); atan U = U (1 - Qa) within
+// |U| 2^-78.0 + 2^-88 (the product from U's top bits), halved within a unit of 2^-127. The
+// value is within |U| 2^-78.0 + 2^-87.99. Below 1, atan x >= atan 2^-8 >= 0.99999 |U|: within a
+// relative 2^-78.0 + 2^-80 < 2^-77.68; from 1 on, atan x >= pi/4: within 2^-85.3.
 static inline FastValue ArcTanKernel(Limb m, int e, bool negative) {
   using namespace kernel_parts;
   if (e < -8) {
@@ -293,10 +298,10 @@ static inline FastValue ArcTanKernel(Limb m, int e, bool negative) {
     // double, rounded, within 1/2 + 2^-44 of it (m's top 53 bits, the division's rounding).
     Limb j = 0;
     if (e < 8)
-      j = static_cast<Limb>(static_cast<std::int64_t>(
-          static_cast<double>(std::int64_t{1} << (59 - e)) /
-              static_cast<double>(static_cast<std::int64_t>(m >> 11)) +
-          0.5));
+      j = static_cast<Limb>(
+          static_cast<std::int64_t>(static_cast<double>(std::int64_t{1} << (59 - e)) /
+                                        static_cast<double>(static_cast<std::int64_t>(m >> 11)) +
+                                    0.5));
     const Wide cx = Wide{m} * j;
     const Wide one = Wide{1} << (70 - e);
     uNegative = cx < one ? ~Limb{0} : 0;

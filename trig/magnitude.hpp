@@ -36,8 +36,7 @@ inline Magnitude MagnitudeOf(Real x) {
 // first through the x87 registers, and the bits are then read back from a store that the
 // processor cannot forward).
 inline Real ValueOf(const Magnitude& x) {
-  return RealFromBits(static_cast<std::uint16_t>(x.biased | (x.negative ? 0x8000 : 0)),
-                      x.mantissa);
+  return RealFromBits(static_cast<std::uint16_t>(x.biased | (x.negative ? 0x8000 : 0)), x.mantissa);
 }
 
 // Invalid: whether x is infinite, a NaN, or no extended real at all (a bit pattern without its

@@ -72,6 +72,9 @@ TEST_F(Tables, HalfPiLimbsAreTheTruncatedFixedPointHalfPi) {
   for (int n = 1; n < HALF_PI_LIMB_COUNT; ++n)
     EXPECT_EQ(HALF_PI_LIMBS[n], WordAfter(w, 64L * (n - 1)));
   EXPECT_TRUE(HALF_PI == Scaled(v, 127, MPFR_RNDN));
+  // In units of 2^-191: the high limb, then the two low ones.
+  EXPECT_TRUE(Wide{HALF_PI_192_HIGH} == Scaled(v, 63, MPFR_RNDD));
+  EXPECT_TRUE(HALF_PI_192_LOW == Scaled(v, 191, MPFR_RNDN));
 }
 
 TEST_F(Tables, SinCosTableHoldsTheNearestValues) {
@@ -101,28 +104,22 @@ TEST_F(Tables, ScalarsAreTheNearestValues) {
   EXPECT_TRUE(SameReal(HALF_PI_NEAREST, mpfr_get_ld(v, MPFR_RNDN)));
 }
 
-// The coefficients of the fast series: each the exact rational 2^power / denominator (in
-// units of 2^-64, or of 2^-128 for the leading terms), truncated.
+// The coefficients of the fast series: each the exact rational 2^power / denominator,
+// truncated.
 TEST_F(Tables, SeriesCoefficientsAreTheTruncatedFractions) {
   using namespace kernel_parts;
   const struct {
     Limb stored;
     long power;
     unsigned long denominator;
-  } coefficients[] = {{COS_TAIL[0], 65, 3},        {COS_TAIL[1], 53, 720},
-                      {COS_TAIL[2], 38, 40320},    {SIN_TAIL[0], 67, 15},
-                      {SIN_TAIL[1], 55, 5040},     {SIN_TAIL[2], 40, 362880},
-                      {ARC_TAN_TAIL[0], 66, 5},    {ARC_TAN_TAIL[1], 51, 7},
-                      {ARC_TAN_TAIL[2], 36, 9},    {ARC_TAN_TAIL[3], 21, 11}};
+  } coefficients[] = {{COS_TAIL[0], 50, 24},    {COS_TAIL[1], 35, 720},   {COS_TAIL[2], 20, 40320},
+                      {SIN_TAIL[0], 50, 120},   {SIN_TAIL[1], 35, 5040},  {ARC_TAN_TAIL[0], 50, 5},
+                      {ARC_TAN_TAIL[1], 35, 7}, {ARC_TAN_TAIL[2], 20, 9}, {THIRD, 64, 3},
+                      {TWO_THIRDS, 65, 3}};
   for (const auto& c : coefficients) {
     mpfr_set_ui_2exp(v, 1, c.power, MPFR_RNDN);
     mpfr_div_ui(v, v, c.denominator, MPFR_RNDN);
     EXPECT_TRUE(Wide{c.stored} == Scaled(v, 0, MPFR_RNDD)) << c.denominator;
-  }
-  for (const auto& [stored, denominator] : {std::pair{SIXTH, 6ul}, std::pair{THIRD, 3ul}}) {
-    mpfr_set_ui(v, 1, MPFR_RNDN);
-    mpfr_div_ui(v, v, denominator, MPFR_RNDN);
-    EXPECT_TRUE(stored == Scaled(v, 128, MPFR_RNDD)) << denominator;
   }
 }
 

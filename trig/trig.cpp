@@ -8,41 +8,43 @@
 
 namespace {
 
-// The sine (shift 0) or cosine (shift 1) of a finite x of magnitude m >= 2^-32, negated if
-// `negative`: the fast value rounded if the rounding test proves it, else the accurate one.
-[[gnu::always_inline]] inline Real SinOrCos(const Magnitude& m, unsigned shift, bool negative) {
-  const ReducedArgument r = ReducedOf(m);
-  const Choice choice = SinChoice(r, shift);
-  const FastValue fast =
-      SinOrCosKernel(r.r, r.exponent, choice.cosine, choice.negative != negative);
-  Real rounded;
-  if (RoundFast(fast, rounded)) return rounded;
-  const Real value = (shift == 0 ? AccurateSin : AccurateCos)(m.mantissa, m.biased - BIAS);
-  return negative ? -value : value;
-}
-
-// The accurate value of sin or cos |x| if the fast one cannot be rounded, with the sign given.
+// The fast value rounded if the rounding test proves it, else the accurate value of sin or
+// cos |x|, with the sign given.
 inline Real Settle(const FastValue& fast, const Magnitude& x, bool negative,
                    Real (*accurate)(Limb, int)) {
   Real rounded;
-  if (RoundFast(fast, rounded)) return rounded;
+  if (RoundFast(fast, rounded)) [[likely]]
+    return rounded;
   const Real value = accurate(x.mantissa, x.biased - BIAS);
   return negative ? -value : value;
+}
+
+// The sine (shift 0) or cosine (shift 1) of a finite x of magnitude m >= 2^-32, negated if
+// `negative`. (Inlined in Sin and Cos alike, so that the kernel's values stay in registers.)
+[[gnu::always_inline]] inline Real SinOrCos(const Magnitude& m, unsigned shift, bool negative) {
+  const ReducedArgument r = ReducedOf(m);
+  const Choice choice = SinChoice(r, shift);
+  return Settle(SinOrCosKernel(r.r, r.exponent, choice.cosine, choice.negative != negative), m,
+                negative, shift == 0 ? AccurateSin : AccurateCos);
 }
 
 }  // namespace
 
 Real Sin(Real x) {
   const Magnitude m = MagnitudeOf(x);
-  if (m.biased < TINY) [[unlikely]] return x;
-  if (Invalid(m)) [[unlikely]] return ValueOf(m) - ValueOf(m);
+  if (m.biased < TINY) [[unlikely]]
+    return x;
+  if (Invalid(m)) [[unlikely]]
+    return ValueOf(m) - ValueOf(m);
   return SinOrCos(m, 0, m.negative);
 }
 
 Real Cos(Real x) {
   const Magnitude m = MagnitudeOf(x);
-  if (m.biased < TINY) [[unlikely]] return 1;
-  if (Invalid(m)) [[unlikely]] return ValueOf(m) - ValueOf(m);
+  if (m.biased < TINY) [[unlikely]]
+    return 1;
+  if (Invalid(m)) [[unlikely]]
+    return ValueOf(m) - ValueOf(m);
   return SinOrCos(m, 1, false);
 }
 
@@ -74,7 +76,8 @@ void SinCos(Real x, Real& sinX, Real& cosX) {
 
 Real ArcTan(Real x) {
   const Magnitude m = MagnitudeOf(x);
-  if (m.biased < TINY) [[unlikely]] return x;
+  if (m.biased < TINY) [[unlikely]]
+    return x;
   if (m.biased >= ARC_TAN_HUGE || Invalid(m)) {
     const bool infinite = m.biased == NOT_FINITE && m.mantissa == Limb{1} << 63;
     if (Invalid(m) && !infinite) return ValueOf(m) + ValueOf(m);
@@ -82,7 +85,8 @@ Real ArcTan(Real x) {
   }
   const FastValue fast = ArcTanKernel(m.mantissa, m.biased - BIAS, m.negative);
   Real rounded;
-  if (RoundFast(fast, rounded)) return rounded;
+  if (RoundFast(fast, rounded)) [[likely]]
+    return rounded;
   const Real atan = AccurateArcTan(m.mantissa, m.biased - BIAS, fast);
   return m.negative ? -atan : atan;
 }
