@@ -14,6 +14,14 @@ struct Fixed {
   Limb limb[N] = {};
 };
 
+// The loops of the operations below run a few constant times: an optimised build unrolls them
+// (an unoptimised one would warn that it does not).
+#if defined(__OPTIMIZE__)
+#define FIXED_POINT_UNROLLED _Pragma("GCC unroll 16")
+#else
+#define FIXED_POINT_UNROLLED
+#endif
+
 // A signed fixed-point number: magnitude and sign.
 template <int N>
 struct SignedFixed {
@@ -40,7 +48,7 @@ template <int N>
 constexpr Fixed<N> Add(const Fixed<N>& a, const Fixed<N>& b) {
   Fixed<N> sum;
   Limb carry = 0;
-#pragma GCC unroll 16
+FIXED_POINT_UNROLLED
   for (int k = N - 1; k >= 0; --k) {
     const Limb partial = a.limb[k] + b.limb[k];
     sum.limb[k] = partial + carry;
@@ -54,7 +62,7 @@ template <int N>
 constexpr Fixed<N> Subtract(const Fixed<N>& a, const Fixed<N>& b) {
   Fixed<N> difference;
   Limb borrow = 0;
-#pragma GCC unroll 16
+FIXED_POINT_UNROLLED
   for (int k = N - 1; k >= 0; --k) {
     const Limb partial = a.limb[k] - b.limb[k];
     difference.limb[k] = partial - borrow;
@@ -78,9 +86,9 @@ constexpr Fixed<N> Multiply(const Fixed<N>& a, const Fixed<N>& b) {
   Fixed<N> product;
   Wide sum = 0;    // the column's sum, with
   Limb carry = 0;  // its carries out of 128 bits
-#pragma GCC unroll 32
+FIXED_POINT_UNROLLED
   for (int c = 2 * N - 2; c >= 0; --c) {
-#pragma GCC unroll 16
+FIXED_POINT_UNROLLED
     for (int i = (c < N ? 0 : c - N + 1); i <= c && i < N; ++i) {
       const Wide p = Wide{a.limb[i]} * b.limb[c - i];
       sum += p;
@@ -111,11 +119,11 @@ constexpr Fixed<N> MultiplyShort(const Fixed<N>& a, const Fixed<N>& b) {
   Fixed<N> product;
   Wide sum = 0;    // the column's sum, with
   Limb carry = 0;  // its carries out of 128 bits
-#pragma GCC unroll 16
+FIXED_POINT_UNROLLED
   for (int c = N; c >= 0; --c) {
     const int first = c - (N - 1) > ZEROS_A ? c - (N - 1) : ZEROS_A;
     const int last = c - ZEROS_B < N - 1 ? c - ZEROS_B : N - 1;
-#pragma GCC unroll 16
+FIXED_POINT_UNROLLED
     for (int i = first; i <= last; ++i) {
       const Wide p = Wide{a.limb[i]} * b.limb[c - i];
       sum += p;
