@@ -52,7 +52,9 @@ double Log2Ratio(const mpfr_t a, const mpfr_t b, const mpfr_t scale) {
   return std::log2(mantissa) + static_cast<double>(exponent);
 }
 
-// Arguments of every range, the closest approaches to multiples of pi/2 among them.
+// Arguments of every range; the closest approaches to multiples of pi/2 among them; next to
+// the multiples of pi/4 (the largest reduced arguments, and the smallest at odd multiples of
+// pi/2) from pi/4 to 2^62; and next to 1, where the arctangent's angle reaches pi/4.
 std::vector<Real> Arguments(int count) {
   std::mt19937_64 generator(1618033988);
   std::vector<Real> arguments;
@@ -61,6 +63,12 @@ std::vector<Real> Arguments(int count) {
     arguments.push_back(RealFromMantissa(generator() | (Limb{1} << 63), e));
   }
   for (const ClosestApproach& a : ClosestApproaches(0, 40)) arguments.push_back(a.x);
+  std::vector<Real> multiples;
+  for (int k = 1; k <= 12; ++k) multiples.push_back(k);
+  for (int e = 4; e <= 62; e += 2) multiples.push_back(std::round(std::ldexp(1.2L, e)));
+  for (Real k : multiples)
+    for (Real x : Neighbours(NearestMultipleOfPi(k, 4), 1, 1)) arguments.push_back(x);
+  for (Real x : Neighbours(1, 2, 2)) arguments.push_back(x);
   return arguments;
 }
 
@@ -87,21 +95,41 @@ TEST(ReduceArgument, IsWithinItsBoundOfTheExactReduction) {
     if (!fixed) {
       EXPECT_EQ(HighLimb(reduced.r) >> 63, 1u) << HexText(x);
     }
+    // k is the nearest integer to y = x 2/pi, or, below 2^20, the other one next to y when y
+    // lies within 2^-43 of a half: the one whose residue mod 4 is the quadrant found.
     Number exact(WIDE);
+    Number y(WIDE);
     Number k(WIDE);
     mpfr_set_ld(exact.v, x, MPFR_RNDN);
-    mpfr_mul_2ui(k.v, exact.v, 1, MPFR_RNDN);
-    mpfr_div(k.v, k.v, pi.v, MPFR_RNDN);
-    mpfr_rint(k.v, k.v, MPFR_RNDN);
+    mpfr_mul_2ui(y.v, exact.v, 1, MPFR_RNDN);
+    mpfr_div(y.v, y.v, pi.v, MPFR_RNDN);
+    mpfr_rint(k.v, y.v, MPFR_RNDN);
     Number quadrantNumber;
     mpfr_fmod_ui(quadrantNumber.v, k.v, 4, MPFR_RNDN);
-    EXPECT_EQ(reduced.quadrant, mpfr_get_ui(quadrantNumber.v, MPFR_RNDN)) << HexText(x);
+    const unsigned nearest = static_cast<unsigned>(mpfr_get_ui(quadrantNumber.v, MPFR_RNDN));
+    if (reduced.quadrant != nearest) {
+      const bool above = reduced.quadrant == ((nearest + 1) & 3);
+      EXPECT_TRUE(above || reduced.quadrant == ((nearest + 3) & 3)) << HexText(x);
+      if (above)
+        mpfr_add_ui(k.v, k.v, 1, MPFR_RNDN);
+      else
+        mpfr_sub_ui(k.v, k.v, 1, MPFR_RNDN);
+      Number offHalf(WIDE);
+      mpfr_sub(offHalf.v, y.v, k.v, MPFR_RNDN);
+      mpfr_abs(offHalf.v, offHalf.v, MPFR_RNDN);
+      mpfr_sub_d(offHalf.v, offHalf.v, 0.5, MPFR_RNDN);
+      EXPECT_LE(mpfr_cmp_d(offHalf.v, 0x1p-43), 0) << HexText(x);
+      EXPECT_LT(ExponentOf(x), CODY_WAITE_EXPONENTS) << HexText(x);
+    }
     mpfr_mul(k.v, k.v, pi.v, MPFR_RNDN);
     mpfr_div_2ui(k.v, k.v, 1, MPFR_RNDN);
     mpfr_sub(exact.v, exact.v, k.v, MPFR_RNDN);
     EXPECT_EQ(reduced.negative, mpfr_sgn(exact.v) < 0) << HexText(x);
     mpfr_abs(exact.v, exact.v, MPFR_RNDN);
-    EXPECT_LE(mpfr_cmp(exact.v, quarterPi.v), 0) << HexText(x);
+    // |r| <= pi/4 + 2^-42
+    Number largest(WIDE);
+    mpfr_add_d(largest.v, quarterPi.v, 0x1p-42, MPFR_RNDN);
+    EXPECT_LE(mpfr_cmp(exact.v, largest.v), 0) << HexText(x);
     if (fixed) {
       EXPECT_GE(mpfr_get_exp(exact.v), -7) << HexText(x);  // |r| >= 2^-8
     }
@@ -119,27 +147,35 @@ TEST(ReduceArgument, IsWithinItsBoundOfTheExactReduction) {
       worst[0], worst[1]);
 }
 
-// Reduced arguments in (0, pi/4], in the form of ReducedArgument: every eighth below 2^-8 down
-// to 2^-70, normalised; the others above in fixed point, among them the table's points j/128
-// and the midpoints between them, where |h| is largest, and their neighbours.
+// Reduced arguments in (0, pi/4 + 2^-42], in the form of ReducedArgument: every eighth below
+// 2^-8 down to 2^-78 (below the closest approach to a multiple of pi/2), normalised; the
+// others above in fixed point, among them the table's points j/128 and the midpoints between
+// them, where |h| is largest, and their neighbours: 2^-8 itself (j = 1, h = -2^-8, the worst
+// for the sine) and the largest below it; and the largest reduced arguments, next to pi/4 and
+// pi/4 + 2^-42.
 std::vector<std::pair<Wide, int>> ReducedArguments(int count) {
   std::mt19937_64 generator(577215664);
   std::vector<std::pair<Wide, int>> arguments;
   const Wide quarterPi = HALF_PI - 1;  // pi/4 2^128, below
   for (int n = 0; n < count; ++n) {
-    const int exponent = n % 8 == 0 ? -9 - static_cast<int>(generator() % 62)
+    const int exponent = n % 8 == 0 ? -9 - static_cast<int>(generator() % 70)
                                     : -1 - static_cast<int>(generator() % 8);
     Wide r = WideOf(generator() | (Limb{1} << 63), generator());
     if (exponent == -1 && r > quarterPi) r = quarterPi - (r - quarterPi);
     arguments.emplace_back(exponent >= FIXED_EXPONENTS ? r >> (-1 - exponent) : r, exponent);
   }
-  for (int half = 2; half <= 2 * SIN_COS_TABLE_SIZE; ++half) {
+  for (int half = 1; half <= 2 * SIN_COS_TABLE_SIZE; ++half) {
     // half/256 in fixed point.
     const Wide r = Wide{static_cast<unsigned>(half)} << 120;
     if (r > quarterPi) break;
     const int e = std::bit_width(static_cast<unsigned>(half)) - 1 - 8;
-    for (Wide neighbour : {r - 1, r, r + 1}) arguments.emplace_back(neighbour, e);
+    for (Wide neighbour : {r - 1, r, r + 1})
+      if (neighbour >= Wide{1} << 120) arguments.emplace_back(neighbour, e);
   }
+  arguments.emplace_back(~Wide{0}, FIXED_EXPONENTS - 1);  // the largest below 2^-8
+  const Wide largest = quarterPi + (Wide{1} << 86);       // pi/4 + 2^-42
+  for (Wide r : {quarterPi - 1, quarterPi, quarterPi + 1, quarterPi + 2, largest - 1, largest})
+    arguments.emplace_back(r, -1);
   return arguments;
 }
 
@@ -178,7 +214,7 @@ TEST(Kernels, StayWithinTheirBounds) {
     EXPECT_TRUE((cosine.signExponent & 0x8000) != 0 && (sine.signExponent & 0x8000) == 0);
   }
   // Arctangents of 2^-32 to 2^65: random ones, the table's points and midpoints up to 1 and
-  // their reciprocals above, and the edges 2^-8, 1, 256.
+  // their reciprocals above, the edges 2^-8, 1, 256, and the ends 2^-32 and 2^65.
   std::mt19937_64 generator(1414213562);
   std::vector<Real> atanArguments;
   for (int n = 0; n < 40000; ++n)
@@ -187,6 +223,7 @@ TEST(Kernels, StayWithinTheirBounds) {
   for (int half = 1; half <= 256; ++half)
     for (Real x : {half / 256.0L, 256.0L / half})
       for (Real y : Neighbours(x, 1, 1)) atanArguments.push_back(y);
+  for (Real x : {0x1p-32L, std::nextafter(0x1p65L, 0.0L)}) atanArguments.push_back(x);
   for (Real x : atanArguments) {
     mpfr_set_ld(a.v, x, MPFR_RNDN);
     mpfr_atan(exact.v, a.v, MPFR_RNDN);
