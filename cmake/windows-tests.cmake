@@ -1,0 +1,39 @@
+# The tests of the Windows build: GoogleTest compiled for the target from Debian's sources
+# (package googletest), and Wine, in a prefix of this build tree's own, to run them.
+set(SEMINAR_GOOGLETEST_SOURCE /usr/src/googletest CACHE PATH
+    "GoogleTest's source tree, built for the target of a cross build")
+if(NOT EXISTS "${SEMINAR_GOOGLETEST_SOURCE}/googletest/CMakeLists.txt")
+  message(FATAL_ERROR "GoogleTest's sources are missing: run tools/install-deps (Debian package googletest)")
+endif()
+if(NOT WINE_LOADER OR NOT WINE_SERVER)
+  message(FATAL_ERROR "Wine is missing: run tools/install-deps (Debian package wine64)")
+endif()
+
+set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+add_subdirectory(${SEMINAR_GOOGLETEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+
+# The prefix is made once, before the first test program is listed under Wine: its making
+# takes seconds and must not race between programs listed at once.
+set(wine_environment WINEPREFIX=${WINE_PREFIX} WINEDEBUG=-all)
+add_custom_command(
+  OUTPUT ${WINE_PREFIX}/system.reg
+  COMMAND env ${wine_environment} ${WINE_LOADER} wineboot --init
+  COMMAND env ${wine_environment} ${WINE_SERVER} --wait
+  COMMENT "Making the Wine prefix ${WINE_PREFIX}"
+  VERBATIM)
+add_custom_target(wine_prefix DEPENDS ${WINE_PREFIX}/system.reg)
+
+# One Wine server for the whole test run: each program then starts in a few tens of
+# milliseconds instead of more than half a second. It stays a minute after its last client.
+# The first program of a new server starts Wine's own services, which live as long as the
+# server: here, with streams that ctest does not wait for, as for the server itself.
+add_test(NAME Wine.StartServer
+         COMMAND sh -c [[exec </dev/null >/dev/null 2>&1; "$1" --persistent=60 && "$2" cmd /c exit]]
+                 sh ${WINE_SERVER} ${WINE_LOADER})
+set_tests_properties(Wine.StartServer PROPERTIES ENVIRONMENT "${wine_environment}")
+add_test(NAME Wine.StopServer COMMAND env ${wine_environment} ${WINE_SERVER} --kill)
+set_tests_properties(Wine.StartServer PROPERTIES FIXTURES_SETUP wine LABELS unit)
+set_tests_properties(Wine.StopServer PROPERTIES FIXTURES_CLEANUP wine LABELS unit)
+set(SEMINAR_TEST_PROPERTIES FIXTURES_REQUIRED wine)
+set(SEMINAR_TEST_DEPENDENCIES wine_prefix)
