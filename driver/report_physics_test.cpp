@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 #include <quadmath.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -106,6 +108,7 @@ Quad MeanMotion(Quad a) { return sqrtq(MU / (a * a * a)) * SECONDS_PER_DAY / (2 
 struct Agreement {
   int numbers = 0;
   int nearBoundary = 0;  // printed one unit off, the reference within the margin of the midpoint
+  int wrong = 0;         // farther off than that
 };
 
 // ExpectPrinted: `printed` must be `reference` rounded to the places it shows. The program
@@ -117,10 +120,14 @@ void ExpectPrinted(const Decimal& printed, Quad reference, Quad margin, const st
   const Quad HALF = 0.5;
   const Quad scale = PowerOfTen(printed.decimals);
   const Quad distance = fabsq(static_cast<Quad>(printed.units) - reference * scale);  // units
+  const bool right = distance <= HALF + margin * scale;
   ++agreement.numbers;
-  if (distance > HALF) ++agreement.nearBoundary;
-  EXPECT_LE(static_cast<double>(distance), static_cast<double>(HALF + margin * scale))
-      << what << ": printed " << printed.text << ", reference " << Text(reference);
+  if (!right) {
+    ++agreement.wrong;
+  } else if (distance > HALF) {
+    ++agreement.nearBoundary;
+  }
+  EXPECT_TRUE(right) << what << ": printed " << printed.text << ", reference " << Text(reference);
 }
 
 // Margins well above what the program's 80-bit arithmetic and its double rounding can leave
@@ -170,24 +177,28 @@ std::vector<ReportReading>* ReportPhysics::readings = nullptr;
 
 const char* const AXES[3] = {"x", "y", "z"};
 
-TEST_F(ReportPhysics, RoundTripStatesAreTheTwoBodyStatesOfThePrintedElements) {
-  Agreement agreement;
-  for (const ReportReading& reading : *readings) {
-    for (std::size_t k = 0; k < ORBIT_COUNT; ++k) {
-      const RoundTripOrbit& o = reading.roundTrip[k];
-      const QuadState state = TwoBodyState(ValueOf(o.a), ValueOf(o.e), ValueOf(o.i),
-                                           ValueOf(o.node), ValueOf(o.perigee), ValueOf(o.anomaly));
-      const std::string orbit = "orbit " + std::to_string(k + 1) + " (O=" + o.node.text +
-                                " o=" + o.perigee.text + " M=" + o.anomaly.text + ")";
-      for (int j = 0; j < 3; ++j) {
-        const auto axis = static_cast<std::size_t>(j);
-        ExpectPrinted(o.position[axis], state.position[j], POSITION_MARGIN,
-                      orbit + " position " + AXES[j], agreement);
-        ExpectPrinted(o.velocity[axis], 1000 * state.velocity[j], VELOCITY_MARGIN,
-                      orbit + " velocity " + AXES[j], agreement);
-      }
+// ExpectRoundTripStates: every state of the first section is the two-body state of its orbit's
+// printed elements.
+void ExpectRoundTripStates(const ReportReading& reading, Agreement& agreement) {
+  for (std::size_t k = 0; k < ORBIT_COUNT; ++k) {
+    const RoundTripOrbit& o = reading.roundTrip[k];
+    const QuadState state = TwoBodyState(ValueOf(o.a), ValueOf(o.e), ValueOf(o.i), ValueOf(o.node),
+                                         ValueOf(o.perigee), ValueOf(o.anomaly));
+    const std::string orbit = "orbit " + std::to_string(k + 1) + " (O=" + o.node.text +
+                              " o=" + o.perigee.text + " M=" + o.anomaly.text + ")";
+    for (int j = 0; j < 3; ++j) {
+      const auto axis = static_cast<std::size_t>(j);
+      ExpectPrinted(o.position[axis], state.position[j], POSITION_MARGIN,
+                    orbit + " position " + AXES[j], agreement);
+      ExpectPrinted(o.velocity[axis], 1000 * state.velocity[j], VELOCITY_MARGIN,
+                    orbit + " velocity " + AXES[j], agreement);
     }
   }
+}
+
+TEST_F(ReportPhysics, RoundTripStatesAreTheTwoBodyStatesOfThePrintedElements) {
+  Agreement agreement;
+  for (const ReportReading& reading : *readings) ExpectRoundTripStates(reading, agreement);
   std::printf("  %d numbers, %d of them within the margin of a rounding midpoint\n",
               agreement.numbers, agreement.nearBoundary);
 }
@@ -224,6 +235,47 @@ TEST_F(ReportPhysics, PropagationDeltasStayWithinTheMeasuredBoundOfTheirInterval
           ExpectWithin(reading.propagation[k].delta[day][j], DELTA_BOUNDS[day],
                        "variant " + std::to_string(k + 1) + " day " +
                            reading.propagation[k].day[day].text + " d" + AXES[j]);
+}
+
+// Runs that share a folder, released at once: one at a time writes the report, so the last to
+// finish leaves its own whole report. In a report mixed from several runs, 128-byte blocks of
+// one run stand between those of others, and states follow elements that are not their own.
+TEST(SharedFolder, RunsReleasedAtOnceLeaveTheWholeReportOfOne) {
+  constexpr int TRIALS = 20;
+  constexpr int RUNS = 50;
+  int mixed = 0;
+  double slowest = 0;  // ms from the release to the end of a trial's last run
+  for (int trial = 1; trial <= TRIALS; ++trial) {
+    SCOPED_TRACE("trial " + std::to_string(trial));
+    ScratchFolder folder;
+    StartGate gate;
+    ProgramStart start;
+    start.gate = &gate;
+    std::vector<StartedProgram> runs;
+    runs.reserve(RUNS);
+    for (int k = 0; k < RUNS; ++k)
+      runs.push_back(StartProgram(SEMINAR_PROGRAM, folder.path, start));
+    const auto released = std::chrono::steady_clock::now();
+    gate.Open();
+    for (StartedProgram& run : runs) {
+      const ChildResult result = WaitForProgram(run);
+      EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
+      EXPECT_EQ(result.out, "");
+      EXPECT_EQ(result.err, "");
+    }
+    const std::chrono::duration<double, std::milli> took =
+        std::chrono::steady_clock::now() - released;
+    slowest = std::max(slowest, took.count());
+
+    const ReportReading reading = ReadReport(ReadFile(folder.File(REPORT_NAME)));
+    EXPECT_EQ(reading.faults, std::vector<std::string>{});
+    Agreement agreement;
+    ExpectRoundTripStates(reading, agreement);
+    if (agreement.wrong > 0) ++mixed;
+  }
+  std::printf(
+      "  %d trials of %d runs at once: %d reports mixed; a trial's runs all ended within %.0f ms\n",
+      TRIALS, RUNS, mixed, slowest);
 }
 
 // The reference itself: at the perigee of an orbit in the reference plane the state is known

@@ -32,6 +32,13 @@ void SayReportNotCreated(int error) {
   WriteToConsole(ConsoleStream::STANDARD_ERROR, line, static_cast<std::size_t>(length));
 }
 
+// The guards of the run, and stand-ins for closed standard streams before any file is opened,
+// so that the report cannot take a closed stream's place.
+[[gnu::noinline]] void StartRun() {
+  InstallRunGuards();
+  if (const int error = MakeStandardStreamsValid(); error != 0) RuntimeError(error, CALL_SITE);
+}
+
 // The run after the generator is seeded: the report, then the exit code.
 int WriteSeminar() {
   OpenReport(REPORT_NAME);
@@ -66,13 +73,13 @@ int WriteSeminar() {
 }  // namespace
 
 int RunSeminar() {
-  InstallRunGuards();
+  StartRun();
   SeedRandom();
   return WriteSeminar();
 }
 
 int RunSeminarWithSeed(std::uint64_t seed) {
-  InstallRunGuards();
+  StartRun();
   SeedRandomWith(seed);
   return WriteSeminar();
 }

@@ -3,13 +3,16 @@
 // found.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "driver/report.hpp"
 #include "driver/seminar.hpp"
+#include "testing/file_lock.hpp"
 #include "testing/program_run.hpp"
 #include "testing/report_capture.hpp"
 #include "testing/report_reading.hpp"
@@ -123,6 +126,45 @@ TEST_F(SeminarRun, AReadOnlyReportIsLeftUntouchedAndReported) {
   ExpectOneLineSaying(run.err, NOT_CREATED);
   EXPECT_EQ(ReadFile(Report()), old);
   EXPECT_EQ(std::filesystem::last_write_time(Report()), before);
+}
+
+// Started without any standard handle, as a program started from a service may be: the run
+// writes its report; the message it would give is simply lost.
+TEST_F(SeminarRun, WithoutStandardHandlesWritesTheReportOrLosesTheMessage) {
+  ProgramStart start;
+  start.closedStreams = {0, 1, 2};
+  ChildResult run = RunSeminarIn(folder.path, start);
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(ReadReport(ReadFile(Report())).faults, std::vector<std::string>{});
+
+  ScratchFolder other;
+  ASSERT_TRUE(std::filesystem::create_directory(other.File(REPORT_NAME)));
+  run = RunSeminarIn(other.path, start);
+  EXPECT_EQ(run.exitCode, ACCESS_DENIED);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "");
+  EXPECT_TRUE(std::filesystem::is_empty(other.File(REPORT_NAME)));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(other.path), {}), 1);
+}
+
+// A run that finds its report locked by another run (here the test) waits for it and leaves
+// the other's text in place until it holds the lock itself; the lock binds no reader.
+TEST_F(SeminarRun, WaitsForTheLockOfAnotherRunAndThenWritesItsWholeReport) {
+  const std::string otherText = "the report of another run\r\n";
+  HeldFileLock lock(Report());
+  ASSERT_TRUE(lock.held);
+  ASSERT_TRUE(WriteFile(Report(), otherText));
+  StartedProgram run = StartProgram(SEMINAR_PROGRAM, folder.path);
+  ASSERT_TRUE(AwaitLockWait(run.pid)) << "the run does not open its report";
+  // A whole run takes a few milliseconds; one that did not wait would be done by now.
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(ReadFile(Report()), otherText);
+  lock.Release();
+  const ChildResult result = WaitForProgram(run);
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(ReadReport(ReadFile(Report())).faults, std::vector<std::string>{});
 }
 
 }  // namespace

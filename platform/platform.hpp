@@ -17,8 +17,18 @@ struct OpenOutcome {
   int error = 0;
 };
 
+// MakeStandardStreamsValid: gives each closed standard stream (input, output, error) a
+// stand-in, so that no file opened later takes its place and what the run would write there is
+// lost: the null device, or where that cannot be opened a pipe with no other end. Returns 0,
+// or the error number when not even that can be made (no descriptor is free). On Windows a new
+// file never takes a standard stream's place, and nothing needs to be done.
+int MakeStandardStreamsValid();
+
 // CreateReportFile: creates the file `name` (a relative name lies in the current folder) for
-// writing in binary mode, so that every byte reaches it as given, or empties it when it exists.
+// writing in binary mode, so that every byte reaches it as given, or opens it when it exists;
+// then waits until this process alone holds its lock, which it keeps until the file is closed
+// (or the process ends), and only then empties it: another run in the same folder may still be
+// writing it. A device or a pipe is neither locked nor emptied.
 OpenOutcome CreateReportFile(const char* name);
 
 // OpenNullDevice: the system's null device, open for writing.
@@ -66,7 +76,8 @@ using ArithmeticFaultHandler = void (*)(ArithmeticFault fault, const void* posit
 
 // InstallPlatformGuards: sets the x87 unit to its 64-bit precision, arms the traps of division
 // by zero, overflow and invalid operation (x87 and SSE alike; underflow and inexact stay
-// quiet) and sends each trap to `onFault`. A break request (Ctrl-C, and on Windows also
+// quiet) and sends each trap to `onFault` (a SIGFPE that another process sends is no trap:
+// the run ends by that signal, as without a handler). A break request (Ctrl-C, and on Windows also
 // Ctrl-Break) ends the run with BREAK_EXIT_CODE and no message; a break that the parent set to
 // be ignored stays ignored. A write that the system refuses comes back as an error number,
 // never as a signal.

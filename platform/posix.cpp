@@ -2,11 +2,13 @@
 #include <fcntl.h>
 #include <link.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <ucontext.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <initializer_list>
 
 #include "platform/floating_point.hpp"
 #include "platform/platform.hpp"
@@ -42,7 +44,25 @@ ArithmeticFaultHandler FaultHandler = nullptr;
 // instruction, but the FPU keeps the address of the one that faulted.
 constexpr unsigned short X87_ERROR_SUMMARY = 0x80;
 
+// Ends the process by SIGFPE as if no handler had been installed.
+void EndBySignal() {
+  signal(SIGFPE, SIG_DFL);
+  raise(SIGFPE);
+  // Blocked while the handler runs; unblocked, it takes its default action at once.
+  sigset_t fpe;
+  sigemptyset(&fpe);
+  sigaddset(&fpe, SIGFPE);
+  sigprocmask(SIG_UNBLOCK, &fpe, nullptr);
+}
+
 void OnArithmeticFault(int, siginfo_t* info, void* context) {
+  // The processor's faults come with the positive FPE_ codes; kill, sigqueue and tgkill give
+  // SI_USER, SI_QUEUE and SI_TKILL, zero or negative. A signal sent by a process is no fault of
+  // the arithmetic.
+  if (info->si_code <= 0) {
+    EndBySignal();
+    return;
+  }
   ArithmeticFault fault = ArithmeticFault::INVALID_OPERATION;
   switch (info->si_code) {
     case FPE_INTDIV:
@@ -65,11 +85,81 @@ void OnArithmeticFault(int, siginfo_t* info, void* context) {
 
 void OnBreak(int) { _exit(BREAK_EXIT_CODE); }
 
+bool IsClosed(int fd) { return fcntl(fd, F_GETFD) < 0 && errno == EBADF; }
+
+// Puts the open descriptor `from` in the place of `to`.
+void MoveDescriptor(int from, int to) {
+  if (from == to) return;
+  dup2(from, to);
+  close(from);
+}
+
+// Gives the closed standard descriptor `fd` its stand-in: the null device, or else the fitting
+// end of a pipe whose other end is closed at once. Returns 0 or the error number of the pipe.
+int FillStandardDescriptor(int fd) {
+  const bool input = fd == STDIN_FILENO;
+  const int device = open(NULL_DEVICE, input ? O_RDONLY : O_WRONLY);
+  if (device >= 0) {
+    MoveDescriptor(device, fd);
+    return 0;
+  }
+  int ends[2];
+  if (pipe(ends) != 0) return errno;
+  const int kept = input ? ends[0] : ends[1];
+  const int dropped = input ? ends[1] : ends[0];
+  if (dropped != fd) close(dropped);  // when it is fd, the move below replaces it
+  MoveDescriptor(kept, fd);
+  return 0;
+}
+
+// Waits until the open report `fd` is locked for this run alone, then empties it. A file that
+// is not a regular one (a FIFO, a device) is neither locked nor emptied, as it cannot be; a
+// file system without locks leaves the file unlocked. Returns 0, or the error number when the
+// file cannot be emptied.
+int LockAndEmpty(int fd) {
+  struct stat file {};
+  if (fstat(fd, &file) != 0) return errno;
+  if (!S_ISREG(file.st_mode)) return 0;
+
+  // A POSIX record lock over the whole file; the kernel drops it when the descriptor is closed,
+  // also when the run is stopped. The break and the fault handler end the process from within
+  // the wait; any other interruption waits again.
+  struct flock whole {};
+  whole.l_type = F_WRLCK;
+  whole.l_whence = SEEK_SET;
+  whole.l_start = 0;
+  whole.l_len = 0;  // to the end, wherever it comes to be
+  while (fcntl(fd, F_SETLKW, &whole) != 0 && errno == EINTR) {
+  }
+  // A file system that keeps no locks (ENOLCK, EOPNOTSUPP) fails here; the run goes on without
+  // the lock rather than stop, and its report is still whole when no other run shares the file.
+
+  while (ftruncate(fd, 0) != 0) {
+    if (errno != EINTR) return errno;
+  }
+  return 0;
+}
+
 }  // namespace
 
+int MakeStandardStreamsValid() {
+  // In this order each closed descriptor is the lowest free one when it is filled, so a stand-in
+  // never takes the place of a later standard descriptor for good.
+  for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+    if (!IsClosed(fd)) continue;
+    if (const int error = FillStandardDescriptor(fd); error != 0) return error;
+  }
+  return 0;
+}
+
 OpenOutcome CreateReportFile(const char* name) {
-  const int fd = open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  // Emptied only once it is locked: another run in the same folder may still be writing it.
+  const int fd = open(name, O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
   if (fd < 0) return {NO_FILE, errno};
+  if (const int error = LockAndEmpty(fd); error != 0) {
+    close(fd);
+    return {NO_FILE, error};
+  }
   return {fd, 0};
 }
 

@@ -18,6 +18,9 @@ HANDLE AsHandle(FileHandle file) { return reinterpret_cast<HANDLE>(file); }
 
 FileHandle AsFile(HANDLE handle) { return reinterpret_cast<FileHandle>(handle); }
 
+// The locked byte of a report lies at 2^62.
+constexpr DWORD REPORT_LOCK_OFFSET_HIGH = 0x40000000;
+
 WriteOutcome Failure(DWORD error) {
   if (error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL) return {true, 0};
   return {false, static_cast<int>(error)};
@@ -89,12 +92,24 @@ BOOL WINAPI OnConsoleEvent(DWORD event) {
 
 }  // namespace
 
+int MakeStandardStreamsValid() { return 0; }
+
 OpenOutcome CreateReportFile(const char* name) {
   // Opened rather than created anew, so that an existing file keeps its attributes (a hidden
-  // one would refuse CREATE_ALWAYS), and then emptied.
-  HANDLE file = CreateFileA(name, GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  // one would refuse CREATE_ALWAYS) and is emptied only under the lock. Others may read it, and
+  // open it to wait for the lock.
+  HANDLE file = CreateFileA(name, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                            OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return {NO_FILE, static_cast<int>(GetLastError())};
+  if (GetFileType(file) != FILE_TYPE_DISK) return {AsFile(file), 0};  // a device or a pipe
+  // A lock on one byte far beyond the end of any file: runs that share the report take turns,
+  // and it binds nobody else, as a lock on the text itself would bind every reader of it. The
+  // system drops it with the handle, also when the run is stopped. A file system that keeps no
+  // locks refuses it; the run goes on without, as its report is whole when no other run shares
+  // the file.
+  OVERLAPPED farByte{};
+  farByte.OffsetHigh = REPORT_LOCK_OFFSET_HIGH;
+  LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &farByte);
   if (!SetEndOfFile(file)) {
     const DWORD error = GetLastError();
     CloseHandle(file);

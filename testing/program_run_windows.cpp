@@ -1,11 +1,12 @@
 // The test support's runs of programs on Windows: CreateProcess with pipes for the three
-// standard streams. RunInChild, which needs fork, has no Windows twin; the tests that use it
-// are built on POSIX systems only.
+// standard streams; a gate holds programs created suspended. RunInChild, which needs fork, has
+// no Windows twin; the tests that use it are built on POSIX systems only.
 #include <windows.h>
 
 #include <filesystem>
 #include <random>
 #include <thread>
+#include <utility>
 
 #include "testing/program_run.hpp"
 
@@ -36,7 +37,7 @@ struct Pipe {
   HANDLE write = nullptr;
 };
 
-// A pipe whose end `childEnd` (the read or the write end) the child inherits.
+// A pipe whose end `childEnd` (the read or the write end) the program inherits.
 Pipe MakePipe(HANDLE Pipe::*childEnd) {
   SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
   Pipe pipe;
@@ -46,7 +47,7 @@ Pipe MakePipe(HANDLE Pipe::*childEnd) {
   return pipe;
 }
 
-void CloseOnce(HANDLE& handle) {
+void CloseOnce(void*& handle) {
   if (handle != nullptr) CloseHandle(handle);
   handle = nullptr;
 }
@@ -57,19 +58,87 @@ void ReadAll(HANDLE from, std::string& into) {
   while (ReadFile(from, chunk, sizeof chunk, &got, nullptr) && got > 0) into.append(chunk, got);
 }
 
-}  // namespace
-
-ChildResult RunProgram(const std::string& program, const std::string& folder,
-                       const ProgramStart& start) {
+// Feeds the input and collects both outputs until the program closes them, then waits for its
+// end. One thread per stream keeps a chatty program from blocking on a full pipe.
+ChildResult Collect(StartedProgram& program) {
   ChildResult result;
-  if (start.breakPending) {
-    // Windows has no signal to hold back; a break at a known point needs other means.
+  if (program.process == nullptr) {  // it could not be started
     result.exitCode = 127;
-    result.err = "a pending break cannot be arranged for a program on Windows\n";
+    result.err = std::exchange(program.startFailure, {});
     return result;
   }
-  // `unprivileged` needs nothing here: no user of Windows, administrators included, writes a
-  // file that is marked read-only.
+  std::thread outReader(ReadAll, program.output, std::ref(result.out));
+  std::thread errReader(ReadAll, program.error, std::ref(result.err));
+  const std::string& input = program.inputText;
+  for (std::size_t fed = 0; fed < input.size();) {
+    DWORD sent = 0;
+    if (!WriteFile(program.input, input.data() + fed, static_cast<DWORD>(input.size() - fed), &sent,
+                   nullptr))
+      break;  // the program does not read its input
+    fed += sent;
+  }
+  CloseOnce(program.input);
+  outReader.join();
+  errReader.join();
+  CloseOnce(program.output);
+  CloseOnce(program.error);
+
+  WaitForSingleObject(program.process, INFINITE);
+  DWORD code = 0;
+  GetExitCodeProcess(program.process, &code);
+  CloseOnce(program.process);
+  program.pid = -1;
+  result.exitCode = static_cast<int>(code);
+  return result;
+}
+
+void KillAndReap(StartedProgram& program) {
+  TerminateProcess(program.process, 1);
+  Collect(program);
+}
+
+}  // namespace
+
+StartGate::StartGate() = default;
+
+StartGate::~StartGate() { Open(); }
+
+void StartGate::Open() {
+  for (void* thread : held) {
+    ResumeThread(thread);
+    CloseHandle(thread);
+  }
+  held.clear();
+}
+
+StartedProgram::StartedProgram(StartedProgram&& other) noexcept { *this = std::move(other); }
+
+StartedProgram& StartedProgram::operator=(StartedProgram&& other) noexcept {
+  if (this == &other) return *this;
+  if (process != nullptr) KillAndReap(*this);
+  pid = std::exchange(other.pid, -1);
+  process = std::exchange(other.process, nullptr);
+  input = std::exchange(other.input, nullptr);
+  output = std::exchange(other.output, nullptr);
+  error = std::exchange(other.error, nullptr);
+  startFailure = std::move(other.startFailure);
+  inputText = std::move(other.inputText);
+  programCopy = std::move(other.programCopy);
+  return *this;
+}
+
+StartedProgram::~StartedProgram() {
+  if (process != nullptr) KillAndReap(*this);
+}
+
+StartedProgram StartProgram(const std::string& program, const std::string& folder,
+                            const ProgramStart& start) {
+  StartedProgram started;
+  if (start.breakPending) {
+    // Windows has no signal to hold back for a break at a known point.
+    started.startFailure = "a pending break cannot be arranged on Windows\n";
+    return started;
+  }
   std::string commandLine = Quoted(program);
   for (const std::string& argument : start.arguments) commandLine += " " + Quoted(argument);
 
@@ -80,48 +149,43 @@ ChildResult RunProgram(const std::string& program, const std::string& folder,
   startup.hStdInput = in.read;
   startup.hStdOutput = out.write;
   startup.hStdError = err.write;
+  HANDLE* const streams[] = {&startup.hStdInput, &startup.hStdOutput, &startup.hStdError};
+  for (const int closed : start.closedStreams) *streams[closed] = nullptr;
   PROCESS_INFORMATION process{};
-  const BOOL started = CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0,
-                                      nullptr, folder.c_str(), &startup, &process);
-  const DWORD startError = GetLastError();
+  const BOOL created = CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, TRUE,
+                                      start.gate != nullptr ? CREATE_SUSPENDED : 0, nullptr,
+                                      folder.c_str(), &startup, &process);
+  const DWORD createError = GetLastError();
   CloseOnce(in.read);
   CloseOnce(out.write);
   CloseOnce(err.write);
-  if (!started) {
+  if (!created) {
     CloseOnce(in.write);
     CloseOnce(out.read);
     CloseOnce(err.read);
-    result.exitCode = 127;
-    result.err = "cannot execute " + program + ": error " + std::to_string(startError) + "\n";
-    return result;
+    started.startFailure =
+        "cannot execute " + program + ": error " + std::to_string(createError) + "\n";
+    return started;
   }
-  CloseHandle(process.hThread);
+  started.pid = static_cast<pid_t>(process.dwProcessId);
+  started.process = process.hProcess;
+  started.input = in.write;
+  started.output = out.read;
+  started.error = err.read;
+  started.inputText = start.input;
+  if (start.gate != nullptr)
+    start.gate->held.push_back(process.hThread);
+  else
+    CloseHandle(process.hThread);
+  return started;
+}
 
-  // One thread per stream keeps a chatty child from blocking on a full pipe.
-  std::thread outReader(ReadAll, out.read, std::ref(result.out));
-  std::thread errReader(ReadAll, err.read, std::ref(result.err));
-  std::thread feeder([&] {
-    for (std::size_t fed = 0; fed < start.input.size();) {
-      DWORD sent = 0;
-      if (!WriteFile(in.write, start.input.data() + fed,
-                     static_cast<DWORD>(start.input.size() - fed), &sent, nullptr))
-        break;  // the child does not read its input
-      fed += sent;
-    }
-    CloseOnce(in.write);
-  });
-  feeder.join();
-  outReader.join();
-  errReader.join();
-  CloseOnce(out.read);
-  CloseOnce(err.read);
+ChildResult WaitForProgram(StartedProgram& program) { return Collect(program); }
 
-  WaitForSingleObject(process.hProcess, INFINITE);
-  DWORD code = 0;
-  GetExitCodeProcess(process.hProcess, &code);
-  CloseHandle(process.hProcess);
-  result.exitCode = static_cast<int>(code);
-  return result;
+ChildResult RunProgram(const std::string& program, const std::string& folder,
+                       const ProgramStart& start) {
+  StartedProgram started = StartProgram(program, folder, start);
+  return WaitForProgram(started);
 }
 
 ScratchFolder::ScratchFolder() {

@@ -1,0 +1,43 @@
+// Test support: a lock on a file held by the test, and the sight of a process that waits for
+// one.
+//
+//   HeldFileLock lock(folder.File(REPORT_NAME));
+//   StartedProgram run = StartProgram(SEMINAR_PROGRAM, folder.path);
+//   ASSERT_TRUE(AwaitLockWait(run.pid));  // the run waits for its report
+//   lock.Release();                       // and now writes it
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <string>
+
+// HeldFileLock: an exclusive lock on the whole file at `path` (created when missing), of the
+// kind that a run takes on its report, held until Release or until the object goes. It is an
+// open file description lock, which conflicts with record locks: opening and closing the file
+// meanwhile (ReadFile) does not drop it, as it would drop a record lock of the test process.
+// On Windows it is the lock of the far byte that a run takes (file_lock_windows.cpp), which
+// binds no reader of the text.
+struct HeldFileLock {
+#ifdef _WIN32
+  void* handle = nullptr;
+  std::string path;
+#else
+  int fd = -1;
+#endif
+  bool held = false;
+
+  explicit HeldFileLock(const std::string& path);
+  ~HeldFileLock();
+  HeldFileLock(const HeldFileLock&) = delete;
+  HeldFileLock& operator=(const HeldFileLock&) = delete;
+
+  void Release();
+};
+
+// AwaitLockWait: waits until the process `pid` is blocked waiting for a file lock (a line
+// "-> ... pid" of /proc/locks); false when it has ended, or not begun to wait within `timeout`.
+// Windows shows no waiting for a lock: there it waits until a file that a HeldFileLock holds is
+// open in another process that does not let it be deleted, as a run opens its report just
+// before it waits for the lock.
+bool AwaitLockWait(pid_t pid, std::chrono::milliseconds timeout = std::chrono::seconds(30));
