@@ -9,6 +9,8 @@ if(NOT WINE_LOADER OR NOT WINE_SERVER)
   message(FATAL_ERROR "Wine is missing: run tools/install-deps (Debian package wine64)")
 endif()
 
+set(SEMINAR_NATIVE_COMPILER g++ CACHE STRING "The host's C++ compiler, for the test program that runs on Linux")
+
 set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 add_subdirectory(${SEMINAR_GOOGLETEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
@@ -37,3 +39,24 @@ set_tests_properties(Wine.StartServer PROPERTIES FIXTURES_SETUP wine LABELS unit
 set_tests_properties(Wine.StopServer PROPERTIES FIXTURES_CLEANUP wine LABELS unit)
 set(SEMINAR_TEST_PROPERTIES FIXTURES_REQUIRED wine)
 set(SEMINAR_TEST_DEPENDENCIES wine_prefix)
+
+# What only Linux can do to the Windows build (the same report as the Linux build's, addr2line
+# on the positions, a break, a full disk, an unprivileged user) is tried by a test program of
+# the Linux build, built here with the host's compiler from the same sources.
+include(ExternalProject)
+set(native_build ${CMAKE_BINARY_DIR}/native)
+ExternalProject_Add(native
+  SOURCE_DIR ${PROJECT_SOURCE_DIR}
+  BINARY_DIR ${native_build}
+  CMAKE_ARGS -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=${SEMINAR_NATIVE_COMPILER}
+             -DSEMINAR_WERROR=${SEMINAR_WERROR} -DSEMINAR_TESTS=ON
+  BUILD_COMMAND ${CMAKE_COMMAND} --build ${native_build} --target windows_build_tests
+  BUILD_ALWAYS ON
+  BUILD_BYPRODUCTS ${native_build}/platform/windows_build_tests
+  INSTALL_COMMAND "")
+find_program(MINGW_ADDR2LINE NAMES ${MINGW_TRIPLET}-addr2line REQUIRED)
+add_test(NAME WindowsBuild.UnderWineFromLinux COMMAND ${native_build}/platform/windows_build_tests)
+set_tests_properties(WindowsBuild.UnderWineFromLinux PROPERTIES
+  LABELS e2e
+  FIXTURES_REQUIRED wine
+  ENVIRONMENT "${wine_environment};WINE_LOADER=${WINE_LOADER};WINE_SERVER=${WINE_SERVER};MINGW_ADDR2LINE=${MINGW_ADDR2LINE};WINDOWS_SEMINAR=$<TARGET_FILE:seminar>;WINDOWS_SEEDED_SEMINAR=$<TARGET_FILE:seeded_seminar>;WINDOWS_PLATFORM_PROBE=$<TARGET_FILE:platform_probe>")

@@ -1,7 +1,8 @@
 // The driver on Windows: the report file where it cannot be created, and the built program run
 // in a scratch folder. Error numbers are those of GetLastError: 5 access denied, 3 path not
-// found.
+// found, 32 sharing violation.
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <chrono>
 #include <filesystem>
@@ -21,6 +22,7 @@ namespace {
 
 constexpr int ACCESS_DENIED = 5;
 constexpr int PATH_NOT_FOUND = 3;
+constexpr int SHARING_VIOLATION = 32;
 
 const std::string NOT_CREATED = "seminar: cannot create lect0101.txt: ";
 
@@ -116,8 +118,9 @@ TEST_F(SeminarRun, AReadOnlyReportIsLeftUntouchedAndReported) {
                                              std::filesystem::perms::group_read |
                                              std::filesystem::perms::others_read);
   if (std::ofstream(Report(), std::ios::app))
-    GTEST_SKIP() << "this process may write a read-only file (Wine run by root ignores the "
-                    "attribute); the tests of platform/ run the program as an unprivileged user";
+    GTEST_SKIP()
+        << "this process may write a read-only file (Wine run by root ignores the "
+           "attribute); platform/windows_build_test.cpp runs the program as an unprivileged user";
   const auto before = std::filesystem::last_write_time(Report());
 
   const ChildResult run = RunSeminarIn(folder.path);
@@ -126,6 +129,22 @@ TEST_F(SeminarRun, AReadOnlyReportIsLeftUntouchedAndReported) {
   ExpectOneLineSaying(run.err, NOT_CREATED);
   EXPECT_EQ(ReadFile(Report()), old);
   EXPECT_EQ(std::filesystem::last_write_time(Report()), before);
+}
+
+// Another program holds the report open and shares it with nobody (as spreadsheet programs
+// do): the run cannot open it, goes on into the null device and says so.
+TEST_F(SeminarRun, AReportHeldByAnotherProgramIsReported) {
+  const std::string old = "held by another program\r\n";
+  ASSERT_TRUE(WriteFile(Report(), old));
+  HANDLE held = CreateFileA(Report().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  const ChildResult run = RunSeminarIn(folder.path);
+  CloseHandle(held);
+  EXPECT_EQ(run.exitCode, SHARING_VIOLATION);
+  EXPECT_EQ(run.out, "");
+  ExpectOneLineSaying(run.err, NOT_CREATED);
+  EXPECT_EQ(ReadFile(Report()), old);
 }
 
 // Started without any standard handle, as a program started from a service may be: the run
