@@ -28,10 +28,12 @@ add_custom_target(wine_prefix DEPENDS ${WINE_PREFIX}/system.reg)
 
 # One Wine server for the whole test run: each program then starts in a few tens of
 # milliseconds instead of more than half a second. It stays a minute after its last client.
-# The first program of a new server starts Wine's own services, which live as long as the
-# server: here, with streams that ctest does not wait for, as for the server itself.
+# A server still there (from the listing of the tests, or a run cut short) goes first. The first
+# program of a new server starts Wine's own services, which live as long as the server: here,
+# with streams that ctest does not wait for, as for the server itself.
 add_test(NAME Wine.StartServer
-         COMMAND sh -c [[exec </dev/null >/dev/null 2>&1; "$1" --persistent=60 && "$2" cmd /c exit]]
+         COMMAND sh -c [[exec </dev/null >/dev/null 2>&1; "$1" --kill; "$1" --wait
+                         "$1" --persistent=60 && "$2" cmd /c exit]]
                  sh ${WINE_SERVER} ${WINE_LOADER})
 set_tests_properties(Wine.StartServer PROPERTIES ENVIRONMENT "${wine_environment}")
 add_test(NAME Wine.StopServer COMMAND env ${wine_environment} ${WINE_SERVER} --kill)

@@ -4,11 +4,9 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "driver/report.hpp"
@@ -174,9 +172,11 @@ TEST_F(SeminarRun, WaitsForTheLockOfAnotherRunAndThenWritesItsWholeReport) {
   ASSERT_TRUE(lock.held);
   ASSERT_TRUE(WriteFile(Report(), otherText));
   StartedProgram run = StartProgram(SEMINAR_PROGRAM, folder.path);
-  ASSERT_TRUE(AwaitLockWait(run.pid)) << "the run does not open its report";
-  // A whole run takes a few milliseconds; one that did not wait would be done by now.
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  if (!AwaitLockWait(run.pid)) {
+    const ChildResult early = WaitForProgram(run);
+    FAIL() << "the run does not wait for its report: exit code " << early.exitCode << "\n"
+           << early.out << early.err << "report: " << ReadFile(Report());
+  }
   EXPECT_EQ(ReadFile(Report()), otherText);
   lock.Release();
   const ChildResult result = WaitForProgram(run);

@@ -21,7 +21,6 @@
 struct HeldFileLock {
 #ifdef _WIN32
   void* handle = nullptr;
-  std::string path;
 #else
   int fd = -1;
 #endif
@@ -37,7 +36,7 @@ struct HeldFileLock {
 
 // AwaitLockWait: waits until the process `pid` is blocked waiting for a file lock (a line
 // "-> ... pid" of /proc/locks); false when it has ended, or not begun to wait within `timeout`.
-// Windows shows no waiting for a lock: there it waits until a file that a HeldFileLock holds is
-// open in another process that does not let it be deleted, as a run opens its report just
-// before it waits for the lock.
+// Windows shows no one's waiting for a lock: there it gives the process a second and a half,
+// far longer than a whole run takes, and is true when it still runs then. (A probe of the file's
+// sharing would see the run open it, but could also make its open fail.)
 bool AwaitLockWait(pid_t pid, std::chrono::milliseconds timeout = std::chrono::seconds(30));
