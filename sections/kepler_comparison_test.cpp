@@ -8,6 +8,7 @@
 #include "orbit/constants.hpp"
 #include "orbit/kepler.hpp"
 #include "testing/report_capture.hpp"
+#include "trig/trig.hpp"
 
 namespace {
 
@@ -39,7 +40,7 @@ TEST(KeplerComparisonSection, WritesItsHeaderAndTwentyFiveRowsFromFiftyDraws) {
     else
       e = RandomInt(95) * 0.01L;
     const Real Et = RandomInt(360) * DEG_TO_RAD;
-    const Real M = Et - e * std::sin(Et);
+    const Real M = Et - e * Sin(Et);
     const Real Es = SolveKeplerSimple(e, M);
     const Real En = SolveKeplerNewton(e, M);
     const std::string expected =
