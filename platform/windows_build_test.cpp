@@ -1,5 +1,6 @@
 // The Windows build under Wine, tried from Linux where the Windows side cannot: the same report
-// as the Linux build's for the same seed, byte for byte; the positions of run-time errors, which
+// as the Linux build's for the same seed, byte for byte, and the same bits of the program's
+// sine, cosine and arctangent; the positions of run-time errors, which
 // MinGW-w64's addr2line must find in the .exe; a break request (Wine makes Ctrl-C of SIGINT); a
 // full disk (/dev/full); a read-only report met by an unprivileged user (Wine run by root would
 // write it).
@@ -129,6 +130,41 @@ TEST(SameReport, LinuxAndWindowsWriteTheSameBytesForTheSameSeed) {
         }
     }
   }
+}
+
+// The lines of `text` without their line ends, LF or CR LF.
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::string::size_type start = 0;
+  for (auto end = text.find('\n'); end != std::string::npos; end = text.find('\n', start)) {
+    lines.push_back(text.substr(start, end - start - (end > start && text[end - 1] == '\r')));
+    start = end + 1;
+  }
+  return lines;
+}
+
+// The program's own functions give the same bits on both systems for arguments of every kind
+// (any binade, the propagation's range, next to multiples of pi/2, up to the largest finite),
+// far more than the reports meet.
+TEST(SameFunctions, SinCosSinCosAndArcTanGiveTheSameBitsOnLinuxAndWindows) {
+  constexpr int COUNT = 100000;
+  ScratchFolder folder;
+  ProgramStart start;
+  start.arguments = {"trig-bits", std::to_string(COUNT), "20240611"};
+  const ChildResult native = RunProgram(NATIVE_PLATFORM_PROBE, folder.path, start);
+  const ChildResult wine =
+      UnderWine(Setting("WINDOWS_PLATFORM_PROBE"), folder.path, start.arguments);
+  ASSERT_EQ(native.exitCode, 0) << native.out.substr(0, 200) << native.err;
+  ASSERT_EQ(wine.exitCode, 0) << wine.out.substr(0, 200) << wine.err;
+  const std::vector<std::string> onLinux = Lines(native.out), onWindows = Lines(wine.out);
+  ASSERT_EQ(onLinux.size(), static_cast<std::size_t>(COUNT));
+  ASSERT_EQ(onWindows.size(), onLinux.size());
+  int differing = 0;
+  for (std::size_t k = 0; k < onLinux.size(); ++k)
+    if (onLinux[k] != onWindows[k] && ++differing <= 5)
+      ADD_FAILURE() << "argument " << k << ": x, Sin, Cos, SinCos, ArcTan\n  Linux:  " << onLinux[k]
+                    << "\n  Windows:" << onWindows[k];
+  EXPECT_EQ(differing, 0);
 }
 
 // ---- Run-time errors ---------------------------------------------------------------------
