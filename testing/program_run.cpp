@@ -239,12 +239,6 @@ StartedProgram StartProgram(const std::string& program, const std::string& folde
 
 ChildResult WaitForProgram(StartedProgram& program) { return Collect(program); }
 
-ChildResult RunProgram(const std::string& program, const std::string& folder,
-                       const ProgramStart& start) {
-  StartedProgram started = StartProgram(program, folder, start);
-  return WaitForProgram(started);
-}
-
 ChildResult RunInChild(const std::function<void()>& body) {
   Pipe in = MakePipe(), out = MakePipe(), err = MakePipe();
   const pid_t pid = ForkOrDie();

@@ -182,12 +182,6 @@ StartedProgram StartProgram(const std::string& program, const std::string& folde
 
 ChildResult WaitForProgram(StartedProgram& program) { return Collect(program); }
 
-ChildResult RunProgram(const std::string& program, const std::string& folder,
-                       const ProgramStart& start) {
-  StartedProgram started = StartProgram(program, folder, start);
-  return WaitForProgram(started);
-}
-
 ScratchFolder::ScratchFolder() {
   std::random_device entropy;
   const std::filesystem::path base = std::filesystem::temp_directory_path();
