@@ -7,7 +7,7 @@
 #include "canonical/angle_derivative.hpp"
 #include "canonical/momentum_derivative.hpp"
 #include "canonical/partials.hpp"
-#include "canonical/test_support.hpp"
+#include "testing/term_fields.hpp"
 
 namespace {
 

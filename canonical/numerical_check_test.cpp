@@ -1,8 +1,8 @@
 // The algebra against the mathematics: each derivative series, evaluated as a function of the
-// canonical elements, equals a numerical derivative of its term. Everything here is computed
-// in quadruple precision (libquadmath), independently of the algebra's own arithmetic.
+// canonical elements, equals a numerical derivative of its term.
+// Everything here is computed in quadruple precision (libquadmath), independently of the algebra's
+// own arithmetic.
 #include <gtest/gtest.h>
-#include <quadmath.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -11,11 +11,10 @@
 #include "canonical/angle_derivative.hpp"
 #include "canonical/momentum_derivative.hpp"
 #include "canonical/partials.hpp"
-#include "canonical/test_support.hpp"
+#include "testing/quad_reference.hpp"
+#include "testing/term_fields.hpp"
 
 namespace {
-
-using Quad = __float128;
 
 // L, G, H, l, g, h, in the units of the algebra (mu = 1).
 using Elements = OneBased<Quad, 6>;
@@ -25,27 +24,14 @@ struct Auxiliaries {
   Quad p, e, s, E, v, u;
 };
 
-// Kepler's equation E - e sin E = l by Newton's method, to the last bits of a quad, from
-// Danby's start l + 0.85 e sign(sin l), which converges for every e < 1.
-Quad EccentricAnomaly(Quad l, Quad e) {
-  const Quad lean = static_cast<Quad>(0.85L) * e;
-  Quad E = sinq(l) < 0 ? l - lean : l + lean;
-  for (int i = 0; i < 60; ++i) {
-    const Quad step = (E - e * sinq(E) - l) / (1 - e * cosq(E));
-    E -= step;
-    if (fabsq(step) < static_cast<Quad>(1e-33L)) break;
-  }
-  return E;
-}
-
 Auxiliaries AuxiliariesOf(const Elements& x) {
   const Quad L = x[1], G = x[2], H = x[3], l = x[4], g = x[5];
   Auxiliaries a;
   a.p = G * G;
   a.e = sqrtq(1 - (G * G) / (L * L));
   a.s = sqrtq(1 - (H * H) / (G * G));
-  a.E = EccentricAnomaly(l, a.e);
-  a.v = 2 * atan2q(sqrtq(1 + a.e) * sinq(a.E / 2), sqrtq(1 - a.e) * cosq(a.E / 2));
+  a.E = KeplerRoot(a.e, l);
+  a.v = TrueAnomaly(a.e, a.E);
   a.u = g + a.v;
   return a;
 }
@@ -63,16 +49,17 @@ Quad TermValue(const Term& t, const Elements& x) {
          Power(a.s, t.factorExp[3]) * trig;
 }
 
-// Central differences at steps h and h/2, combined by Richardson's extrapolation: the error
-// is of order h^4.
-Quad NumericalDerivative(const Term& t, Elements x, std::size_t variable) {
+// The derivative of f by the canonical variable 1..6 at x: central differences at steps h
+// and h/2, combined by Richardson's extrapolation, so that the error is of order h^4.
+template <typename Function>
+Quad NumericalDerivative(Function f, Elements x, std::size_t variable) {
   const Quad h = static_cast<Quad>(1e-6L);
   auto central = [&](Quad step) {
     Elements plus = x;
     Elements minus = x;
     plus[variable] += step;
     minus[variable] -= step;
-    return (TermValue(t, plus) - TermValue(t, minus)) / (2 * step);
+    return (f(plus) - f(minus)) / (2 * step);
   };
   return (4 * central(h / 2) - central(h)) / 3;
 }
@@ -129,7 +116,8 @@ Quad LargestRelativeDifference(const Term& term) {
   for (const Elements& x : POINTS) {
     for (std::size_t variable = 1; variable <= 6; ++variable) {
       const SeriesValue series = DerivativeSeriesAt(term, variable, x);
-      const Quad numerical = NumericalDerivative(term, x, variable);
+      const Quad numerical =
+          NumericalDerivative([&](const Elements& y) { return TermValue(term, y); }, x, variable);
       // An empty series claims a derivative of 0: measure it against the term itself.
       const Quad scale = series.size > 0 ? series.size : fabsq(TermValue(term, x));
       const Quad difference = fabsq(numerical - series.sum) / scale;

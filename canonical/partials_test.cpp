@@ -2,8 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "canonical/report_tail_lines.hpp"
-#include "canonical/test_support.hpp"
+#include "testing/report_capture.hpp"
+#include "testing/report_tail_lines.hpp"
+#include "testing/term_fields.hpp"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include "orbit/constants.hpp"
 #include "orbit/elements_to_state.hpp"
 #include "orbit/kepler.hpp"
-#include "orbit/quad_reference.hpp"
 #include "orbit/state_to_elements.hpp"
+#include "testing/quad_reference.hpp"
 
 namespace {
 
@@ -46,15 +46,24 @@ Quad RelativeDifference(const Vec3& extended, const QuadVec3& reference) {
 }
 
 Quad RelativeDifference(const Vec3& second, const Vec3& first) {
-  return RelativeDifference(second, QuadVec3{first[1], first[2], first[3]});
+  return RelativeDifference(second, ToQuad(first));
+}
+
+// The reference state of the elements, with the program's MU and DEG_TO_RAD taken as exact.
+void ReferenceState(const Vec3& shape, const Vec3& angles, QuadVec3& position, QuadVec3& velocity) {
+  TwoBodyState(ElementsOf(shape, angles, DEG_TO_RAD), MU, position, velocity);
+}
+
+// The reference elements of a state, with the program's MU.
+QuadElements ReferenceElements(const Vec3& position, const Vec3& velocity) {
+  return TwoBodyElements(ToQuad(position), ToQuad(velocity), MU);
 }
 
 // An angle in degrees minus a reference in radians, in radians within -pi..pi.
 Quad AngleError(Quad degrees, Quad radians) {
-  const Quad pi = acosq(-1);  // no Q literals without GNU extensions
   Quad d = degrees / static_cast<Quad>(RAD_TO_DEG) - radians;
-  while (d > pi) d -= 2 * pi;
-  while (d < -pi) d += 2 * pi;
+  while (d > QUAD_PI) d -= 2 * QUAD_PI;
+  while (d < -QUAD_PI) d += 2 * QUAD_PI;
   return fabsq(d);
 }
 
@@ -79,7 +88,7 @@ TEST(ElementsToState, AgreesWithTheQuadReferenceToAFewLastPlaces) {
     ElementsToState(c.shape, c.angles, position, velocity);
     QuadVec3 refPosition;
     QuadVec3 refVelocity;
-    QuadElementsToState(c.shape, c.angles, refPosition, refVelocity);
+    ReferenceState(c.shape, c.angles, refPosition, refVelocity);
     const Quad positionError = RelativeDifference(position, refPosition);
     const Quad velocityError = RelativeDifference(velocity, refVelocity);
     EXPECT_LE(positionError, StateBound(c)) << c.shape[2] << " " << c.angles[3];
@@ -107,8 +116,7 @@ TEST(StateToElements, AgreesWithTheQuadReferenceToAFewLastPlaces) {
     Vec3 shape;
     Vec3 angles;
     StateToElements(position, velocity, shape, angles);
-    QuadElements ref;
-    QuadStateToElements(position, velocity, ref);
+    const QuadElements ref = ReferenceElements(position, velocity);
     const Quad errors[7] = {
         fabsq(shape[1] - ref.a) / (ref.a * ULP_OF_ONE),
         fabsq(shape[2] - ref.e) / ULP_OF_ONE,
@@ -298,7 +306,7 @@ class ArcTan2Quadrants : public testing::TestWithParam<ArcTan2Case> {};
 
 TEST_P(ArcTan2Quadrants, GiveTheirAngle) {
   const ArcTan2Case& c = GetParam();
-  const Quad expected = static_cast<Quad>(c.turnsOfPi) * acosq(-1);
+  const Quad expected = static_cast<Quad>(c.turnsOfPi) * QUAD_PI;
   EXPECT_LE(fabsq(ArcTan2(c.y, c.x) - expected), 2 * LastPlace(expected)) << c.y << " " << c.x;
 }
 
@@ -321,9 +329,8 @@ TEST(ArcTan2, AxisValuesAreTheStoredConstants) {
 
 TEST(StateToElementsConstants, PatternsAreTheNearestExtendedNumbers) {
   EXPECT_EQ(MIN_SIN_INCL, 1e-11L);
-  const Quad pi = acosq(-1);
-  EXPECT_LE(fabsq(PI - pi), LastPlace(pi) / 2);
-  EXPECT_LE(fabsq(HALF_PI - pi / 2), LastPlace(pi / 2) / 2);
+  EXPECT_LE(fabsq(PI - QUAD_PI), LastPlace(QUAD_PI) / 2);
+  EXPECT_LE(fabsq(HALF_PI - QUAD_PI / 2), LastPlace(QUAD_PI / 2) / 2);
 }
 
 TEST(FoldDegrees, BringsAnglesIntoTheClosedHalfTurns) {

@@ -6,22 +6,9 @@
 #include <cmath>
 
 #include "orbit/constants.hpp"
-#include "orbit/quad_reference.hpp"
+#include "testing/quad_reference.hpp"
 
 namespace {
-
-// The root of E - e sin E = M by Newton's method in quad precision.
-Quad QuadKeplerRoot(Quad e, Quad M) {
-  Quad E = M;
-  for (int step = 0; step < 60; ++step) {
-    const Quad next = E - (E - e * sinq(E) - M) / (1 - e * cosq(E));
-    if (next == E) break;
-    E = next;
-  }
-  return E;
-}
-
-const Quad PI_Q = acosq(-1);
 
 struct SolverCase {
   const char* name;
@@ -45,7 +32,7 @@ class KeplerSolvers : public testing::TestWithParam<SolverCase> {};
 
 TEST_P(KeplerSolvers, FindTheRootWithTheirCounts) {
   const SolverCase& c = GetParam();
-  const Quad root = QuadKeplerRoot(c.e, c.M);
+  const Quad root = KeplerRoot(c.e, c.M);
   const Real simple = SolveKeplerSimple(c.e, c.M);
   const Real newton = SolveKeplerNewton(c.e, c.M);
   if (c.simpleCount != 0) {
@@ -167,15 +154,14 @@ TEST(KeplerSolvers, DoNotReduceTheAnomaly) {
   const Real M = 46500.25L;
   const Real E = SolveKeplerNewton(0.2L, M);
   EXPECT_NEAR(static_cast<double>(E - M), 0, 0.21);
-  EXPECT_LE(fabsq(E - QuadKeplerRoot(0.2L, M)), 1e-14L);  // last places of 46500
+  EXPECT_LE(fabsq(E - KeplerRoot(0.2L, M)), 1e-14L);  // last places of 46500
 }
 
 TEST(MeanMotion, AgreesWithTheQuadValue) {
   InitSampleOrbits();
   const Real axes[] = {EARTH_RADIUS, SampleOrbits.a[1], SampleOrbits.a[6], 42164.0L};
   for (Real a : axes) {
-    const Quad aq = a;
-    const Quad reference = sqrtq(static_cast<Quad>(MU) / (aq * aq * aq)) * 86400 / (2 * PI_Q);
+    const Quad reference = RevolutionsPerDay(a, MU);
     EXPECT_LE(fabsq(MeanMotion(a) - reference) / reference, 4 * LastPlace(1)) << a;
   }
   EXPECT_NEAR(static_cast<double>(MeanMotion(EARTH_RADIUS)), 17.04, 0.005);
@@ -183,10 +169,11 @@ TEST(MeanMotion, AgreesWithTheQuadValue) {
 }
 
 TEST(KeplerConstants, PatternsStandForTheirValues) {
-  // The stored tolerance is one unit above the extended number nearest to 1e-15 (the pattern
-  // of the original program); 1e-15L would be a different constant.
+  // The tolerance is built from its bit pattern, one unit in the last place above the extended
+  // number nearest to 1e-15: an update that moves E by exactly the stored value ends a solve
+  // that 1e-15L would continue.
   EXPECT_EQ(KEPLER_TOLERANCE, std::nextafter(1e-15L, 1.0L));
-  const Quad revPerDay = 86400 / (2 * PI_Q);
+  const Quad revPerDay = 86400 / (2 * QUAD_PI);
   EXPECT_LE(fabsq(RADS_TO_REV_PER_DAY - revPerDay), LastPlace(revPerDay) / 2);
   EXPECT_EQ(KEPLER_MAX_UPDATES, 241);
 }
