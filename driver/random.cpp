@@ -1,7 +1,6 @@
 #include "driver/random.hpp"
 
 #include <chrono>
-#include <random>
 
 namespace {
 
@@ -22,8 +21,4 @@ void SeedRandomWith(std::uint64_t seed) {
   Generator.seed(sequence);
 }
 
-unsigned RandomInt(std::uint16_t n) {
-  // The distribution rejects the engine's surplus values: no modulo bias.
-  std::uniform_int_distribution<unsigned> uniform(0, n - 1u);
-  return uniform(Generator);
-}
+unsigned RandomInt(std::uint16_t n) { return RandomIntFrom(Generator, n); }
