@@ -1,11 +1,12 @@
-// The algebra against the mathematics: each derivative series, evaluated as a function of the
-// canonical elements, equals a numerical derivative of its term.
+// The algebra against the mathematics: each derivative series and each table of the chain
+// rule, evaluated as a function of the canonical elements, equals a numerical derivative.
 // Everything here is computed in quadruple precision (libquadmath), independently of the algebra's
 // own arithmetic.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <span>
 #include <string>
 
 #include "canonical/angle_derivative.hpp"
@@ -165,5 +166,73 @@ INSTANTIATE_TEST_SUITE_P(
                     MakeTerm(0.5L, {2, 0, 1}, {1, 2, -1}, {1, -2, 1, 0, 0}, 'C')},
         CheckedTerm{"SineWithNode", MakeTerm(-2.0L, {0, 2, 0}, {0, -1, 0}, {0, 3, 0, 2, 0}, 'S')}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The tables of the chain rule against the derivatives they are named after: each table,
+// summed at a point, equals the numerical derivative of p, e, s, v or E there. They are built
+// over junk, so that a field their initialisers leave alone shows; the fields that no value
+// reads, auxExp and the multiplier of t, must come out 0 as in every term the algebra builds.
+struct TableCase {
+  const char* name;
+  std::span<const Term> table;
+  Quad (*quantity)(const Auxiliaries&);
+  std::size_t variable;  // 1..6: L, G, H, l, g, h
+};
+
+void PrintTo(const TableCase& c, std::ostream* os) { *os << c.name; }
+
+Quad SemiLatusRectum(const Auxiliaries& a) { return a.p; }
+Quad Eccentricity(const Auxiliaries& a) { return a.e; }
+Quad SineOfInclination(const Auxiliaries& a) { return a.s; }
+Quad TrueAnomalyOf(const Auxiliaries& a) { return a.v; }
+Quad EccentricAnomalyOf(const Auxiliaries& a) { return a.E; }
+
+class DerivativeTable : public testing::TestWithParam<TableCase> {
+ protected:
+  static void SetUpTestSuite() {
+    Term junk = MakeTerm(-7.0L, {5, 5, 5}, {5, 5, 5}, {5, 5, 5, 5, 5}, 'S');
+    junk.auxExp = {{5, 5, 5}};
+    for (Term* t : {&DpDG, &DeDL, &DeDG, &DsDG, &DsDH, &DEDL, &DEDG}) *t = junk;
+    for (std::size_t i = 1; i <= 2; ++i) DvDL[i] = DvDG[i] = DEDl[i] = junk;
+    for (std::size_t i = 1; i <= 4; ++i) DvDl[i] = junk;
+    InitBasicPartials();
+    InitAnomalyPartials();
+  }
+};
+
+TEST_P(DerivativeTable, IsThePartialDerivativeItIsNamedAfter) {
+  const TableCase& c = GetParam();
+  for (const Term& entry : c.table) {
+    EXPECT_EQ(entry.auxExp, (OneBased<std::int8_t, 3>{})) << testing::PrintToString(entry);
+    EXPECT_EQ(entry.angleMult[5], 0) << testing::PrintToString(entry);
+  }
+  for (const Elements& x : POINTS) {
+    Quad sum = 0;
+    Quad size = 0;
+    for (const Term& entry : c.table) {
+      sum += TermValue(entry, x);
+      size += fabsq(TermValue(entry, x));
+    }
+    const Quad numerical = NumericalDerivative(
+        [&](const Elements& y) { return c.quantity(AuxiliariesOf(y)); }, x, c.variable);
+    EXPECT_LT(static_cast<double>(fabsq(numerical - sum) / size), 1e-18)
+        << "table " << static_cast<double>(sum) << ", numerical " << static_cast<double>(numerical);
+  }
+}
+
+const Term* One(const Term& t) { return &t; }
+
+INSTANTIATE_TEST_SUITE_P(Tables, DerivativeTable,
+                         testing::Values(TableCase{"DpDG", {One(DpDG), 1}, SemiLatusRectum, 2},
+                                         TableCase{"DeDL", {One(DeDL), 1}, Eccentricity, 1},
+                                         TableCase{"DeDG", {One(DeDG), 1}, Eccentricity, 2},
+                                         TableCase{"DsDG", {One(DsDG), 1}, SineOfInclination, 2},
+                                         TableCase{"DsDH", {One(DsDH), 1}, SineOfInclination, 3},
+                                         TableCase{"DvDL", DvDL.items, TrueAnomalyOf, 1},
+                                         TableCase{"DvDG", DvDG.items, TrueAnomalyOf, 2},
+                                         TableCase{"DEDL", {One(DEDL), 1}, EccentricAnomalyOf, 1},
+                                         TableCase{"DEDG", {One(DEDG), 1}, EccentricAnomalyOf, 2},
+                                         TableCase{"DvDl", DvDl.items, TrueAnomalyOf, 4},
+                                         TableCase{"DEDl", DEDl.items, EccentricAnomalyOf, 4}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
