@@ -32,11 +32,11 @@ void ListHeader(std::string_view name, std::uint8_t count) {
 
 void InitSimpleTerm() {
   SimpleTerm = ZeroTerm;
-  SimpleTerm.momentExp[2] = -3;  // G
-  SimpleTerm.factorExp[2] = 1;   // e
-  SimpleTerm.factorExp[3] = 2;   // s
-  SimpleTerm.angleMult[1] = 2;   // u
-  SimpleTerm.angleMult[2] = 1;   // v
+  SimpleTerm.momentExp[slot::G] = -3;
+  SimpleTerm.factorExp[slot::ECC] = 1;
+  SimpleTerm.factorExp[slot::S] = 2;
+  SimpleTerm.angleMult[slot::U] = 2;
+  SimpleTerm.angleMult[slot::V] = 1;
   SimpleTerm.coef = 1.0L;
   SimpleTerm.kind = 'S';
 }

@@ -9,6 +9,7 @@
 // two's complement, as the algebra has always done.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -25,6 +26,15 @@ struct Term {
 
   friend bool operator==(const Term&, const Term&) = default;
 };
+
+// The slots of a term's fields by the letter they belong to, so that code reads like the
+// formulas: momentExp[slot::G] is the power of G, factorExp[slot::ECC] that of the
+// eccentricity e, angleMult[slot::ECC_ANOMALY] the multiplier of the eccentric anomaly E.
+namespace slot {
+inline constexpr std::size_t L = 1, G = 2, H = 3;                                // momentExp
+inline constexpr std::size_t P = 1, ECC = 2, S = 3;                              // factorExp
+inline constexpr std::size_t U = 1, V = 2, ECC_ANOMALY = 3, NODE = 4, TIME = 5;  // angleMult
+}  // namespace slot
 
 // Every term the algebra builds starts as a copy of this one: no powers, no angle, cos 0 = 1.
 inline constexpr Term ZeroTerm{{}, {}, {}, {}, 0.0L, 'C'};
