@@ -35,14 +35,8 @@ TEST(PropagationSection, WritesSixteenLinesPerVariantFromItsEighteenDraws) {
   for (int k = 1; k <= SAMPLE_ORBIT_COUNT; ++k) {
     const std::string variant = "variant " + std::to_string(k);
     const PropagationVariant& printed = reading.propagation[static_cast<std::size_t>(k - 1)];
-    const ElementLines& v = printed.elements;
     EXPECT_EQ(printed.variant.units, k);
-    ExpectPrinted(v.a, SampleOrbits.a[k], 0, variant + " a", agreement);
-    ExpectPrinted(v.e, SampleOrbits.e[k], 0, variant + " e", agreement);
-    ExpectPrinted(v.i, SampleOrbits.i[k], 0, variant + " i", agreement);
-    for (const Decimal* angle : {&v.node, &v.perigee, &v.anomaly})
-      EXPECT_EQ(angle->units, std::int64_t{RandomInt(360)} * 1000000) << variant;
-    ExpectMeanMotion(v, variant, agreement);
+    ExpectDrawnSampleOrbit(printed.elements, k, variant, agreement);
     for (std::size_t j = 0; j < DAY_OFFSET_COUNT; ++j) EXPECT_EQ(printed.day[j].text, days[j]);
     ExpectPropagationDeltas(printed, variant);
   }

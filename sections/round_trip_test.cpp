@@ -28,13 +28,7 @@ TEST(RoundTripSection, WritesThirteenLinesPerOrbitFromItsEighteenDraws) {
   for (int k = 1; k <= SAMPLE_ORBIT_COUNT; ++k) {
     const std::string orbit = "orbit " + std::to_string(k);
     const RoundTripOrbit& printed = reading.roundTrip[static_cast<std::size_t>(k - 1)];
-    const ElementLines& o = printed.elements;
-    ExpectPrinted(o.a, SampleOrbits.a[k], 0, orbit + " a", agreement);
-    ExpectPrinted(o.e, SampleOrbits.e[k], 0, orbit + " e", agreement);
-    ExpectPrinted(o.i, SampleOrbits.i[k], 0, orbit + " i", agreement);
-    for (const Decimal* angle : {&o.node, &o.perigee, &o.anomaly})
-      EXPECT_EQ(angle->units, std::int64_t{RandomInt(360)} * 1000000) << orbit;
-    ExpectMeanMotion(o, orbit, agreement);
+    ExpectDrawnSampleOrbit(printed.elements, k, orbit, agreement);
     ExpectTwoBodyState(printed, orbit, agreement);
     ExpectRoundTripDifferences(printed, orbit);
   }

@@ -4,6 +4,9 @@
 
 #include <cmath>
 
+#include "driver/random.hpp"
+#include "orbit/constants.hpp"
+
 namespace {
 
 Quad PowerOfTen(int n) {
@@ -84,6 +87,17 @@ void ExpectTwoBodyState(const RoundTripOrbit& orbit, const std::string& what,
 void ExpectMeanMotion(const ElementLines& elements, const std::string& what, Agreement& agreement) {
   ExpectPrinted(elements.meanMotion, RevolutionsPerDay(ValueOf(elements.a), PROBLEM_MU),
                 MEAN_MOTION_MARGIN, what, agreement);
+}
+
+void ExpectDrawnSampleOrbit(const ElementLines& elements, int k, const std::string& what,
+                            Agreement& agreement) {
+  const auto orbit = static_cast<std::size_t>(k);
+  ExpectPrinted(elements.a, SampleOrbits.a[orbit], 0, what + " a", agreement);
+  ExpectPrinted(elements.e, SampleOrbits.e[orbit], 0, what + " e", agreement);
+  ExpectPrinted(elements.i, SampleOrbits.i[orbit], 0, what + " i", agreement);
+  for (const Decimal* angle : {&elements.node, &elements.perigee, &elements.anomaly})
+    EXPECT_EQ(angle->units, std::int64_t{RandomInt(360)} * 1000000) << what << " " << angle->text;
+  ExpectMeanMotion(elements, what, agreement);
 }
 
 void ExpectRoundTripDifferences(const RoundTripOrbit& orbit, const std::string& what) {

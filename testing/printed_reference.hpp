@@ -40,6 +40,12 @@ void ExpectTwoBodyState(const RoundTripOrbit& orbit, const std::string& what, Ag
 // ExpectMeanMotion: the printed mean motion is that of the printed semi-major axis.
 void ExpectMeanMotion(const ElementLines& elements, const std::string& what, Agreement& agreement);
 
+// ExpectDrawnSampleOrbit: the element lines of sample orbit k (1 to 6) as a numeric section
+// prints them: the orbit's a, e and i, the next three draws of the run's generator, in whole
+// degrees, as Omega, omega and M, and the mean motion of a.
+void ExpectDrawnSampleOrbit(const ElementLines& elements, int k, const std::string& what,
+                            Agreement& agreement);
+
 // ExpectRoundTripDifferences: the difference columns of an orbit of the first section stay
 // within the largest that any drawable case gives, with room.
 void ExpectRoundTripDifferences(const RoundTripOrbit& orbit, const std::string& what);
