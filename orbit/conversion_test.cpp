@@ -6,11 +6,14 @@
 #include <cmath>
 #include <cstdio>
 
+#include "driver/run_guard.hpp"
 #include "orbit/constants.hpp"
 #include "orbit/elements_to_state.hpp"
 #include "orbit/kepler.hpp"
 #include "orbit/state_to_elements.hpp"
+#include "testing/program_run.hpp"
 #include "testing/quad_reference.hpp"
+#include "testing/runtime_error_checks.hpp"
 
 namespace {
 
@@ -155,6 +158,142 @@ TEST(StateToElements, RoundTripOfTheStateAgreesWithItself) {
   });
   Report("round-trip position difference, units of 2^-63 |r|", worstPosition);
   Report("round-trip velocity difference, units of 2^-63 |v|", worstVelocity);
+}
+
+// The edges of the conversions' domains, as their headers state them.
+
+Vec3 ToExtended(const QuadVec3& v) {
+  return Vec3{{static_cast<Real>(v.x), static_cast<Real>(v.y), static_cast<Real>(v.z)}};
+}
+
+// The arctangent device of both conversions takes v - E within 90 degrees, which holds for
+// every M up to e = 2 sqrt(2)/3 = 0.94280904: just below, the bands of M where v - E comes
+// nearest to 90 degrees agree with the reference; just above, the true anomaly is off by 180
+// degrees there, the position is its mirror image through the centre, and M comes back off by
+// 180 degrees.
+TEST(Conversions, HoldUpToEccentricity2Sqrt2Over3AndTurnTheAnomalyOverAbove) {
+  const Real below = 0.942809L;
+  const Real above = 0.9428091L;
+  for (int n = 0; n <= 100; ++n) {
+    for (Real M : {6.75L + n * 0.001L, 353.15L + n * 0.001L}) {  // the bands, and beyond them
+      for (Real e : {below, above}) {
+        const Vec3 shape{{10000, e, 60}};
+        const Vec3 angles{{20, 30, M}};
+        Vec3 position;
+        Vec3 velocity;
+        ElementsToState(shape, angles, position, velocity);
+        QuadVec3 refPosition;
+        QuadVec3 refVelocity;
+        ReferenceState(shape, angles, refPosition, refVelocity);
+        Vec3 shapeBack;
+        Vec3 anglesBack;
+        StateToElements(ToExtended(refPosition), ToExtended(refVelocity), shapeBack, anglesBack);
+        // 6.79 to 6.81 degrees from the perigee, on either side, at e = 0.9428091.
+        const Real fromPerigee = M < 180 ? M : 360 - M;
+        const bool turnedOver = e == above && fromPerigee > 6.7915L && fromPerigee < 6.8145L;
+        const QuadVec3 expected =
+            turnedOver ? QuadVec3{-refPosition.x, -refPosition.y, -refPosition.z} : refPosition;
+        EXPECT_LE(RelativeDifference(position, expected), 400) << e << " " << M;
+        const Real expectedM = FoldDegrees(turnedOver ? M + 180 : M);
+        EXPECT_NEAR(static_cast<double>(anglesBack[3] - expectedM), 0, 1e-9) << e << " " << M;
+      }
+    }
+  }
+}
+
+// An exactly circular state, radius MU/4 km at 2 km/s along z: v^2 = MU/r and the Laplace
+// vector are exactly 0 in extended arithmetic too. An exactly equatorial one: z and vz exactly
+// 0, from ElementsToState with i = 0. Either gives 0/0 for the angles.
+TEST(StateToElements, GivesNaNForAnExactlyCircularOrEquatorialStateAndStopsARun) {
+  Vec3 equatorialPosition;
+  Vec3 equatorialVelocity;
+  ElementsToState(Vec3{{11480.652L, 0.1L, 0}}, Vec3{{30, 40, 200}}, equatorialPosition,
+                  equatorialVelocity);
+  const struct {
+    const char* name;
+    Vec3 position;
+    Vec3 velocity;
+  } cases[] = {{"circular", Vec3{{MU / 4, 0, 0}}, Vec3{{0, 0, 2}}},
+               {"equatorial", equatorialPosition, equatorialVelocity}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Vec3 shape;
+    Vec3 angles;
+    StateToElements(c.position, c.velocity, shape, angles);
+    EXPECT_TRUE(std::isnan(angles[3])) << angles[3];
+    const ChildResult run = RunInChild([&] {
+      InstallRunGuards();
+      Vec3 trappedShape;
+      Vec3 trappedAngles;
+      StateToElements(c.position, c.velocity, trappedShape, trappedAngles);
+      DeliverPendingFaults();
+    });
+    EXPECT_EQ(run.exitCode, INVALID_OPERATION_ERROR);
+    EXPECT_TRUE(IsRuntimeErrorLine(run.out, INVALID_OPERATION_ERROR)) << run.out;
+  }
+}
+
+// Towards 0 and 180 degrees the inclination loses accuracy from the rounding of cos i, to
+// about 1e-19 / sin^2 i relative; within about 2e-8 degrees it comes back as 0, 180 included.
+TEST(StateToElements, LosesTheInclinationTowardsTheEquatorAndGivesZeroWithin2e8Degrees) {
+  struct InclinationCase {
+    Real i;
+    Quad lossAtLeast;  // the smallest worst relative error: the loss shows
+  };
+  const InclinationCase cases[] = {{0.001L, 1e-12}, {0.1L, 0}, {179.9L, 0}, {179.999L, 1e-12}};
+  for (const InclinationCase& c : cases) {
+    const Quad sinI = sinq(static_cast<Quad>(c.i) * static_cast<Quad>(DEG_TO_RAD));
+    Quad worst = 0;
+    for (int node = 7; node < 360; node += 45)
+      for (int M = 0; M < 360; M += 10) {
+        const Vec3 shape{{10000, 0.1L, c.i}};
+        const Vec3 angles{{static_cast<Real>(node), 30, static_cast<Real>(M)}};
+        QuadVec3 position;
+        QuadVec3 velocity;
+        ReferenceState(shape, angles, position, velocity);
+        Vec3 shapeBack;
+        Vec3 anglesBack;
+        StateToElements(ToExtended(position), ToExtended(velocity), shapeBack, anglesBack);
+        const QuadElements ref = ReferenceElements(ToExtended(position), ToExtended(velocity));
+        const Quad fromPlane = ref.i < QUAD_PI / 2 ? ref.i : QUAD_PI - ref.i;
+        worst = std::max(worst, AngleError(shapeBack[3], ref.i) / fromPlane);
+      }
+    std::printf("  i = %Lg degrees: worst relative error %.2e, times sin^2 i %.2e\n", c.i,
+                static_cast<double>(worst), static_cast<double>(worst * sinI * sinI));
+    EXPECT_LE(worst, 1e-19 / (sinI * sinI)) << c.i;
+    EXPECT_GE(worst, c.lossAtLeast) << c.i;
+  }
+
+  const struct {
+    Real i;
+    bool zero;
+  } nearPlane[] = {{5e-9L, true}, {180 - 5e-9L, true}, {2e-8L, false}, {180 - 2e-8L, false}};
+  for (const auto& c : nearPlane)
+    for (int M = 0; M < 360; M += 10) {
+      const Vec3 shape{{10000, 0.1L, c.i}};
+      const Vec3 angles{{7, 30, static_cast<Real>(M)}};
+      QuadVec3 position;
+      QuadVec3 velocity;
+      ReferenceState(shape, angles, position, velocity);
+      Vec3 shapeBack;
+      Vec3 anglesBack;
+      StateToElements(ToExtended(position), ToExtended(velocity), shapeBack, anglesBack);
+      EXPECT_EQ(shapeBack[3] == 0, c.zero) << c.i << " " << M << ": " << shapeBack[3];
+    }
+
+  // 180 itself: the elements returned are those of another orbit.
+  const Vec3 retrograde{{10000, 0.1L, 180}};
+  Vec3 position;
+  Vec3 velocity;
+  ElementsToState(retrograde, Vec3{{20, 30, 40}}, position, velocity);
+  Vec3 shapeBack;
+  Vec3 anglesBack;
+  StateToElements(position, velocity, shapeBack, anglesBack);
+  EXPECT_EQ(shapeBack[3], 0);
+  Vec3 positionBack;
+  Vec3 velocityBack;
+  ElementsToState(shapeBack, anglesBack, positionBack, velocityBack);
+  EXPECT_GT(RelativeDifference(positionBack, position), 1e15);  // 1e15 units: 1e-4 of |r|
 }
 
 // Edge cases where the formulas give exact values or exact relations.

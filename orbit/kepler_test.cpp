@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "orbit/constants.hpp"
 #include "testing/quad_reference.hpp"
@@ -155,6 +157,47 @@ TEST(KeplerSolvers, DoNotReduceTheAnomaly) {
   const Real E = SolveKeplerNewton(0.2L, M);
   EXPECT_NEAR(static_cast<double>(E - M), 0, 0.21);
   EXPECT_LE(fabsq(E - KeplerRoot(0.2L, M)), 1e-14L);  // last places of 46500
+}
+
+// The edges of the solvers' domains, as their header states them.
+
+// Newton's start M + e sin M stays in the basin of the root up to e = 0.99355; from 0.99356
+// some M a few degrees from a whole turn cycle to the cap (3.1 to 3.7 degrees at e = 0.9936).
+TEST(SolveKeplerNewton, ConvergesUpToEccentricity099355AndCyclesToTheCapAbove) {
+  int capped = 0;
+  Quad farthest = 0;
+  for (int n = 0; n <= 1700; ++n) {
+    const Real M = 0.05L + n * 1e-5L;  // rad, 2.86 to 3.84 degrees
+    const Real E = SolveKeplerNewton(0.99355L, M);
+    ASSERT_LE(NewtonIterCount, 13) << M;
+    ASSERT_LE(fabsq(E - KeplerRoot(0.99355L, M)), 5 * LastPlace(E)) << M;
+    const Real beyond = SolveKeplerNewton(0.9936L, M);
+    if (NewtonIterCount == 242) {
+      ++capped;
+      farthest = std::max(farthest, fabsq(beyond - KeplerRoot(0.9936L, M)));
+    }
+  }
+  std::printf("  e = 0.9936: %d of 1701 solves cycle to the cap, up to %.2e rad off\n", capped,
+              static_cast<double>(farthest));
+  EXPECT_GT(capped, 0);
+  EXPECT_GT(farthest, 1);
+}
+
+// Simple iteration converges for every e < 1, by a factor of e |cos E| per update: from
+// e = 0.88 its 241 updates no longer reach the tolerance near M = 0 and M = pi.
+TEST(SolveKeplerSimple, RunsToItsCapFromEccentricity088) {
+  const struct {
+    Real e;
+    bool reachesCap;
+  } cases[] = {{0.87L, false}, {0.88L, true}};
+  for (const auto& c : cases) {
+    int capped = 0;
+    for (int n = 0; n < 7200; ++n) {
+      SolveKeplerSimple(c.e, n * 0.05L * DEG_TO_RAD);
+      capped += SimpleIterCount == 242 ? 1 : 0;
+    }
+    EXPECT_EQ(capped > 0, c.reachesCap) << c.e << ": " << capped << " capped";
+  }
 }
 
 TEST(MeanMotion, AgreesWithTheQuadValue) {
