@@ -12,7 +12,7 @@ Term SimpleTerm = ZeroTerm;
 
 namespace {
 
-// Written as of old for all six derivatives, the tilde included.
+// The heading before each of the six derivatives: the same text for all, tilde included.
 constexpr std::string_view SIMPLE_TERM_HEADING = " one simple term is  (1/G^3)*e*sin^2i*sin(2u~+v)";
 
 // " to X  there are  N terms": 25 columns, the count right-aligned in three. " terms" also

@@ -5,8 +5,9 @@
 //   coef * L^a G^b H^c * p^d e^f s^k * cos(m1 u + m2 v + m3 E + m4 h + m5 t)
 // (sin for kind 'S'), with p the semi-latus rectum (G^2 in these units), e the eccentricity,
 // s the sine of the inclination, u = g + v the argument of latitude, v the true and E the
-// eccentric anomaly. Exponents and multipliers are signed bytes; their sums wrap in 8-bit
-// two's complement, as the algebra has always done.
+// eccentric anomaly. Exponents and multipliers are signed bytes, and a product adds them
+// without an overflow test: a sum beyond -128..127 wraps in 8-bit two's complement. The
+// report's terms keep them within -6..3.
 #pragma once
 
 #include <cstddef>
