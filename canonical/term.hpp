@@ -57,13 +57,13 @@ extern OneBased<Term, ANGLE_SERIES_CAPACITY> AngleSeries;
 // same kind, powers of L G H p e and s and multipliers of u v E receives t's coefficient (and
 // keeps its place even when the sum is 0); without one, t is appended and count grows by 1.
 // A term beyond the capacity stops the run with the range error.
-void MergeIntoMomentumSeries(Term t, std::uint8_t& count);
-void MergeIntoAngleSeries(Term t, std::uint8_t& count);
+[[gnu::noinline]] void MergeIntoMomentumSeries(Term t, std::uint8_t& count);
+[[gnu::noinline]] void MergeIntoAngleSeries(Term t, std::uint8_t& count);
 
 // AppendToMomentumSeries: stores t at count + 1 without looking for an alike element; a term
 // beyond the capacity stops the run with the range error.
-void AppendToMomentumSeries(Term t, std::uint8_t& count);
-void AppendToAngleSeries(Term t, std::uint8_t& count);
+[[gnu::noinline]] void AppendToMomentumSeries(Term t, std::uint8_t& count);
+[[gnu::noinline]] void AppendToAngleSeries(Term t, std::uint8_t& count);
 
 // DiffTrig: t with its cosine or sine differentiated by its own argument: cos becomes -sin,
 // sin becomes cos; powers and multipliers stay, and a term of any other kind is left as it is.
