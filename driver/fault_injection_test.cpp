@@ -6,9 +6,12 @@
 // machine does not allow them (a container without ptrace, a user without namespaces), the
 // tests that need them are skipped with the reason; under CI=true, where they run as root,
 // their absence fails instead, so that CI cannot pass without them.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
@@ -17,6 +20,7 @@
 
 #include "driver/report.hpp"
 #include "driver/seminar.hpp"
+#include "testing/file_lock.hpp"
 #include "testing/program_run.hpp"
 #include "testing/report_reading.hpp"
 #include "testing/report_tail_lines.hpp"
@@ -91,12 +95,12 @@ class NeedsCapability : public testing::Test {
 // on the report file alone (-P, so that no other write or close of the process counts); the
 // report must exist before the run for strace to know its path. LeakSanitizer cannot work
 // under ptrace; these runs end through _exit and never reach it, but a sanitizer build must not
-// fail for it either.
+// fail for it either. `start` is the start of strace itself, which hands the streams closed
+// there on to the program closed.
 ChildResult RunInjected(const ScratchFolder& folder, const std::string& syscall,
-                        const std::string& injection) {
+                        const std::string& injection, ProgramStart start = {}) {
   EXPECT_TRUE(WriteFile(folder.File(REPORT_NAME), ""));
   const std::string report = std::filesystem::canonical(folder.File(REPORT_NAME)).string();
-  ProgramStart start;
   start.arguments = {"-qqq", "-o", "/dev/null", "-P", report, "-e", "trace=" + syscall};
   start.arguments.insert(start.arguments.end(), {"-e", "inject=" + syscall + ":" + injection, "-E",
                                                  "ASAN_OPTIONS=detect_leaks=0", SEMINAR_PROGRAM});
@@ -176,12 +180,10 @@ TEST_F(StraceFault, ABreakDuringTheRunEndsItWith255AndNoMessage) {
 
 // ----- the null device -----
 
-// RunWithoutNullDevice: `command` in a mount namespace of its own in which an empty tmpfs
-// covers /dev. Root makes the namespace directly, another user inside a user namespace in
-// which it is root.
-ChildResult RunWithoutNullDevice(const std::string& folder,
-                                 const std::vector<std::string>& command) {
-  ProgramStart start;
+// WithoutNullDevice: the start of unshare that runs `command` in a mount namespace of its own
+// in which an empty tmpfs covers /dev; `start` gives the rest of the start. Root makes the
+// namespace directly, another user inside a user namespace in which it is root.
+ProgramStart WithoutNullDevice(const std::vector<std::string>& command, ProgramStart start = {}) {
   if (RunningAsRoot())
     start.arguments = {"--mount"};
   else
@@ -189,7 +191,13 @@ ChildResult RunWithoutNullDevice(const std::string& folder,
   start.arguments.insert(start.arguments.end(),
                          {"sh", "-c", "mount -t tmpfs none /dev && exec \"$@\"", "sh"});
   start.arguments.insert(start.arguments.end(), command.begin(), command.end());
-  return RunProgram("unshare", folder, start);
+  return start;
+}
+
+// RunWithoutNullDevice: runs `command` so in `folder` and waits for it.
+ChildResult RunWithoutNullDevice(const std::string& folder,
+                                 const std::vector<std::string>& command) {
+  return RunProgram("unshare", folder, WithoutNullDevice(command));
 }
 
 class NoNullDevice : public NeedsCapability {
@@ -216,6 +224,147 @@ TEST_F(NoNullDevice, IsNotMissedWhenTheReportCanBeCreated) {
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(ReadReport(ReadFile(folder.File(REPORT_NAME))).faults, std::vector<std::string>{});
+}
+
+// ----- closed standard streams -----
+
+// The standard streams that a run is started without. What it would write there is lost, and
+// nothing takes their place, the report least of all: in the place of the output, the report
+// would receive the run-time error message.
+struct ClosedStreams {
+  const char* name;
+  std::vector<int> streams;
+  bool Closes(int fd) const {
+    return std::find(streams.begin(), streams.end(), fd) != streams.end();
+  }
+};
+
+void PrintTo(const ClosedStreams& c, std::ostream* out) { *out << c.name; }
+
+const auto CLOSED_STREAMS = testing::Values(
+    ClosedStreams{"Output", {STDOUT_FILENO}}, ClosedStreams{"Error", {STDERR_FILENO}},
+    ClosedStreams{"All", {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}});
+
+std::string ClosedStreamsName(const testing::TestParamInfo<ClosedStreams>& info) {
+  return info.param.name;
+}
+
+class ClosedStreamsRun : public testing::TestWithParam<ClosedStreams> {
+ protected:
+  ProgramStart Start() const {
+    ProgramStart start;
+    start.closedStreams = GetParam().streams;
+    return start;
+  }
+  ScratchFolder folder;
+};
+
+TEST_P(ClosedStreamsRun, LeavesTheWholeReportAndNothingElse) {
+  const ChildResult run = RunSeminarIn(folder.path, Start());
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(ReadReport(ReadFile(folder.File(REPORT_NAME))).faults, std::vector<std::string>{});
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path), {}), 1);
+}
+
+TEST_P(ClosedStreamsRun, AFolderInPlaceOfTheReportGivesItsErrorNumberAndNoFile) {
+  ASSERT_EQ(mkdir(folder.File(REPORT_NAME).c_str(), 0755), 0);
+  const ChildResult run = RunSeminarIn(folder.path, Start());
+  EXPECT_EQ(run.exitCode, EISDIR);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, GetParam().Closes(STDERR_FILENO)
+                         ? ""
+                         : "seminar: cannot create lect0101.txt: Is a directory\n");
+  EXPECT_TRUE(std::filesystem::is_empty(folder.File(REPORT_NAME)));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path), {}), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Closed, ClosedStreamsRun, CLOSED_STREAMS, ClosedStreamsName);
+
+class ClosedStreamsFault : public StraceFault, public testing::WithParamInterface<ClosedStreams> {};
+
+TEST_P(ClosedStreamsFault, AFailedWriteKeepsTheTextBeforeItAndNoMessage) {
+  ProgramStart start;
+  start.closedStreams = GetParam().streams;
+  // strace must leave the streams closed for the program: a shell started the same way finds
+  // them so.
+  ProgramStart probe = start;
+  probe.arguments = {"-qqq", "-o", "/dev/null",
+                     "sh",   "-c", "for fd; do [ -e /proc/$$/fd/$fd ] && exit 1; done; exit 0",
+                     "sh"};
+  for (const int fd : start.closedStreams) probe.arguments.push_back(std::to_string(fd));
+  ASSERT_EQ(RunProgram("strace", folder.path, probe).exitCode, 0) << "strace opens them";
+
+  const ChildResult run = RunInjected(folder, "write", "error=EIO:when=2", start);
+  EXPECT_EQ(run.exitCode, EIO);
+  EXPECT_EQ(IsRuntimeErrorLine(run.out, EIO), !GetParam().Closes(STDOUT_FILENO)) << run.out;
+  EXPECT_EQ(run.err, "");
+  ExpectReportStart(ReadFile(folder.File(REPORT_NAME)), REPORT_BUFFER_SIZE);
+}
+
+INSTANTIATE_TEST_SUITE_P(Closed, ClosedStreamsFault, CLOSED_STREAMS, ClosedStreamsName);
+
+// Where the null device is missing too, pipes with no other end stand in for the closed
+// streams, and the report takes a descriptor above them. The run is held at the report's lock
+// while the test looks at its descriptors.
+TEST_F(NoNullDevice, StandsInForClosedStreamsWithPipesBelowTheReport) {
+  HeldFileLock lock(folder.File(REPORT_NAME));
+  ASSERT_TRUE(lock.held);
+  ProgramStart start;
+  start.closedStreams = {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO};
+  StartedProgram run =
+      StartProgram("unshare", folder.path, WithoutNullDevice({SEMINAR_PROGRAM}, start));
+  ASSERT_TRUE(AwaitLockWait(run.pid)) << "the run does not wait for the report";
+
+  const std::string descriptors = "/proc/" + std::to_string(run.pid) + "/fd";
+  const std::string report = std::filesystem::canonical(folder.File(REPORT_NAME)).string();
+  std::vector<int> onReport;
+  for (const auto& entry : std::filesystem::directory_iterator(descriptors)) {
+    std::error_code gone;
+    if (std::filesystem::read_symlink(entry.path(), gone).string() == report)
+      onReport.push_back(std::stoi(entry.path().filename().string()));
+  }
+  EXPECT_EQ(onReport.size(), 1u);
+  for (const int fd : onReport) EXPECT_GT(fd, STDERR_FILENO);
+  for (const int fd : start.closedStreams) {
+    std::error_code gone;
+    const std::string target =
+        std::filesystem::read_symlink(descriptors + "/" + std::to_string(fd), gone).string();
+    EXPECT_TRUE(target.starts_with("pipe:")) << fd << ": " << target;
+    // Its access mode, in the octal flags of fdinfo: the input is read, the others written.
+    const std::string info =
+        ReadFile("/proc/" + std::to_string(run.pid) + "/fdinfo/" + std::to_string(fd));
+    const auto flags = info.find("flags:");
+    ASSERT_NE(flags, std::string::npos) << info;
+    EXPECT_EQ(std::stoi(info.substr(flags + 6), nullptr, 8) & O_ACCMODE,
+              fd == STDIN_FILENO ? O_RDONLY : O_WRONLY)
+        << fd;
+  }
+
+  lock.Release();
+  const ChildResult result = WaitForProgram(run);
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(ReadReport(ReadFile(folder.File(REPORT_NAME))).faults, std::vector<std::string>{});
+}
+
+// Room for the three standard descriptors and no more: the closed streams have no stand-in but
+// pipes, and the last pipe finds no free descriptor for its second end. The run stops at once,
+// before it creates the report, rather than let the report take a standard descriptor.
+TEST_F(NoNullDevice, AndNoRoomForStandInsStopTheRunBeforeTheReport) {
+#ifdef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "the AddressSanitizer runtime cannot start with three descriptors";
+#endif
+  ProgramStart start;
+  start.closedStreams = {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO};
+  const ChildResult run = RunProgram(
+      "unshare", folder.path, WithoutNullDevice({"prlimit", "--nofile=3", SEMINAR_PROGRAM}, start));
+  EXPECT_EQ(run.exitCode, EMFILE);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "");
+  EXPECT_TRUE(std::filesystem::is_empty(folder.path));
 }
 
 // ----- a file-size limit -----

@@ -9,11 +9,11 @@
 #include <cmath>
 #include <cstring>
 
+#include "driver/platform.hpp"
 #include "driver/run_guard.hpp"
 
 namespace {
 
-constexpr const char* NULL_DEVICE = "/dev/null";
 constexpr std::size_t MAX_NAME_LENGTH = 255;
 constexpr int SIGNIFICANT_DIGITS = 18;
 constexpr int MAX_DECIMALS = 18;
@@ -85,9 +85,12 @@ void OpenReport(std::string_view name) {
   path[length] = '\0';
 
   Report = ReportFile{};
-  Report.fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (Report.fd >= 0) return;
-  Report.creationError = errno;
+  // Emptied only once it is locked: another run in the same folder may still be writing it.
+  Report.fd = open(path, O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+  const int error = Report.fd >= 0 ? LockAndEmptyReport(Report.fd) : errno;
+  if (error == 0) return;
+  if (Report.fd >= 0) close(Report.fd);
+  Report.creationError = error;
   Report.fd = open(NULL_DEVICE, O_WRONLY | O_CLOEXEC);
   if (Report.fd < 0) RuntimeError(errno, CALL_SITE);
 }

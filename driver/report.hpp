@@ -16,9 +16,11 @@ inline constexpr std::size_t REPORT_BUFFER_SIZE = 128;
 inline constexpr int DISK_FULL_ERROR = 101;
 
 // OpenReport: creates (or empties) the file `name` (up to 255 characters; a longer name is cut
-// there) and binds the report to it. When it cannot be created, the report goes to the null
-// device and the reason is kept for ReportCreationError; when the null device cannot be opened
-// either, the run stops with the error number of that open.
+// there) and binds the report to it. An existing file is emptied only once this run holds its
+// lock, which it keeps until the report is closed: a run that finds it locked by another waits.
+// When it cannot be created, the report goes to the null device and the reason is kept for
+// ReportCreationError; when the null device cannot be opened either, the run stops with the
+// error number of that open.
 [[gnu::noinline]] void OpenReport(std::string_view name);
 
 // CloseReport: writes out the buffered text and closes the file; a failure stops the run, with

@@ -5,6 +5,8 @@
 // difference columns must stay within what sweeps over every drawable case showed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -44,11 +46,16 @@ std::vector<ReportReading>* ReportPhysics::readings = nullptr;
 std::string Orbit(std::size_t k) { return "orbit " + std::to_string(k + 1); }
 std::string Variant(std::size_t k) { return "variant " + std::to_string(k + 1); }
 
+// ExpectRoundTripStates: every state of the first section is the two-body state of its orbit's
+// printed elements.
+void ExpectRoundTripStates(const ReportReading& reading, Agreement& agreement) {
+  for (std::size_t k = 0; k < ORBIT_COUNT; ++k)
+    ExpectTwoBodyState(reading.roundTrip[k], Orbit(k), agreement);
+}
+
 TEST_F(ReportPhysics, RoundTripStatesAreTheTwoBodyStatesOfThePrintedElements) {
   Agreement agreement;
-  for (const ReportReading& reading : *readings)
-    for (std::size_t k = 0; k < ORBIT_COUNT; ++k)
-      ExpectTwoBodyState(reading.roundTrip[k], Orbit(k), agreement);
+  for (const ReportReading& reading : *readings) ExpectRoundTripStates(reading, agreement);
   std::printf("  %d numbers, %d of them within the margin of a rounding midpoint\n",
               agreement.numbers, agreement.nearBoundary);
 }
@@ -73,6 +80,47 @@ TEST_F(ReportPhysics, PropagationDeltasStayWithinTheMeasuredBoundOfTheirInterval
   for (const ReportReading& reading : *readings)
     for (std::size_t k = 0; k < ORBIT_COUNT; ++k)
       ExpectPropagationDeltas(reading.propagation[k], Variant(k));
+}
+
+// Runs that share a folder, released at once: one at a time writes the report, so the last to
+// finish leaves its own whole report. In a report mixed from several runs, 128-byte blocks of
+// one run stand between those of others, and states follow elements that are not their own.
+TEST(SharedFolder, RunsReleasedAtOnceLeaveTheWholeReportOfOne) {
+  constexpr int TRIALS = 20;
+  constexpr int RUNS = 50;
+  int mixed = 0;
+  double slowest = 0;  // ms from the release to the end of a trial's last run
+  for (int trial = 1; trial <= TRIALS; ++trial) {
+    SCOPED_TRACE("trial " + std::to_string(trial));
+    ScratchFolder folder;
+    StartGate gate;
+    ProgramStart start;
+    start.gate = &gate;
+    std::vector<StartedProgram> runs;
+    runs.reserve(RUNS);
+    for (int k = 0; k < RUNS; ++k)
+      runs.push_back(StartProgram(SEMINAR_PROGRAM, folder.path, start));
+    const auto released = std::chrono::steady_clock::now();
+    gate.Open();
+    for (StartedProgram& run : runs) {
+      const ChildResult result = WaitForProgram(run);
+      EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
+      EXPECT_EQ(result.out, "");
+      EXPECT_EQ(result.err, "");
+    }
+    const std::chrono::duration<double, std::milli> took =
+        std::chrono::steady_clock::now() - released;
+    slowest = std::max(slowest, took.count());
+
+    const ReportReading reading = ReadReport(ReadFile(folder.File(REPORT_NAME)));
+    EXPECT_EQ(reading.faults, std::vector<std::string>{});
+    Agreement agreement;
+    ExpectRoundTripStates(reading, agreement);
+    if (agreement.wrong > 0) ++mixed;
+  }
+  std::printf(
+      "  %d trials of %d runs at once: %d reports mixed; a trial's runs all ended within %.0f ms\n",
+      TRIALS, RUNS, mixed, slowest);
 }
 
 // The reference itself: at the perigee of an orbit in the reference plane the state is known

@@ -32,7 +32,25 @@ const std::uintptr_t LoadAddress = FindLoadAddress();
 // instruction, but the FPU keeps the address of the one that faulted.
 constexpr unsigned short X87_ERROR_SUMMARY = 0x80;
 
+// Ends the process by SIGFPE as if no handler had been installed.
+void EndBySignal() {
+  signal(SIGFPE, SIG_DFL);
+  raise(SIGFPE);
+  // Blocked while the handler runs; unblocked, it takes its default action at once.
+  sigset_t fpe;
+  sigemptyset(&fpe);
+  sigaddset(&fpe, SIGFPE);
+  sigprocmask(SIG_UNBLOCK, &fpe, nullptr);
+}
+
 void OnArithmeticFault(int, siginfo_t* info, void* context) {
+  // The processor's faults come with the positive FPE_ codes; kill, sigqueue and tgkill give
+  // SI_USER, SI_QUEUE and SI_TKILL, zero or negative. A signal sent by a process is no fault of
+  // the arithmetic.
+  if (info->si_code <= 0) {
+    EndBySignal();
+    return;
+  }
   int code = INVALID_OPERATION_ERROR;
   switch (info->si_code) {
     case FPE_INTDIV:

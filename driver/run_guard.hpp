@@ -11,9 +11,10 @@ inline constexpr int BREAK_EXIT_CODE = 255;
 
 // InstallRunGuards: arms the floating-point traps (division by zero, overflow, invalid
 // operation; x87 and SSE alike; underflow and inexact stay quiet), the handler that turns a
-// trap into the run-time error, and the break handler that ends the run with exit code 255 and
-// no message. A break that was already pending while blocked counts at once; a break the
-// parent set to be ignored stays ignored. SIGPIPE and SIGXFSZ are ignored so that a write the
+// trap into the run-time error (a SIGFPE sent by another process is no trap: it ends the run by
+// that signal, as without the handler), and the break handler that ends the run with exit code
+// 255 and no message. A break that was already pending while blocked counts at once; a break
+// the parent set to be ignored stays ignored. SIGPIPE and SIGXFSZ are ignored so that a write the
 // system refuses comes back as an error number and takes the run-time error path.
 void InstallRunGuards();
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cfloat>
@@ -87,6 +89,36 @@ TEST(ArithmeticFault, UnderflowAndInexactDoNotStop) {
   });
   EXPECT_EQ(run.exitCode, 0) << run.out;
   EXPECT_EQ(run.out, "");
+}
+
+// A SIGFPE that another process sends is no fault of the run's arithmetic: the run ends by
+// the signal, as it would without the handler, and says nothing.
+struct SentSignal {
+  const char* sender;
+  int (*send)();
+};
+
+const SentSignal SENT_SIGNALS[] = {
+    {"kill", [] { return kill(getpid(), SIGFPE); }},
+    {"sigqueue", [] { return sigqueue(getpid(), SIGFPE, sigval{7}); }},
+    {"tgkill", [] { return static_cast<int>(syscall(SYS_tgkill, getpid(), gettid(), SIGFPE)); }},
+};
+
+TEST(ArithmeticFault, ASignalSentByAProcessEndsTheRunByThatSignal) {
+  for (const SentSignal& c : SENT_SIGNALS) {
+    SCOPED_TRACE(c.sender);
+    const ChildResult run = RunInChild([&] {
+      const rlimit noCore{0, 0};  // the default action would dump core
+      setrlimit(RLIMIT_CORE, &noCore);
+      InstallRunGuards();
+      if (c.send() != 0) _exit(1);
+      _exit(0);
+    });
+    EXPECT_EQ(run.signal, SIGFPE);
+    EXPECT_EQ(run.exitCode, -1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "");
+  }
 }
 
 TEST(Break, EndsTheRunWithExitCode255AndNoMessage) {

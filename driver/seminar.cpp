@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "canonical/canonical_section.hpp"
+#include "driver/platform.hpp"
 #include "driver/random.hpp"
 #include "driver/report.hpp"
 #include "driver/run_guard.hpp"
@@ -24,6 +25,8 @@ void EmptyLine() { WriteLine(); }
 
 int RunSeminar() {
   InstallRunGuards();
+  // Before any file is opened, so that the report cannot take a closed stream's place.
+  MakeStandardStreamsValid();
   SeedRandom();
   OpenReport(REPORT_NAME);
   Heading("  Seminar 1. Elliptic orbit");

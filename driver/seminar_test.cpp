@@ -4,6 +4,7 @@
 #include "driver/seminar.hpp"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "testing/file_lock.hpp"
 #include "testing/program_run.hpp"
 #include "testing/report_capture.hpp"
 #include "testing/runtime_error_checks.hpp"
@@ -142,6 +144,19 @@ TEST_F(SeminarRun, AFullDiskStopsTheRunAtTheFailingWrite) {
   EXPECT_NE(line.find("driver/seminar.cpp:"), std::string::npos) << line;
 }
 
+// A FIFO cannot be locked or emptied; the whole report goes through it to its reader.
+TEST_F(SeminarRun, AFifoInPlaceOfTheReportCarriesTheWholeReport) {
+  ASSERT_EQ(mkfifo(Report().c_str(), 0644), 0);
+  ProgramStart start;
+  start.arguments = {REPORT_NAME};
+  StartedProgram reader = StartProgram("cat", folder.path, start);
+  const ChildResult run = RunSeminarIn(folder.path);
+  ASSERT_EQ(run.exitCode, 0) << run.out << run.err;  // else the reader may wait for ever
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "");
+  ExpectSkeleton(CheckedLines(WaitForProgram(reader).out));
+}
+
 TEST_F(SeminarRun, ABreakEndsTheRunWith255AndNoMessage) {
   ProgramStart start;
   start.breakPending = true;
@@ -150,6 +165,58 @@ TEST_F(SeminarRun, ABreakEndsTheRunWith255AndNoMessage) {
   EXPECT_EQ(run.signal, 0);
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err, "");
+}
+
+// A run that finds its report locked by another run (here the test) waits for it and leaves
+// the other's text in place until it holds the lock itself.
+class RunWaitingForTheReport : public SeminarRun {
+ protected:
+  static constexpr const char* OTHER_TEXT = "the report of another run\r\n";
+
+  void StartWaiting(const std::string& program, const ProgramStart& start) {
+    ASSERT_TRUE(lock.held);
+    ASSERT_TRUE(WriteFile(Report(), OTHER_TEXT));
+    run = StartProgram(program, folder.path, start);
+    ASSERT_TRUE(AwaitLockWait(run.pid)) << "the run does not wait for the report";
+    EXPECT_EQ(ReadFile(Report()), OTHER_TEXT);
+  }
+
+  HeldFileLock lock{Report()};
+  StartedProgram run;
+};
+
+TEST_F(RunWaitingForTheReport, WritesItsWholeReportOnceTheLockIsFree) {
+  StartWaiting(SEMINAR_PROGRAM, {});
+  lock.Release();
+  const ChildResult result = WaitForProgram(run);
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err, "");
+  ExpectSkeleton(CheckedLines(ReadFile(Report())));
+}
+
+TEST_F(RunWaitingForTheReport, EndsWith255AtABreak) {
+  StartWaiting(SEMINAR_PROGRAM, {});
+  ASSERT_EQ(kill(run.pid, SIGINT), 0);
+  const ChildResult result = WaitForProgram(run);
+  EXPECT_EQ(result.exitCode, 255);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(ReadFile(Report()), OTHER_TEXT);
+}
+
+// The run is inside its guards: only the handler could turn the signal into a message.
+TEST_F(RunWaitingForTheReport, EndsByASigfpeThatAnotherProcessSends) {
+  ProgramStart start;
+  start.arguments = {"--core=0", SEMINAR_PROGRAM};  // the default action would dump core
+  StartWaiting("prlimit", start);
+  ASSERT_EQ(kill(run.pid, SIGFPE), 0);
+  const ChildResult result = WaitForProgram(run);
+  EXPECT_EQ(result.signal, SIGFPE);
+  EXPECT_EQ(result.exitCode, -1);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(ReadFile(Report()), OTHER_TEXT);
 }
 
 }  // namespace

@@ -54,10 +54,14 @@ void ExpectPrinted(const Decimal& printed, Quad reference, Quad margin, const st
   const Quad HALF = 0.5;
   const Quad scale = PowerOfTen(printed.decimals);
   const Quad distance = fabsq(static_cast<Quad>(printed.units) - reference * scale);  // units
+  const bool right = distance <= HALF + margin * scale;
   ++agreement.numbers;
-  if (distance > HALF) ++agreement.nearBoundary;
-  EXPECT_LE(static_cast<double>(distance), static_cast<double>(HALF + margin * scale))
-      << what << ": printed " << printed.text << ", reference " << Text(reference);
+  if (!right) {
+    ++agreement.wrong;
+  } else if (distance > HALF) {
+    ++agreement.nearBoundary;
+  }
+  EXPECT_TRUE(right) << what << ": printed " << printed.text << ", reference " << Text(reference);
 }
 
 void ExpectTwoBodyState(const RoundTripOrbit& orbit, const std::string& what,

@@ -24,6 +24,7 @@ Quad ValueOf(const Decimal& number);
 struct Agreement {
   int numbers = 0;
   int nearBoundary = 0;  // printed one unit off, the reference within the margin of the midpoint
+  int wrong = 0;         // farther off than that
 };
 
 // ExpectPrinted: `printed` must be `reference` rounded to the places it shows. The program

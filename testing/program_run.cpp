@@ -14,7 +14,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <optional>
+#include <memory>
+#include <utility>
 
 namespace {
 
@@ -44,13 +45,29 @@ void AttachStreams(Pipe& in, Pipe& out, Pipe& err) {
   dup2(err.write, STDERR_FILENO);
 }
 
-// In the parent: feeds `input` and collects both outputs until the child closes them, then
-// waits for its end. Polling all three keeps a chatty child from blocking on a full pipe.
-ChildResult Collect(pid_t pid, Pipe in, Pipe out, Pipe err, std::string_view input) {
+// In the parent, after the fork: the child's ends of its streams are its own.
+StartedProgram Started(pid_t pid, Pipe& in, Pipe& out, Pipe& err, std::string_view input) {
   CloseFd(in.read);
   CloseFd(out.write);
   CloseFd(err.write);
   if (input.empty()) CloseFd(in.write);
+  StartedProgram started;
+  started.pid = pid;
+  started.input = in.write;
+  started.output = out.read;
+  started.error = err.read;
+  started.inputText = input;
+  return started;
+}
+
+// In the parent: feeds the input and collects both outputs until the child closes them, then
+// waits for its end. Polling all three keeps a chatty child from blocking on a full pipe.
+ChildResult Collect(StartedProgram& child) {
+  Pipe in{-1, child.input}, out{child.output, -1}, err{child.error, -1};
+  const std::string_view input = child.inputText;
+  const pid_t pid = child.pid;
+  child.input = child.output = child.error = -1;
+  child.pid = -1;
 
   // A child that does not read its input must not kill the test with SIGPIPE.
   struct sigaction ignore {
@@ -121,17 +138,62 @@ void ResetSignal(int number) {
   _exit(127);
 }
 
+void KillAndReap(StartedProgram& child) {
+  kill(child.pid, SIGKILL);
+  Collect(child);
+}
+
+// In the child: waits until the gate opens. Its own copy of the gate's other end is closed
+// first, or the end of file would never come.
+void PassGate(const StartGate& gate) {
+  close(gate.released);
+  char byte;
+  while (read(gate.held, &byte, 1) < 0 && errno == EINTR) {
+  }
+}
+
 }  // namespace
 
-ChildResult RunProgram(const std::string& program, const std::string& folder,
-                       const ProgramStart& start) {
+StartGate::StartGate() {
+  const Pipe ends = MakePipe();
+  held = ends.read;
+  released = ends.write;
+}
+
+StartGate::~StartGate() {
+  CloseFd(held);
+  CloseFd(released);
+}
+
+void StartGate::Open() { CloseFd(released); }
+
+StartedProgram::StartedProgram(StartedProgram&& other) noexcept { *this = std::move(other); }
+
+StartedProgram& StartedProgram::operator=(StartedProgram&& other) noexcept {
+  if (this == &other) return *this;
+  if (pid > 0) KillAndReap(*this);
+  pid = std::exchange(other.pid, -1);
+  input = std::exchange(other.input, -1);
+  output = std::exchange(other.output, -1);
+  error = std::exchange(other.error, -1);
+  inputText = std::move(other.inputText);
+  programCopy = std::move(other.programCopy);
+  return *this;
+}
+
+StartedProgram::~StartedProgram() {
+  if (pid > 0) KillAndReap(*this);
+}
+
+StartedProgram StartProgram(const std::string& program, const std::string& folder,
+                            const ProgramStart& start) {
   // Under root an unprivileged run needs a copy of the program that nobody can reach, wherever
   // the build tree lies, and a working folder that nobody may write in.
-  std::optional<ScratchFolder> copyFolder;
+  std::unique_ptr<ScratchFolder> copyFolder;
   std::string executable = program;
   std::vector<std::string> words;
   if (start.unprivileged && RunningAsRoot()) {
-    copyFolder.emplace();
+    copyFolder = std::make_unique<ScratchFolder>();
     chmod(copyFolder->path.c_str(), 0755);
     executable = copyFolder->File(std::filesystem::path(program).filename().string());
     std::error_code error;
@@ -153,6 +215,8 @@ ChildResult RunProgram(const std::string& program, const std::string& folder,
   const pid_t pid = ForkOrDie();
   if (pid == 0) {
     AttachStreams(in, out, err);
+    for (const int fd : start.closedStreams) close(fd);
+    if (start.gate != nullptr) PassGate(*start.gate);
     if (chdir(folder.c_str()) != 0) ExecFailed(folder.c_str());
     ResetSignal(SIGINT);
     ResetSignal(SIGPIPE);
@@ -170,7 +234,17 @@ ChildResult RunProgram(const std::string& program, const std::string& folder,
     execvp(argv[0], argv.data());
     ExecFailed(argv[0]);
   }
-  return Collect(pid, in, out, err, start.input);
+  StartedProgram started = Started(pid, in, out, err, start.input);
+  started.programCopy = std::move(copyFolder);
+  return started;
+}
+
+ChildResult WaitForProgram(StartedProgram& program) { return Collect(program); }
+
+ChildResult RunProgram(const std::string& program, const std::string& folder,
+                       const ProgramStart& start) {
+  StartedProgram started = StartProgram(program, folder, start);
+  return WaitForProgram(started);
 }
 
 ChildResult RunInChild(const std::function<void()>& body) {
@@ -182,7 +256,8 @@ ChildResult RunInChild(const std::function<void()>& body) {
     std::fflush(nullptr);
     _exit(0);
   }
-  return Collect(pid, in, out, err, {});
+  StartedProgram started = Started(pid, in, out, err, {});
+  return Collect(started);
 }
 
 ScratchFolder::ScratchFolder() {

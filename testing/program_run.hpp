@@ -9,7 +9,10 @@
 // process such as a GoogleTest binary.
 #pragma once
 
+#include <sys/types.h>
+
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +23,20 @@ struct ChildResult {
   int signal = 0;     // the signal that ended it; 0 when it exited
   std::string out;    // everything it wrote on standard output
   std::string err;    // everything it wrote on standard error
+};
+
+// StartGate: holds the programs started through it (ProgramStart::gate) just before they are
+// executed, until Open releases them all at once.
+struct StartGate {
+  int held = -1;      // the programs wait for the end of file on this pipe end
+  int released = -1;  // its other end, closed by Open
+
+  StartGate();
+  ~StartGate();
+  StartGate(const StartGate&) = delete;
+  StartGate& operator=(const StartGate&) = delete;
+
+  void Open();
 };
 
 // How to start a program.
@@ -33,20 +50,12 @@ struct ProgramStart {
   // setpriv (a copy of it, in a folder of its own that nobody can reach), and the working
   // folder is opened to everyone (mode 0777); under any other user it runs as that user.
   bool unprivileged = false;
+  // Standard descriptors (STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO) that the program finds
+  // closed, as the shell's <&-, >&- and 2>&- leave them; what it would write there is lost.
+  std::vector<int> closedStreams;
+  // When set, the program waits at this gate until it opens.
+  const StartGate* gate = nullptr;
 };
-
-// RunProgram: runs `program` (a path, or a name looked up in PATH) with `folder` as its
-// working folder and waits for it. SIGINT, SIGPIPE and SIGXFSZ start at their defaults and no
-// signal is blocked (but see breakPending). When the program cannot be started, the result
-// has exit code 127 and the reason on err.
-ChildResult RunProgram(const std::string& program, const std::string& folder,
-                       const ProgramStart& start = {});
-
-// RunInChild: runs `body` in a forked copy of this process and waits for it; the child exits
-// with 0 when `body` returns. Use it for code that ends the process (RuntimeError, traps).
-// Test assertions inside `body` are not seen by the parent: report through the exit code or
-// the output instead.
-ChildResult RunInChild(const std::function<void()>& body);
 
 // ScratchFolder: a new empty folder under the system's temporary folder, removed with
 // everything in it when the object goes.
@@ -61,6 +70,41 @@ struct ScratchFolder {
   // File: the path of `name` inside the folder.
   std::string File(std::string_view name) const;
 };
+
+// RunProgram: runs `program` (a path, or a name looked up in PATH) with `folder` as its
+// working folder and waits for it. SIGINT, SIGPIPE and SIGXFSZ start at their defaults and no
+// signal is blocked (but see breakPending). When the program cannot be started, the result
+// has exit code 127 and the reason on err.
+ChildResult RunProgram(const std::string& program, const std::string& folder,
+                       const ProgramStart& start = {});
+
+// A program started by StartProgram that runs on until WaitForProgram. One that goes without
+// being waited for is killed and reaped, so that a failed assertion leaves no process behind.
+struct StartedProgram {
+  pid_t pid = -1;
+  // The parent's ends of the program's standard streams, the input still to give, and the
+  // copy of the program of an unprivileged run under root.
+  int input = -1, output = -1, error = -1;
+  std::string inputText;
+  std::unique_ptr<ScratchFolder> programCopy;
+
+  StartedProgram() = default;
+  StartedProgram(StartedProgram&& other) noexcept;
+  StartedProgram& operator=(StartedProgram&& other) noexcept;
+  ~StartedProgram();
+};
+
+// StartProgram, WaitForProgram: RunProgram in two steps, so that the test can act on the
+// program while it runs, or start many at once.
+StartedProgram StartProgram(const std::string& program, const std::string& folder,
+                            const ProgramStart& start = {});
+ChildResult WaitForProgram(StartedProgram& program);
+
+// RunInChild: runs `body` in a forked copy of this process and waits for it; the child exits
+// with 0 when `body` returns. Use it for code that ends the process (RuntimeError, traps).
+// Test assertions inside `body` are not seen by the parent: report through the exit code or
+// the output instead.
+ChildResult RunInChild(const std::function<void()>& body);
 
 // ReadFile: the whole content of a file; empty when it cannot be read.
 std::string ReadFile(const std::string& path);

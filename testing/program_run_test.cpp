@@ -3,8 +3,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "testing/runtime_error_checks.hpp"
 
@@ -73,6 +79,46 @@ TEST(RunProgram, RunsUnprivilegedWhenAskedTo) {
   const ChildResult run = RunProgram("/usr/bin/id", folder.path, start);
   const std::string expected = RunningAsRoot() ? "65534\n" : std::to_string(geteuid()) + "\n";
   EXPECT_EQ(run.out, expected) << run.err;
+}
+
+TEST(RunProgram, StartsWithTheStreamsClosedThatItIsAskedTo) {
+  ScratchFolder folder;
+  ProgramStart start;
+  start.closedStreams = {STDIN_FILENO, STDERR_FILENO};
+  const ChildResult run =
+      Shell(folder.path, "for fd in 0 1 2; do [ -e /proc/$$/fd/$fd ] && echo $fd; done", start);
+  EXPECT_EQ(run.out, "1\n");
+}
+
+TEST(StartProgram, HoldsProgramsAtTheGateUntilItOpens) {
+  ScratchFolder folder;
+  StartGate gate;
+  ProgramStart start;
+  start.gate = &gate;
+  start.arguments = {"-c", "echo $$ >> started", "sh"};
+  std::vector<StartedProgram> runs;
+  runs.reserve(3);
+  for (int k = 0; k < 3; ++k) runs.push_back(StartProgram("sh", folder.path, start));
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));  // ample time to start, if let
+  EXPECT_FALSE(std::filesystem::exists(folder.File("started")));
+  gate.Open();
+  for (StartedProgram& run : runs) EXPECT_EQ(WaitForProgram(run).exitCode, 0);
+  const std::string started = ReadFile(folder.File("started"));
+  EXPECT_EQ(std::count(started.begin(), started.end(), '\n'), 3) << started;
+}
+
+TEST(StartProgram, AProgramNotWaitedForIsKilledAndReaped) {
+  ScratchFolder folder;
+  pid_t pid = -1;
+  {
+    ProgramStart start;
+    start.arguments = {"100"};
+    const StartedProgram run = StartProgram("sleep", folder.path, start);
+    pid = run.pid;
+    ASSERT_EQ(kill(pid, 0), 0);
+  }
+  EXPECT_EQ(kill(pid, 0), -1);
+  EXPECT_EQ(errno, ESRCH);
 }
 
 TEST(RunInChild, CapturesWhatTheBodyLeaves) {
