@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include "driver/random.hpp"
 #include "orbit/constants.hpp"
@@ -26,18 +27,22 @@ const char* const HEADER_2 =
 // Where Newton's method ends: within two last places of E (2^-60 rad below 2 pi) of the root.
 const Quad NEWTON_MARGIN = 2 * ldexpq(1, -60) * 180 / QUAD_PI;  // degrees
 
-// How far simple iteration may end from the root, rad. Its update M + e sin E contracts by at
-// most e, so after an update of size d it is within e d / (1 - e) of the root, and after n
-// updates within e^n of its first distance; each update adds its rounding, divided by 1 - e.
-Quad SimpleIterationBound(Quad e, Quad M, Quad root, int count) {
-  const Quad rounding = ldexpq(1, -60) / (1 - e);
-  if (count < 242) return e / (1 - e) * static_cast<Quad>(KEPLER_TOLERANCE) + rounding;
-  const Quad start = M + e * sinq(M);
-  return powq(e, KEPLER_MAX_UPDATES) * fabsq(start - root) + rounding;
+// Simple iteration in quad precision: `updates` updates E1 = M + e sin E from the start
+// M + e sin M, each one's change in `changes`. The extended iteration stays within its own
+// rounding of this, some 2^-60 / (1 - e) rad near a whole turn.
+Quad QuadSimpleIteration(Quad e, Quad M, int updates, std::vector<Quad>& changes) {
+  Quad E = M + e * sinq(M);
+  for (int n = 0; n < updates; ++n) {
+    const Quad next = M + e * sinq(E);
+    changes.push_back(fabsq(next - E));
+    E = next;
+  }
+  return E;
 }
 
-// Each row's draws in their order, the eccentricity first, and its errors those of the two
-// methods against the quad-precision root of the case the row was built from. The seeds 17
+// Each row's draws in their order, the eccentricity first, and its errors and counts those of
+// the two methods in quad precision on the case the row was built from: Newton's against the
+// root, simple iteration's against its own updates. The seeds 17
 // and 21 each draw a row that runs simple iteration to its cap.
 TEST(KeplerComparisonSection, WritesItsHeaderAndTwentyFiveRowsFromFiftyDraws) {
   Agreement agreement;
@@ -73,10 +78,25 @@ TEST(KeplerComparisonSection, WritesItsHeaderAndTwentyFiveRowsFromFiftyDraws) {
       const Quad error = (root - Et) * 180 / QUAD_PI;  // degrees
       ExpectPrinted(row.dEn, error, NEWTON_MARGIN, "Newton", agreement);
       worstNewton = std::max(worstNewton, fabsq(ValueOf(row.dEn) - error));
+
+      // Simple iteration: the error that its printed count of updates leaves, and a count
+      // that ends where an update first moves E by no more than the tolerance, or at the cap.
       const int count = static_cast<int>(row.simpleCount.units);
+      ASSERT_GE(count, 2);  // the start and at least one update
+      ASSERT_LE(count, 242);
       capped += count == 242 ? 1 : 0;
-      const Quad simpleBound = SimpleIterationBound(e, M, root, count) * 180 / QUAD_PI;
-      ExpectPrinted(row.dEs, error, simpleBound, "simple iteration", agreement);
+      std::vector<Quad> changes;
+      const Quad simple = QuadSimpleIteration(e, M, count - 1, changes);
+      const Quad simpleMargin = ldexpq(1, -60) / (1 - static_cast<Quad>(e)) * 180 / QUAD_PI;
+      ExpectPrinted(row.dEs, (simple - Et) * 180 / QUAD_PI, simpleMargin, "simple iteration",
+                    agreement);
+      const Quad tolerance = KEPLER_TOLERANCE;
+      if (count < 242) {
+        EXPECT_LE(changes.back(), tolerance * (1 + 1e-6)) << count;
+      }
+      if (count > 2) {
+        EXPECT_GT(changes[changes.size() - 2], tolerance * (1 - 1e-6)) << count;
+      }
     }
     EXPECT_EQ(RandomInt(360), nextAfterSection);
   }
