@@ -13,6 +13,7 @@
 #include "sections/kepler_comparison.hpp"
 #include "sections/propagation.hpp"
 #include "sections/round_trip.hpp"
+#include "trig/trig.hpp"
 
 namespace {
 
@@ -23,7 +24,7 @@ struct AnomalyTurn {
   explicit AnomalyTurn(Real e) {
     for (int n = 0; n < 36; ++n) {
       const Real E = (5 + 10 * n) * DEG_TO_RAD;
-      M[n] = E - e * std::sin(E);
+      M[n] = E - e * Sin(E);
     }
   }
 };

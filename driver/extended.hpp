@@ -32,3 +32,15 @@ constexpr RealBits BitsOfReal(Real x) {
   bits.padding[0] = bits.padding[1] = bits.padding[2] = 0;
   return bits;
 }
+
+// ExponentOf: the exponent e of a finite normal x, 2^e <= |x| < 2^(e+1).
+constexpr int ExponentOf(Real x) { return (BitsOfReal(x).signExponent & 0x7FFF) - 16383; }
+
+// MantissaOf: the 64-bit mantissa of x, its leading bit included.
+constexpr std::uint64_t MantissaOf(Real x) { return BitsOfReal(x).mantissa; }
+
+// RealFromMantissa: the positive extended real m 2^(e-63), for m with its top bit set and a
+// normal result.
+constexpr Real RealFromMantissa(std::uint64_t m, int e) {
+  return RealFromBits(static_cast<std::uint16_t>(e + 16383), m);
+}

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <random>
 #include <thread>
 #include <vector>
 
@@ -61,6 +62,24 @@ TEST(SeedRandom, AKnownSeedRepeatsItsDraws) {
   EXPECT_EQ(Draws(65535, 100), first);
   SeedRandomWith(12346);
   EXPECT_NE(Draws(65535, 100), first);
+}
+
+// The generator seeded with a 64-bit seed draws exactly what std::mt19937_64 seeded through
+// std::seed_seq with the seed's two halves draws: the seeding is the library's, word for word.
+TEST(SeedRandom, DrawsWhatTheLibrarysSeedSequenceGives) {
+  for (std::uint64_t seed :
+       {0ull, 1ull, 12345ull, 0xFFFFFFFFull, 0x100000000ull, 0x17A5C0FFEE123456ull, ~0ull}) {
+    std::seed_seq sequence{static_cast<std::uint32_t>(seed),
+                           static_cast<std::uint32_t>(seed >> 32)};
+    std::mt19937_64 reference(sequence);
+    SeedRandomWith(seed);
+    // 1000 draws take more than the 312 words of the first state, so every word counts.
+    for (int i = 0; i < 1000; ++i) {
+      const auto n = static_cast<std::uint16_t>(1 + i * 65);
+      ASSERT_EQ(RandomInt(n), std::uniform_int_distribution<unsigned>(0, n - 1u)(reference))
+          << "seed " << seed << ", draw " << i;
+    }
+  }
 }
 
 TEST(SeedRandom, RunsTenMillisecondsApartDrawDifferently) {

@@ -3,12 +3,14 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 
+#include "driver/decimal.hpp"
 #include "driver/platform.hpp"
 #include "driver/run_guard.hpp"
 
@@ -18,9 +20,14 @@ constexpr std::size_t MAX_NAME_LENGTH = 255;
 constexpr int SIGNIFICANT_DIGITS = 18;
 constexpr int MAX_DECIMALS = 18;
 
+// Blanks go into the buffer in runs of this many, from a constant.
+constexpr char BLANKS[] = "                                ";
+constexpr std::size_t BLANK_RUN = sizeof BLANKS - 1;
+
 struct ReportFile {
   int fd = -1;
-  std::array<char, REPORT_BUFFER_SIZE> buffer{};
+  // REPORT_BUFFER_SIZE bytes of text, and room for a whole run of blanks stored past its end.
+  std::array<char, REPORT_BUFFER_SIZE + BLANK_RUN> buffer{};
   std::size_t used = 0;
   int failure = 0;        // error number of the first failed write, 0 while none failed
   int creationError = 0;  // why the named file could not be created
@@ -49,30 +56,48 @@ void Flush() {
 
 void Put(const char* text, std::size_t length) {
   while (length > 0 && Report.failure == 0) {
-    const std::size_t room = Report.buffer.size() - Report.used;
+    const std::size_t room = REPORT_BUFFER_SIZE - Report.used;
     const std::size_t part = length < room ? length : room;
     std::memcpy(Report.buffer.data() + Report.used, text, part);
     Report.used += part;
     text += part;
     length -= part;
-    if (Report.used == Report.buffer.size()) Flush();
+    if (Report.used == REPORT_BUFFER_SIZE) Flush();
   }
 }
 
 void PutBlanks(std::size_t count) {
-  static constexpr char BLANKS[] = "                                ";
-  constexpr std::size_t CHUNK = sizeof BLANKS - 1;
-  for (; count > CHUNK; count -= CHUNK) Put(BLANKS, CHUNK);
+  for (; count > BLANK_RUN; count -= BLANK_RUN) Put(BLANKS, BLANK_RUN);
   Put(BLANKS, count);
+}
+
+// PutFieldInParts: the blanks and the text of a field that fills the buffer, through Put,
+// which writes out each full buffer; a failed write stops the run at `position`.
+[[gnu::noinline]] void PutFieldInParts(const char* text, std::size_t length, std::size_t blanks,
+                                       const void* position) {
+  PutBlanks(blanks);
+  Put(text, length);
+  if (Report.failure != 0) RuntimeError(Report.failure, position);
 }
 
 // Writes `text` right-aligned in `width` columns, then checks the report: a failed write stops
 // the run at `position`, the call of the output operation.
 void PutField(const char* text, std::size_t length, int width, const void* position) {
-  if (width > 0 && static_cast<std::size_t>(width) > length)
-    PutBlanks(static_cast<std::size_t>(width) - length);
-  Put(text, length);
-  if (Report.failure != 0) RuntimeError(Report.failure, position);
+  const std::size_t blanks =
+      width > 0 && static_cast<std::size_t>(width) > length ? width - length : 0;
+  if (Report.failure == 0 && Report.used + blanks + length < REPORT_BUFFER_SIZE) [[likely]] {
+    // The field fits in the buffer without filling it: no write is due. A whole run of blanks
+    // is one fixed copy; the text then covers those it does not need.
+    char* end = Report.buffer.data() + Report.used;
+    if (blanks <= BLANK_RUN)
+      std::memcpy(end, BLANKS, BLANK_RUN);
+    else
+      std::memset(end, ' ', blanks);
+    std::memcpy(end + blanks, text, length);
+    Report.used += blanks + length;
+    return;
+  }
+  PutFieldInParts(text, length, blanks, position);
 }
 
 }  // namespace
@@ -135,58 +160,53 @@ std::size_t FixedPointText(Real x, int decimals, char* out) {
     return static_cast<std::size_t>(o + 3 - out);
   }
 
-  // The digit string D1..Dn and the decimal exponent p of D1; empty for zero.
-  char digits[SIGNIFICANT_DIGITS];
-  int n = 0;
-  int p = 0;
+  // The field shows |x| 10^d rounded to an integer: the digits of `kept`, then `zeros` zeros.
+  std::uint64_t kept = 0;
+  int zeros = 0;
+  int p = 0;  // the decimal exponent of the first digit of |x|
   if (x != 0) {
-    // to_chars gives the binary value's own digits, correctly rounded (an exact tie to even):
-    // D.DDDDDDDDDDDDDDDDDe+PP. The digits of the report must not depend on a conversion
-    // carried out in the extended format itself, which would lose the last digit.
-    char scientific[40];
-    auto result = std::to_chars(scientific, scientific + sizeof scientific, std::fabs(x),
-                                std::chars_format::scientific, SIGNIFICANT_DIGITS - 1);
-    digits[0] = scientific[0];
-    std::memcpy(digits + 1, scientific + 2, SIGNIFICANT_DIGITS - 1);
-    const char* exponent = scientific + SIGNIFICANT_DIGITS + 2;  // its sign, after "e"
-    std::from_chars(exponent + (*exponent == '+' ? 1 : 0), result.ptr, p);
-    n = SIGNIFICANT_DIGITS;
-
-    // The second rounding, to the places the field shows; ties go away from zero.
-    const int keep = p + 1 + d;
-    if (keep < 0) {
-      n = 0;
-    } else if (keep < SIGNIFICANT_DIGITS) {
-      const bool roundUp = digits[keep] >= '5';
-      n = keep;
-      if (roundUp) {
-        int i = keep - 1;
-        while (i >= 0 && digits[i] == '9') --i;
-        if (i < 0) {
-          digits[0] = '1';
-          n = 1;
-          p += 1;
-        } else {
-          digits[i] += 1;
-          n = i + 1;
-        }
-      }
+    const Decimal18 r = RoundTo18Digits(x);
+    p = r.exponent;
+    const int k = p + 1 + d;  // how many of the 18 digits the field keeps
+    if (k >= SIGNIFICANT_DIGITS) {
+      kept = r.digits;
+      zeros = k - SIGNIFICANT_DIGITS;
+    } else if (k >= 0) {
+      // The second rounding, to the places the field shows; ties go away from zero.
+      const std::uint64_t unit = POWERS_OF_TEN[SIGNIFICANT_DIGITS - k];
+      kept = r.digits / unit + (r.digits % unit >= unit / 2 ? 1 : 0);
     }
   }
 
-  // The digit of the place with decimal exponent `place`, "0" where the string has none.
-  auto digitAt = [&](int place) {
-    const int index = p - place;
-    return index >= 0 && index < n ? digits[index] : '0';
-  };
-  if (p < 0 || n == 0) {
-    *o++ = '0';
-  } else {
-    for (int place = p; place >= 0; --place) *o++ = digitAt(place);
+  if (p >= SIGNIFICANT_DIGITS) {
+    // All 18 digits stand before the point, followed by zeros, and every decimal is zero.
+    Put18Digits(kept, o);
+    std::memset(o + SIGNIFICANT_DIGITS, '0', static_cast<std::size_t>(zeros - d));
+    o += SIGNIFICANT_DIGITS + zeros - d;
+    if (d > 0) {
+      *o++ = '.';
+      std::memset(o, '0', static_cast<std::size_t>(d));
+      o += d;
+    }
+    return static_cast<std::size_t>(o - out);
   }
+
+  // The text is kept's digits and then `zeros` zeros (here no more zeros than decimals), with
+  // the point d places before the end and at least one digit before the point: a stretch of a
+  // row of zeros in which kept's 18 digits, leading zeros included, end at place END. Each copy
+  // has a fixed length and stays inside the row and inside `out`, which has room to spare.
+  constexpr int END = 20;
+  char row[END + MAX_DECIMALS];
+  std::memset(row, '0', sizeof row);
+  Put18Digits(kept, row + END - SIGNIFICANT_DIGITS);
+  const int point = END + zeros - d;  // the units digit stands just before
+  const int first = std::min(END - DecimalLength(kept), point - 1);
+  std::memcpy(o, row + first, SIGNIFICANT_DIGITS);
+  o += point - first;
   if (d > 0) {
-    *o++ = '.';
-    for (int place = -1; place >= -d; --place) *o++ = digitAt(place);
+    *o = '.';
+    std::memcpy(o + 1, row + point, MAX_DECIMALS);
+    o += 1 + d;
   }
   return static_cast<std::size_t>(o - out);
 }

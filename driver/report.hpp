@@ -47,7 +47,7 @@ int ReportCreationError();
 inline constexpr std::size_t FIXED_TEXT_CAPACITY = 4960;
 
 // FixedPointText: the text that WriteReal places in its field, written to `out` (at least
-// FIXED_TEXT_CAPACITY characters); returns its length. The magnitude is first rounded to 18
-// significant digits, exactly and to nearest (ties to even), then those digits are rounded to
-// `decimals` places with ties away from zero.
+// FIXED_TEXT_CAPACITY characters, all of which it may use); returns its length. The magnitude is
+// first rounded to 18 significant digits, exactly and to nearest (ties to even), then those digits
+// are rounded to `decimals` places with ties away from zero.
 std::size_t FixedPointText(Real x, int decimals, char* out);

@@ -4,7 +4,7 @@
 
 #include "orbit/constants.hpp"
 #include "orbit/kepler.hpp"
-#include "orbit/sin_cos.hpp"
+#include "trig/trig.hpp"
 
 void ElementsToState(Vec3 shape, Vec3 angles, Vec3& position, Vec3& velocity) {
   const Real a = shape[1];
@@ -27,7 +27,7 @@ void ElementsToState(Vec3 shape, Vec3 angles, Vec3& position, Vec3& velocity) {
   const Real sinV = std::sqrt(1 - e * e) * sinE / (1 - e * cosE);
   const Real cosV = (cosE - e) / (1 - e * cosE);
   // The ratio is tan(v - E), and v - E stays within +-90 degrees below e = 0.94.
-  const Real v = std::atan((sinV * cosE - cosV * sinE) / (cosV * cosE + sinV * sinE)) + E;
+  const Real v = ArcTan((sinV * cosE - cosV * sinE) / (cosV * cosE + sinV * sinE)) + E;
 
   const Real u = DEG_TO_RAD * omega + v;
   Real sinU;

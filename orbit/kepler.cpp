@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "orbit/constants.hpp"
-#include "orbit/sin_cos.hpp"
+#include "trig/trig.hpp"
 
 std::uint8_t SimpleIterCount = 0;
 std::uint8_t NewtonIterCount = 0;
@@ -19,7 +19,7 @@ bool SameIterate(Real x, Real y) { return x == y && std::signbit(x) == std::sign
 // gets the number of updates plus one.
 template <typename Update>
 Real SolveKepler(Real e, Real M, Update update, std::uint8_t& counter) {
-  Real E = M + e * std::sin(M);
+  Real E = M + e * Sin(M);
   Real E1 = E;
   Real twoBack = E;  // the iterate before E, once there is one
   Real delta = 1;
@@ -50,7 +50,7 @@ Real SolveKepler(Real e, Real M, Update update, std::uint8_t& counter) {
 
 Real SolveKeplerSimple(Real e, Real M) {
   return SolveKepler(
-      e, M, [e, M](Real E) { return M + e * std::sin(E); }, SimpleIterCount);
+      e, M, [e, M](Real E) { return M + e * Sin(E); }, SimpleIterCount);
 }
 
 Real SolveKeplerNewton(Real e, Real M) {

@@ -9,6 +9,7 @@
 
 #include "orbit/constants.hpp"
 #include "testing/quad_reference.hpp"
+#include "trig/trig.hpp"
 
 namespace {
 
@@ -25,7 +26,7 @@ struct SolverCase {
 // M of the root E (degrees) for eccentricity e, as the comparison section builds it.
 Real MeanAnomalyOf(Real e, Real degrees) {
   const Real E = degrees * DEG_TO_RAD;
-  return E - e * std::sin(E);
+  return E - e * Sin(E);
 }
 
 void PrintTo(const SolverCase& c, std::ostream* out) { *out << c.name; }
@@ -74,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(KeplerSolvers, CapCaseIsStillVisiblyOffWhileNewtonIsExact) {
   const Real e = 0.94L;
   const Real Et = 1 * DEG_TO_RAD;
-  const Real M = Et - e * std::sin(Et);
+  const Real M = Et - e * Sin(Et);
   const Real simpleError = (SolveKeplerSimple(e, M) - Et) * RAD_TO_DEG;
   const Real newtonError = (SolveKeplerNewton(e, M) - Et) * RAD_TO_DEG;
   EXPECT_EQ(SimpleIterCount, 242);
@@ -101,7 +102,7 @@ TEST(KeplerSolvers, EachSolverSetsOnlyItsOwnCounter) {
 // The solvers' loop as plain as it can be written: every update, up to the cap.
 template <typename Update>
 Real PlainLoop(Real e, Real M, Update update, int& counter) {
-  Real E = M + e * std::sin(M);
+  Real E = M + e * Sin(M);
   Real E1 = E;
   Real delta = 1;
   int count = 0;
@@ -132,7 +133,7 @@ TEST(KeplerSolvers, AtHugeAnomaliesGiveWhatEveryUpdateWouldGive) {
       const Real M = (2.66e6L + 37.1L * n) * DEG_TO_RAD * (n % 2 == 0 ? 1 : -1);
       int plainCount = 0;
       const Real plainNewton = PlainLoop(
-          e, M, [e, M](Real E) { return E - ((E - e * std::sin(E)) - M) / (1 - e * std::cos(E)); },
+          e, M, [e, M](Real E) { return E - ((E - e * Sin(E)) - M) / (1 - e * Cos(E)); },
           plainCount);
       const Real newton = SolveKeplerNewton(e, M);
       ASSERT_TRUE(SameBits(newton, plainNewton)) << e << " " << M;
@@ -140,7 +141,7 @@ TEST(KeplerSolvers, AtHugeAnomaliesGiveWhatEveryUpdateWouldGive) {
       capped += plainCount == 242 ? 1 : 0;
 
       const Real plainSimple = PlainLoop(
-          e, M, [e, M](Real E) { return M + e * std::sin(E); }, plainCount);
+          e, M, [e, M](Real E) { return M + e * Sin(E); }, plainCount);
       ASSERT_TRUE(SameBits(SolveKeplerSimple(e, M), plainSimple)) << e << " " << M;
       ASSERT_EQ(SimpleIterCount, plainCount) << e << " " << M;
       capped += plainCount == 242 ? 1 : 0;

@@ -3,10 +3,11 @@
 #include <cmath>
 
 #include "orbit/constants.hpp"
+#include "trig/trig.hpp"
 
 Real ArcTan2(Real y, Real x) {
   if (x == 0) return y > 0 ? HALF_PI : MINUS_HALF_PI;
-  const Real t = std::atan(y / x);
+  const Real t = ArcTan(y / x);
   return x > 0 ? t : t + PI;
 }
 
@@ -77,7 +78,7 @@ void StateToElements(Vec3 position, Vec3 velocity, Vec3& shape, Vec3& angles) {
   const Real g = 1 / (e * cosV + 1);
   const Real sinE = std::sqrt(1 - e * e) * sinV * g;
   const Real cosE = (cosV + e) * g;
-  const Real E = std::atan((sinE * cosV - cosE * sinV) / (cosE * cosV + sinE * sinV)) + v;
+  const Real E = ArcTan((sinE * cosV - cosE * sinV) / (cosE * cosV + sinE * sinV)) + v;
 
   const Real M = E - e * sinE;
 

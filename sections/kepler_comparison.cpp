@@ -6,6 +6,7 @@
 #include "driver/report.hpp"
 #include "orbit/constants.hpp"
 #include "orbit/kepler.hpp"
+#include "trig/trig.hpp"
 
 namespace {
 
@@ -22,7 +23,7 @@ Real DrawEccentricity(int k) {
 
 void SolveKeplerCase(Real e, Real Et, KeplerCase& result) {
   // Built backwards from the root, so the exact answer is known.
-  const Real M = Et - e * std::sin(Et);
+  const Real M = Et - e * Sin(Et);
   const Real Es = SolveKeplerSimple(e, M);
   result.simpleCount = SimpleIterCount;
   const Real En = SolveKeplerNewton(e, M);

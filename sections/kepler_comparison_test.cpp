@@ -14,6 +14,7 @@
 #include "testing/quad_reference.hpp"
 #include "testing/report_capture.hpp"
 #include "testing/report_reading.hpp"
+#include "trig/trig.hpp"
 
 namespace {
 
@@ -73,7 +74,7 @@ TEST(KeplerComparisonSection, WritesItsHeaderAndTwentyFiveRowsFromFiftyDraws) {
       // The case as the row states it: M = E - e sin E for the extended e and E.
       const Real e = static_cast<Real>(steps) * (k <= 8 ? 0.001L : 0.01L);
       const Real Et = static_cast<Real>(degrees) * DEG_TO_RAD;
-      const Real M = Et - e * std::sin(Et);
+      const Real M = Et - e * Sin(Et);
       const Quad root = KeplerRoot(e, M);
       const Quad error = (root - Et) * 180 / QUAD_PI;  // degrees
       ExpectPrinted(row.dEn, error, NEWTON_MARGIN, "Newton", agreement);

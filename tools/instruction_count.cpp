@@ -1,7 +1,8 @@
 // Counts the user-space instructions that a program executes, exactly, by single-stepping it
 // under ptrace, and divides them among the parts of the run: start-up and exit (everything
-// outside main), argument reduction of the sines and cosines, the rest of the arithmetic,
-// formatting of numbers and writing of the report.
+// outside main), the argument reduction of the sines and cosines, their kernels, the
+// arctangent, the accurate path of all three, the rest of the arithmetic, formatting of
+// numbers and writing of the report.
 //
 // Valgrind cannot serve here: it computes x87 instructions in 64-bit doubles, so under it
 // the seminar's iterations run on different values (Newton at large anomalies runs into its
@@ -89,12 +90,43 @@ bool Contains(std::string_view name, std::initializer_list<std::string_view> par
   return false;
 }
 
-enum Part { START_AND_EXIT, REDUCTION, ARITHMETIC, FORMATTING, WRITING, PART_COUNT };
-constexpr const char* PART_NAMES[PART_COUNT] = {"start-up and exit", "argument reduction",
-                                                "other arithmetic", "formatting", "writing"};
+enum Part {
+  START_AND_EXIT,
+  REDUCTION,
+  SIN_COS,
+  ARC_TAN,
+  ACCURATE,
+  ARITHMETIC,
+  FORMATTING,
+  WRITING,
+  PART_COUNT
+};
+constexpr const char* PART_NAMES[PART_COUNT] = {
+    "start-up and exit", "argument reduction", "sine and cosine", "arctangent",
+    "accurate path",     "other arithmetic",   "formatting",      "writing"};
+
+bool Is(std::string_view name, std::initializer_list<std::string_view> names) {
+  for (std::string_view n : names)
+    if (name == n) return true;
+  return false;
+}
 
 Part PartOf(std::string_view name) {
-  if (Contains(name, {"rem_pio2", "__scalbn", "__floor"})) return REDUCTION;
+  // The elementary functions (trig/): the accurate path first, whose names share parts with
+  // the fast ones (its fixed-point templates mangle as 5FixedI...; the fixed-point reduction
+  // serves the fast path only above 2^20, which the report never reaches).
+  if (Contains(name, {"Accurate", "SinValue", "CosValue", "ArcTanValue", "SinOrCosOfFixed",
+                      "HornerSeries", "SinCosOfFixed", "SinOfQuadrant", "RoundFixed", "RoundSigned",
+                      "MultiplyByReal", "5FixedI", "ReduceExactly", "__udivti3", "__umodti3"}))
+    return ACCURATE;
+  if (Contains(name, {"ReduceArgument", "ReduceLarge", "TwoOverPiBits", "rem_pio2", "__scalbn",
+                      "__floor"}))
+    return REDUCTION;
+  if (Contains(name, {"ArcTan"})) return ARC_TAN;
+  if (Contains(name, {"SinKernel", "CosKernel", "SinCosKernel", "FastSinOrCos"}) ||
+      Is(name, {"_Z3Sine", "_Z3Cose", "_Z6SinCoseReS_"}))
+    return SIN_COS;
+  if (Contains(name, {"RoundTo18Digits", "Put18Digits"})) return FORMATTING;
   if (Contains(name, {"FixedPointText", "to_chars", "printf", "mpn_", "hack_digit", "_IO_str",
                       "__strchrnul", "_IO_default_xsputn", "_IO_old_init", "_IO_init",
                       "_IO_no_init", "_IO_setb", "__guess_grouping", "__printf_buffer", "__mbrtowc",

@@ -1,0 +1,59 @@
+// The decimal digits of an extended real, computed exactly with integer arithmetic.
+#pragma once
+
+#include <array>
+#include <bit>
+#include <cstdint>
+
+#include "driver/extended.hpp"
+
+// An 18-digit decimal: `digits` (10^17 to 10^18 - 1) times 10^(exponent - 17), so that
+// `exponent` is the decimal exponent of the first digit.
+struct Decimal18 {
+  std::uint64_t digits;
+  int exponent;
+};
+
+// RoundTo18Digits: |x| (not zero, and finite as std::isfinite tells) rounded to 18 significant
+// digits, to nearest with ties to even: the digits and exponent of
+// std::to_chars(x, std::chars_format::scientific, 17). Magnitudes from 2^-152 (about 1.8e-46)
+// to below 2^60 (about 1.2e18) take integer arithmetic of a few dozen instructions; the
+// others std::to_chars itself.
+Decimal18 RoundTo18Digits(Real x);
+
+// POWERS_OF_TEN[n]: 10^n for n = 0 to 19.
+constexpr std::array<std::uint64_t, 20> MakePowersOfTen() {
+  std::array<std::uint64_t, 20> powers{};
+  std::uint64_t power = 1;
+  for (std::uint64_t& entry : powers) {
+    entry = power;
+    power *= 10;  // past 10^19 it wraps round, unused
+  }
+  return powers;
+}
+inline constexpr std::array<std::uint64_t, 20> POWERS_OF_TEN = MakePowersOfTen();
+
+// DecimalLength: the number of decimal digits of n, 1 for zero.
+inline int DecimalLength(std::uint64_t n) {
+  // bit_width(n) log10 2, rounded down, is n's digit count or one less.
+  const int guess = static_cast<int>((std::bit_width(n) * 1233) >> 12);
+  const int length = guess + (n >= POWERS_OF_TEN[static_cast<std::size_t>(guess)] ? 1 : 0);
+  return length > 0 ? length : 1;
+}
+
+// Put18Digits: the 18 decimal digits of n (below 10^18), leading zeros included, to out[0..18).
+void Put18Digits(std::uint64_t n, char* out);
+
+// A power of five with 128 significant bits: 5^j times 2^scale is high * 2^64 + low, between
+// 2^127 and 2^128. With scale >= 0 (j up to 55) that is 5^j exactly, shifted; with scale < 0
+// it is 5^j 2^scale rounded down.
+struct PowerOfFive {
+  std::uint64_t high;
+  std::uint64_t low;
+  int scale;
+};
+
+// POWERS_OF_FIVE[j]: 5^j for j = 0 to 63, the powers that RoundTo18Digits multiplies by.
+inline constexpr int POWER_OF_FIVE_COUNT = 64;
+inline constexpr int EXACT_POWER_OF_FIVE_COUNT = 56;
+extern const std::array<PowerOfFive, POWER_OF_FIVE_COUNT> POWERS_OF_FIVE;

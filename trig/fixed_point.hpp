@@ -1,0 +1,224 @@
+// Unsigned fixed-point numbers of N 64-bit limbs for the accurate path: limb 0 is the integer
+// part, limb k has the weight 2^(-64k). Every operation truncates, so each result is below the
+// exact one by less than one unit of the last limb (a "unit", 2^(-64(N-1))) unless said otherwise.
+#pragma once
+
+#include <bit>
+#include <cstdint>
+
+#include "driver/extended.hpp"
+
+using Limb = std::uint64_t;
+__extension__ using DoubleLimb = unsigned __int128;
+
+template <int N>
+struct Fixed {
+  Limb limb[N] = {};
+};
+
+// A signed fixed-point number: magnitude and sign.
+template <int N>
+struct SignedFixed {
+  Fixed<N> magnitude;
+  bool negative = false;
+};
+
+template <int N>
+constexpr bool IsZero(const Fixed<N>& a) {
+  for (Limb l : a.limb)
+    if (l != 0) return false;
+  return true;
+}
+
+template <int N>
+constexpr bool Less(const Fixed<N>& a, const Fixed<N>& b) {
+  for (int k = 0; k < N; ++k)
+    if (a.limb[k] != b.limb[k]) return a.limb[k] < b.limb[k];
+  return false;
+}
+
+// Add: a + b, exact (the integer part must not overflow).
+template <int N>
+constexpr Fixed<N> Add(const Fixed<N>& a, const Fixed<N>& b) {
+  Fixed<N> sum;
+  Limb carry = 0;
+  for (int k = N - 1; k >= 0; --k) {
+    const DoubleLimb s = DoubleLimb{a.limb[k]} + b.limb[k] + carry;
+    sum.limb[k] = static_cast<Limb>(s);
+    carry = static_cast<Limb>(s >> 64);
+  }
+  return sum;
+}
+
+// Subtract: a - b for a >= b, exact.
+template <int N>
+constexpr Fixed<N> Subtract(const Fixed<N>& a, const Fixed<N>& b) {
+  Fixed<N> difference;
+  Limb borrow = 0;
+  for (int k = N - 1; k >= 0; --k) {
+    const Limb d = a.limb[k] - b.limb[k] - borrow;
+    borrow = (a.limb[k] < b.limb[k] || (a.limb[k] == b.limb[k] && borrow != 0)) ? 1 : 0;
+    difference.limb[k] = d;
+  }
+  return difference;
+}
+
+// Add: a + b with signs, exact.
+template <int N>
+constexpr SignedFixed<N> Add(const SignedFixed<N>& a, const SignedFixed<N>& b) {
+  if (a.negative == b.negative) return {Add(a.magnitude, b.magnitude), a.negative};
+  if (Less(a.magnitude, b.magnitude)) return {Subtract(b.magnitude, a.magnitude), b.negative};
+  return {Subtract(a.magnitude, b.magnitude), a.negative};
+}
+
+// Multiply: a b, truncated (the integer part of the product must fit a limb).
+template <int N>
+constexpr Fixed<N> Multiply(const Fixed<N>& a, const Fixed<N>& b) {
+  // Column c of the full product has the weight 2^(-64c); a column sum is kept in three limbs.
+  Fixed<N> product;
+  Limb t0 = 0;
+  Limb t1 = 0;
+  Limb t2 = 0;
+  for (int c = 2 * N - 2; c >= 0; --c) {
+    for (int i = (c < N ? 0 : c - N + 1); i <= c && i < N; ++i) {
+      const DoubleLimb p = DoubleLimb{a.limb[i]} * b.limb[c - i];
+      const DoubleLimb low = DoubleLimb{t0} + static_cast<Limb>(p);
+      t0 = static_cast<Limb>(low);
+      const DoubleLimb high = DoubleLimb{t1} + static_cast<Limb>(p >> 64) + (low >> 64);
+      t1 = static_cast<Limb>(high);
+      t2 += static_cast<Limb>(high >> 64);
+    }
+    if (c < N) product.limb[c] = t0;
+    t0 = t1;
+    t1 = t2;
+    t2 = 0;
+  }
+  return product;
+}
+
+// MultiplyByFraction: a m 2^-64, truncated: the product with the fraction 0.m.
+template <int N>
+constexpr Fixed<N> MultiplyByFraction(const Fixed<N>& a, Limb m) {
+  Fixed<N> product;
+  Limb carry = static_cast<Limb>((DoubleLimb{a.limb[N - 1]} * m) >> 64);
+  for (int k = N - 1; k >= 1; --k) {
+    const DoubleLimb p = DoubleLimb{a.limb[k - 1]} * m + carry;
+    product.limb[k] = static_cast<Limb>(p);
+    carry = static_cast<Limb>(p >> 64);
+  }
+  product.limb[0] = carry;
+  return product;
+}
+
+// DivideBySmall: a / d for 0 < d < 2^32, truncated: by halves of limbs, so that each step is
+// a division of 64-bit integers.
+template <int N>
+constexpr Fixed<N> DivideBySmall(const Fixed<N>& a, Limb d) {
+  Fixed<N> quotient;
+  Limb remainder = 0;
+  for (int k = 0; k < N; ++k) {
+    const Limb high = (remainder << 32) | (a.limb[k] >> 32);
+    remainder = high % d;
+    const Limb low = (remainder << 32) | (a.limb[k] & 0xFFFFFFFFu);
+    remainder = low % d;
+    quotient.limb[k] = ((high / d) << 32) | (low / d);
+  }
+  return quotient;
+}
+
+// ShiftRight: a 2^-bits, truncated.
+template <int N>
+constexpr Fixed<N> ShiftRight(const Fixed<N>& a, int bits) {
+  Fixed<N> shifted;
+  const int limbs = bits / 64;
+  const int rest = bits % 64;
+  for (int k = N - 1; k >= limbs; --k) {
+    Limb l = a.limb[k - limbs] >> rest;
+    if (rest != 0 && k - limbs - 1 >= 0) l |= a.limb[k - limbs - 1] << (64 - rest);
+    shifted.limb[k] = l;
+  }
+  return shifted;
+}
+
+// PlaceBits: adds m at global bit position `position` (bit 0 is the top bit of limb 0, of
+// weight 2^63), truncating what falls below the last limb.
+template <int N>
+constexpr void PlaceBits(Fixed<N>& a, Limb m, int position) {
+  const int k = position / 64;
+  const int rest = position % 64;
+  if (k < N) a.limb[k] |= m >> rest;
+  if (rest != 0 && k + 1 < N) a.limb[k + 1] |= m << (64 - rest);
+}
+
+// FixedFromReal: the nonnegative extended real x below 2^64, truncated.
+template <int N>
+constexpr Fixed<N> FixedFromReal(Real x) {
+  Fixed<N> a;
+  if (x == 0) return a;
+  PlaceBits(a, MantissaOf(x), 63 - ExponentOf(x));
+  return a;
+}
+
+// LeadingBit: the global position of the first set bit, 64 N for zero.
+template <int N>
+constexpr int LeadingBit(const Fixed<N>& a) {
+  for (int k = 0; k < N; ++k)
+    if (a.limb[k] != 0) return 64 * k + std::countl_zero(a.limb[k]);
+  return 64 * N;
+}
+
+// BitsFrom: the 64 bits from global position `position` on (zeros beyond the last limb).
+template <int N>
+constexpr Limb BitsFrom(const Fixed<N>& a, int position) {
+  const int k = position / 64;
+  const int rest = position % 64;
+  Limb bits = k < N ? a.limb[k] << rest : 0;
+  if (rest != 0 && k + 1 < N) bits |= a.limb[k + 1] >> (64 - rest);
+  return bits;
+}
+
+// RealFromFixed: a, truncated to an extended real (0 for zero).
+template <int N>
+constexpr Real RealFromFixed(const Fixed<N>& a) {
+  const int top = LeadingBit(a);
+  if (top == 64 * N) return 0;
+  return RealFromMantissa(BitsFrom(a, top), 63 - top);
+}
+
+// RoundFixed: stores in `rounded` the extended real nearest to a (0 < a < 2^64) and returns
+// whether every value within `error` units of a rounds to it too. It cannot tell when the bits
+// below the rounding bit run out of the number.
+template <int N>
+constexpr bool RoundFixed(const Fixed<N>& a, Limb error, Real& rounded) {
+  const int top = LeadingBit(a);
+  const int roundingBit = top + 64;
+  rounded = RealFromFixed(a);
+  if (roundingBit >= 64 * N) return false;
+  // The rest below the last kept bit, against the half unit there.
+  Fixed<N> rest = a;
+  for (int k = 0; k < N; ++k) {
+    const int first = 64 * k;
+    if (first + 64 <= roundingBit)
+      rest.limb[k] = 0;
+    else if (first < roundingBit)
+      rest.limb[k] &= ~Limb{0} >> (roundingBit - first);
+  }
+  Fixed<N> half;
+  PlaceBits(half, Limb{1} << 63, roundingBit);
+  const bool above = !Less(rest, half);
+  const Fixed<N> distance = above ? Subtract(rest, half) : Subtract(half, rest);
+  bool far = distance.limb[N - 1] > error;
+  for (int k = 0; k < N - 1; ++k) far = far || distance.limb[k] != 0;
+  Limb mantissa = BitsFrom(a, top);
+  int exponent = 63 - top;
+  if (above) {
+    if (mantissa == ~Limb{0}) {
+      mantissa = Limb{1} << 63;
+      ++exponent;
+    } else {
+      ++mantissa;
+    }
+  }
+  rounded = RealFromMantissa(mantissa, exponent);
+  return far;
+}

@@ -1,0 +1,23 @@
+// The program's sine, cosine and arctangent of extended reals, correctly rounded: each result
+// is the extended real nearest to the exact value (ties cannot occur), as MPFR's mpfr_sin,
+// mpfr_cos and mpfr_atan give it at 64 bits with MPFR_RNDN, for every finite argument, on
+// every platform whose long double is the x87 format. No finite argument raises division by
+// zero, overflow or an invalid operation; an infinite argument of Sin or Cos raises invalid and
+// gives NaN, as the C library's do.
+#pragma once
+
+#include "driver/extended.hpp"
+
+// Sin: given x (rad), returns sin x; sin(-0) = -0.
+Real Sin(Real x);
+
+// Cos: given x (rad), returns cos x.
+Real Cos(Real x);
+
+// SinCos: given x (rad), returns sin x and cos x, bit for bit those of Sin and Cos, with the
+// argument reduced once for both.
+void SinCos(Real x, Real& sinX, Real& cosX);
+
+// ArcTan: given x, returns arctan x (rad) in [-pi/2, pi/2]; arctan(-0) = -0, arctan(+-inf) is
+// +-pi/2 rounded.
+Real ArcTan(Real x);

@@ -1,0 +1,172 @@
+// Sin, Cos, SinCos and ArcTan against MPFR on samples of every range of arguments, at the
+// special values, next to the multiples of pi/2 and pi/4, and with the run's traps armed.
+#include "trig/trig.hpp"
+
+#include <fenv.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <random>
+#include <vector>
+
+#include "driver/run_guard.hpp"
+#include "testing/mpfr_reference.hpp"
+#include "testing/program_run.hpp"
+#include "trig/reduction.hpp"
+#include "trig/tables.hpp"
+
+namespace {
+
+// A range of arguments, sampled with exponents uniform between those of its ends.
+struct Range {
+  const char* name;
+  Real low;
+  Real high;
+};
+
+const Range RANGES[] = {
+    {"Tiny", 0x1p-40L, 0x1p-10L},  {"UpToPiOver4", 0x1p-10L, PI_OVER_4_BELOW},
+    {"UpTo7", PI_OVER_4_BELOW, 7}, {"UpTo1e5", 7, 1e5L},
+    {"UpTo2To63", 1e5L, 0x1p63L},  {"UpToTheLargest", 0x1p63L, std::numeric_limits<Real>::max()}};
+
+// Draws x in [low, high): a uniform exponent, then a uniform mantissa; negative every other.
+Real Draw(const Range& range, std::mt19937_64& generator, long n) {
+  const int first = ExponentOf(range.low);
+  const int last = ExponentOf(range.high);
+  for (;;) {
+    const int e = first + static_cast<int>(generator() % static_cast<unsigned>(last - first + 1));
+    const Real x = RealFromMantissa(generator() | (Limb{1} << 63), e);
+    if (x >= range.low && x < range.high) return n % 2 == 0 ? x : -x;
+  }
+}
+
+void PrintTo(const Range& range, std::ostream* out) { *out << range.name; }
+
+class SampledRange : public testing::TestWithParam<Range> {};
+
+TEST_P(SampledRange, AgreesWithMpfr) {
+  std::mt19937_64 generator(2718281828);
+  const long count = 20000;
+  long disagreements = 0;
+  for (long n = 0; n < count; ++n) {
+    const Real x = Draw(GetParam(), generator, n);
+    const unsigned found = Disagreements(x);
+    if (found != 0 && ++disagreements <= 5) ADD_FAILURE() << HexText(x) << " differs: " << found;
+  }
+  EXPECT_EQ(disagreements, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SampledRange, testing::ValuesIn(RANGES),
+                         [](const testing::TestParamInfo<Range>& info) { return info.param.name; });
+
+TEST(SpecialValues, ZerosKeepTheirSign) {
+  for (Real zero : {0.0L, -0.0L}) {
+    EXPECT_TRUE(SameReal(Sin(zero), zero));
+    EXPECT_TRUE(SameReal(ArcTan(zero), zero));
+    EXPECT_EQ(Cos(zero), 1);
+    Real s;
+    Real c;
+    SinCos(zero, s, c);
+    EXPECT_TRUE(SameReal(s, zero));
+    EXPECT_EQ(c, 1);
+  }
+}
+
+TEST(SpecialValues, InfinityIsAnInvalidOperationForSinAndCos) {
+  const Real infinity = std::numeric_limits<Real>::infinity();
+  for (Real x : {infinity, -infinity}) {
+    std::feclearexcept(FE_ALL_EXCEPT);
+    EXPECT_TRUE(std::isnan(Sin(x)));
+    EXPECT_NE(std::fetestexcept(FE_INVALID), 0);
+    std::feclearexcept(FE_ALL_EXCEPT);
+    EXPECT_TRUE(std::isnan(Cos(x)));
+    EXPECT_NE(std::fetestexcept(FE_INVALID), 0);
+    Real s;
+    Real c;
+    SinCos(x, s, c);
+    EXPECT_TRUE(std::isnan(s) && std::isnan(c));
+  }
+  EXPECT_TRUE(SameReal(ArcTan(infinity), HALF_PI_NEAREST));
+  EXPECT_TRUE(SameReal(ArcTan(-infinity), -HALF_PI_NEAREST));
+}
+
+TEST(SpecialValues, NotANumberStaysOne) {
+  const Real nan = std::numeric_limits<Real>::quiet_NaN();
+  EXPECT_TRUE(std::isnan(Sin(nan)));
+  EXPECT_TRUE(std::isnan(Cos(nan)));
+  EXPECT_TRUE(std::isnan(ArcTan(nan)));
+}
+
+// The edges: the shortcuts for tiny arguments, the subnormals, the end of the fast reduction,
+// the huge arctangents, the largest value.
+std::vector<Real> EdgeArguments() {
+  std::vector<Real> edges;
+  const Real points[] = {0x1p-32L,
+                         0x1p-33L,
+                         0x1p65L,
+                         0x1p64L,
+                         CODY_WAITE_LIMIT,
+                         PI_OVER_4_BELOW,
+                         1,
+                         std::numeric_limits<Real>::max(),
+                         std::numeric_limits<Real>::min(),
+                         std::numeric_limits<Real>::denorm_min(),
+                         std::numeric_limits<Real>::min() / 3};
+  for (Real p : points)
+    for (Real x : {p, std::nextafter(p, 0.0L), std::nextafter(p, 2 * (p / 2) + p / 4)})
+      if (x != 0 && std::isfinite(x)) {
+        edges.push_back(x);
+        edges.push_back(-x);
+      }
+  return edges;
+}
+
+TEST(SpecialValues, EdgesAgreeWithMpfr) {
+  for (Real x : EdgeArguments()) EXPECT_EQ(Disagreements(x), 0u) << HexText(x);
+}
+
+// Within a few units in the last place of k pi/4, in every binade up to 2^63: the quadrant
+// boundaries (odd k of pi/2) and the middles of the quadrants.
+TEST(QuadrantBoundaries, NearMultiplesOfPiOver4AgreeWithMpfr) {
+  long checked = 0;
+  long disagreements = 0;
+  for (int e = -1; e < 63; ++e) {
+    for (int n = 0; n < 6; ++n) {
+      // The multiple of pi/4 nearest to 2^e (1 + n/6).
+      const Real target = std::ldexp(1 + n / 6.0L, e);
+      const Real k = std::round(target / (PI_OVER_4_BELOW));
+      if (k < 1) continue;
+      const Real centre = NearestMultipleOfPi(k, 4);
+      for (Real x : Neighbours(centre, 3, 3)) {
+        if (const unsigned found = Disagreements(x); found != 0 && ++disagreements <= 5)
+          ADD_FAILURE() << HexText(x) << " differs: " << found;
+        ++checked;
+      }
+    }
+  }
+  EXPECT_EQ(disagreements, 0);
+  EXPECT_GT(checked, 2000);
+}
+
+// A finite argument raises no division by zero, overflow or invalid operation: the run's
+// guards would end the child with its run-time error.
+TEST(Traps, NoFiniteArgumentRaisesOne) {
+  std::mt19937_64 generator(31415926);
+  std::vector<Real> arguments = EdgeArguments();
+  for (const Range& range : RANGES)
+    for (long n = 0; n < 20000; ++n) arguments.push_back(Draw(range, generator, n));
+  const ChildResult run = RunInChild([&arguments] {
+    InstallRunGuards();
+    volatile Real sink = 0;
+    for (Real x : arguments) {
+      Real s;
+      Real c;
+      SinCos(x, s, c);
+      sink = sink + Sin(x) + Cos(x) + ArcTan(x) + s + c;
+    }
+  });
+  EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+}
+
+}  // namespace
