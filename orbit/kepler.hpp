@@ -36,8 +36,10 @@ Real SolveKeplerSimple(Real e, Real M);
 
 // SolveKeplerNewton: the same by Newton's method, E1 = E - (E - e sin E - M) / (1 - e cos E);
 // sets NewtonIterCount.
-// Domain: 0 <= e <= 0.99355, where it ends within five units in the last place of the root, in
-// at most 13 counts. From e = 0.99356 the start M + e sin M sends some M within a few degrees
-// of a whole turn (3.1 to 3.7 degrees at e = 0.9936) into a cycle that runs to the cap: the
-// counter reads 242 and E comes back anywhere, up to 1e60 rad measured.
+// Domain: 0 <= e <= 0.99355, where it ends, in at most 13 counts, within 1.6 units in the last
+// place of the root times 1 / (1 - e cos E), the factor by which Kepler's equation passes on
+// the rounding of M (3 units at e = 0.7, 15 at 0.94 near the perigee). From e = 0.99356 the
+// start M + e sin M sends some M within a few degrees of a whole turn (3.1 to 3.7 degrees at
+// e = 0.9936) into a cycle that runs to the cap: the counter reads 242 and E comes back
+// anywhere, up to 7e60 rad measured.
 Real SolveKeplerNewton(Real e, Real M);

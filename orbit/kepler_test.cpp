@@ -171,7 +171,9 @@ TEST(SolveKeplerNewton, ConvergesUpToEccentricity099355AndCyclesToTheCapAbove) {
     const Real M = 0.05L + n * 1e-5L;  // rad, 2.86 to 3.84 degrees
     const Real E = SolveKeplerNewton(0.99355L, M);
     ASSERT_LE(NewtonIterCount, 13) << M;
-    ASSERT_LE(fabsq(E - KeplerRoot(0.99355L, M)), 5 * LastPlace(E)) << M;
+    // Within 1.6 last places of the root, times the equation's own amplification.
+    const Quad root = KeplerRoot(0.99355L, M);
+    ASSERT_LE(fabsq(E - root) * (1 - 0.99355L * cosq(root)), 1.6 * LastPlace(root)) << M;
     const Real beyond = SolveKeplerNewton(0.9936L, M);
     if (NewtonIterCount == 242) {
       ++capped;
