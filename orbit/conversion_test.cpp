@@ -166,6 +166,26 @@ Vec3 ToExtended(const QuadVec3& v) {
   return Vec3{{static_cast<Real>(v.x), static_cast<Real>(v.y), static_cast<Real>(v.z)}};
 }
 
+// The reference state of some elements, rounded to extended, and the elements that
+// StateToElements gives for it: the routine alone, on as exact a state as an extended one is.
+struct FromReferenceState {
+  Vec3 position;
+  Vec3 velocity;
+  Vec3 shape;
+  Vec3 angles;
+  QuadVec3 referencePosition;
+};
+
+FromReferenceState ElementsOfTheReferenceState(const Vec3& shape, const Vec3& angles) {
+  FromReferenceState c;
+  QuadVec3 velocity;
+  ReferenceState(shape, angles, c.referencePosition, velocity);
+  c.position = ToExtended(c.referencePosition);
+  c.velocity = ToExtended(velocity);
+  StateToElements(c.position, c.velocity, c.shape, c.angles);
+  return c;
+}
+
 // The arctangent device of both conversions takes v - E within 90 degrees, which holds for
 // every M up to e = 2 sqrt(2)/3 = 0.94280904: just below, the bands of M where v - E comes
 // nearest to 90 degrees agree with the reference; just above, the true anomaly is off by 180
@@ -182,12 +202,8 @@ TEST(Conversions, HoldUpToEccentricity2Sqrt2Over3AndTurnTheAnomalyOverAbove) {
         Vec3 position;
         Vec3 velocity;
         ElementsToState(shape, angles, position, velocity);
-        QuadVec3 refPosition;
-        QuadVec3 refVelocity;
-        ReferenceState(shape, angles, refPosition, refVelocity);
-        Vec3 shapeBack;
-        Vec3 anglesBack;
-        StateToElements(ToExtended(refPosition), ToExtended(refVelocity), shapeBack, anglesBack);
+        const FromReferenceState back = ElementsOfTheReferenceState(shape, angles);
+        const QuadVec3& refPosition = back.referencePosition;
         // 6.79 to 6.81 degrees from the perigee, on either side, at e = 0.9428091.
         const Real fromPerigee = M < 180 ? M : 360 - M;
         const bool turnedOver = e == above && fromPerigee > 6.7915L && fromPerigee < 6.8145L;
@@ -195,7 +211,7 @@ TEST(Conversions, HoldUpToEccentricity2Sqrt2Over3AndTurnTheAnomalyOverAbove) {
             turnedOver ? QuadVec3{-refPosition.x, -refPosition.y, -refPosition.z} : refPosition;
         EXPECT_LE(RelativeDifference(position, expected), 400) << e << " " << M;
         const Real expectedM = FoldDegrees(turnedOver ? M + 180 : M);
-        EXPECT_NEAR(static_cast<double>(anglesBack[3] - expectedM), 0, 1e-9) << e << " " << M;
+        EXPECT_NEAR(static_cast<double>(back.angles[3] - expectedM), 0, 1e-9) << e << " " << M;
       }
     }
   }
@@ -248,15 +264,10 @@ TEST(StateToElements, LosesTheInclinationTowardsTheEquatorAndGivesZeroWithin2e8D
       for (int M = 0; M < 360; M += 10) {
         const Vec3 shape{{10000, 0.1L, c.i}};
         const Vec3 angles{{static_cast<Real>(node), 30, static_cast<Real>(M)}};
-        QuadVec3 position;
-        QuadVec3 velocity;
-        ReferenceState(shape, angles, position, velocity);
-        Vec3 shapeBack;
-        Vec3 anglesBack;
-        StateToElements(ToExtended(position), ToExtended(velocity), shapeBack, anglesBack);
-        const QuadElements ref = ReferenceElements(ToExtended(position), ToExtended(velocity));
+        const FromReferenceState back = ElementsOfTheReferenceState(shape, angles);
+        const QuadElements ref = ReferenceElements(back.position, back.velocity);
         const Quad fromPlane = ref.i < QUAD_PI / 2 ? ref.i : QUAD_PI - ref.i;
-        worst = std::max(worst, AngleError(shapeBack[3], ref.i) / fromPlane);
+        worst = std::max(worst, AngleError(back.shape[3], ref.i) / fromPlane);
       }
     std::printf("  i = %Lg degrees: worst relative error %.2e, times sin^2 i %.2e\n", c.i,
                 static_cast<double>(worst), static_cast<double>(worst * sinI * sinI));
@@ -272,13 +283,8 @@ TEST(StateToElements, LosesTheInclinationTowardsTheEquatorAndGivesZeroWithin2e8D
     for (int M = 0; M < 360; M += 10) {
       const Vec3 shape{{10000, 0.1L, c.i}};
       const Vec3 angles{{7, 30, static_cast<Real>(M)}};
-      QuadVec3 position;
-      QuadVec3 velocity;
-      ReferenceState(shape, angles, position, velocity);
-      Vec3 shapeBack;
-      Vec3 anglesBack;
-      StateToElements(ToExtended(position), ToExtended(velocity), shapeBack, anglesBack);
-      EXPECT_EQ(shapeBack[3] == 0, c.zero) << c.i << " " << M << ": " << shapeBack[3];
+      const Real i = ElementsOfTheReferenceState(shape, angles).shape[3];
+      EXPECT_EQ(i == 0, c.zero) << c.i << " " << M << ": " << i;
     }
 
   // 180 itself: the elements returned are those of another orbit.
