@@ -9,7 +9,7 @@ inline constexpr const char* NULL_DEVICE = "/dev/null";
 // be opened a pipe with no other end (reads give end of file, writes fail and are lost). When
 // not even a pipe can be made, no descriptor above the standard ones is free and the run stops
 // with the error number of that failure.
-void MakeStandardStreamsValid();
+[[gnu::noinline]] void MakeStandardStreamsValid();
 
 // LockAndEmptyReport: waits until the open report `fd` is locked for this run alone (a run that
 // shares the folder keeps it until its report is closed; the lock goes with the descriptor),

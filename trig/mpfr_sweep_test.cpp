@@ -91,7 +91,7 @@ TEST(MpfrSweep, EveryRangeAgrees) {
 TEST(MpfrSweep, NeighboursOfMultiplesOfPiOver4Agree) {
   const long perBinade = 800;
   const long count = 64 * perBinade;
-  const long disagreements = InParallel(count, [perBinade](long n) {
+  const long disagreements = InParallel(count, [](long n) {
     std::mt19937_64 generator(static_cast<std::uint64_t>(n) + 777);
     const int e = -1 + static_cast<int>(n / perBinade);
     const Real target = RealFromMantissa(generator() | (std::uint64_t{1} << 63), e);
