@@ -14,6 +14,8 @@ set(SEMINAR_NATIVE_COMPILER g++ CACHE STRING "The host's C++ compiler, for the t
 set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 add_subdirectory(${SEMINAR_GOOGLETEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+# Another project's code: its warnings are its own, not faults of ours under CI=true.
+set_target_properties(gtest gtest_main PROPERTIES COMPILE_WARNING_AS_ERROR OFF)
 
 # The prefix is made once, before the first test program is listed under Wine: its making
 # takes seconds and must not race between programs listed at once.
@@ -51,7 +53,7 @@ ExternalProject_Add(native
   SOURCE_DIR ${PROJECT_SOURCE_DIR}
   BINARY_DIR ${native_build}
   CMAKE_ARGS -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=${SEMINAR_NATIVE_COMPILER}
-             -DSEMINAR_WERROR=${SEMINAR_WERROR} -DSEMINAR_TESTS=ON
+             -DCMAKE_COMPILE_WARNING_AS_ERROR=${CMAKE_COMPILE_WARNING_AS_ERROR} -DSEMINAR_TESTS=ON
   BUILD_COMMAND ${CMAKE_COMMAND} --build ${native_build} --target windows_build_tests
   BUILD_ALWAYS ON
   BUILD_BYPRODUCTS ${native_build}/platform/windows_build_tests

@@ -39,5 +39,7 @@ inline constexpr int RUNTIME_ERROR_TEXT_CAPACITY = 48;
 int RuntimeErrorText(int code, std::uintptr_t offset, char* out);
 
 // CALL_SITE: inside a function that is not inlined, an address within the call instruction
-// that entered it (one byte before the return address), for RuntimeError's position.
+// that entered it (one byte before the return address), for RuntimeError's position. Every
+// function that uses it is marked [[gnu::noinline]]: inlined (a link-time-optimised build
+// inlines across files), it would name its caller's caller instead.
 #define CALL_SITE (static_cast<const char*>(__builtin_return_address(0)) - 1)

@@ -118,7 +118,11 @@ ChildResult WaitForProgram(StartedProgram& program);
 // RunInChild: runs `body` in a forked copy of this process and waits for it; the child exits
 // with 0 when `body` returns. Use it for code that ends the process (RuntimeError, traps).
 // Test assertions inside `body` are not seen by the parent: report through the exit code or
-// the output instead. POSIX only: Windows has no fork.
+// the output instead. Windows has no fork: there the child is a new run of the test program
+// for the same test, which goes through the test up to this call (what the test printed or
+// asserted there is lost, and earlier calls of RunInChild give it an empty result) and then
+// runs `body` alone; the body may use what the test computed before the call and the scratch
+// folders it made, as the child has the same ones.
 ChildResult RunInChild(const std::function<void()>& body);
 
 // ReadFile: the whole content of a file; empty when it cannot be read.

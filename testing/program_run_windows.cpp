@@ -1,10 +1,17 @@
 // The test support's runs of programs on Windows: CreateProcess with pipes for the three
-// standard streams; a gate holds programs created suspended. RunInChild, which needs fork, has
-// no Windows twin; the tests that use it are built on POSIX systems only.
+// standard streams; a gate holds programs created suspended. Without fork, RunInChild runs
+// the same test again in a new process of the test program, which does what the test does up
+// to that call and then only the body.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <io.h>
 #include <windows.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <random>
+#include <sstream>
 #include <thread>
 #include <utility>
 
@@ -97,7 +104,126 @@ void KillAndReap(StartedProgram& program) {
   Collect(program);
 }
 
+// ---- RunInChild ----
+
+// The test's child, when this process is one: which call of RunInChild in which test it is to
+// make, the pipes for that body's output and error, and the scratch folders the test had made
+// by then. Given in the environment as "test|call|output|error|folder|folder...".
+constexpr const char* CHILD_ROLE = "SEMINAR_RUN_IN_CHILD";
+
+struct ChildRole {
+  bool active = false;
+  std::string test;
+  int call = 0;
+  HANDLE output = nullptr, error = nullptr;
+  std::vector<std::string> folders;
+};
+
+const ChildRole& Role() {
+  static const ChildRole role = [] {
+    ChildRole found;
+    const char* text = std::getenv(CHILD_ROLE);
+    if (text == nullptr) return found;
+    std::vector<std::string> parts;
+    std::istringstream fields(text);
+    for (std::string part; std::getline(fields, part, '|');) parts.push_back(part);
+    if (parts.size() < 4) std::abort();
+    found.active = true;
+    found.test = parts[0];
+    found.call = std::stoi(parts[1]);
+    found.output = reinterpret_cast<HANDLE>(std::stoull(parts[2]));
+    found.error = reinterpret_cast<HANDLE>(std::stoull(parts[3]));
+    found.folders.assign(parts.begin() + 4, parts.end());
+    return found;
+  }();
+  return role;
+}
+
+// What the running test has done so far: its calls of RunInChild and its scratch folders.
+struct TestSoFar {
+  const testing::TestInfo* test = nullptr;
+  int calls = 0;
+  std::vector<std::string> folders;
+};
+
+TestSoFar& CurrentTest() {
+  static TestSoFar current;
+  const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+  if (test != current.test) current = {test, 0, {}};
+  return current;
+}
+
+std::string FullName(const testing::TestInfo& test) {
+  return std::string(test.test_suite_name()) + "." + test.name();
+}
+
+// In the child: the body's standard output and error become the parent's pipes, in binary
+// mode as on POSIX; then the body, and the end of the process.
+[[noreturn]] void BeTheChild(const std::function<void()>& body) {
+  std::fflush(nullptr);
+  SetStdHandle(STD_OUTPUT_HANDLE, Role().output);
+  SetStdHandle(STD_ERROR_HANDLE, Role().error);
+  _dup2(_open_osfhandle(reinterpret_cast<std::intptr_t>(Role().output), _O_BINARY), 1);
+  _dup2(_open_osfhandle(reinterpret_cast<std::intptr_t>(Role().error), _O_BINARY), 2);
+  _setmode(1, _O_BINARY);
+  _setmode(2, _O_BINARY);
+  body();
+  std::fflush(nullptr);
+  TerminateProcess(GetCurrentProcess(), 0);
+  std::abort();
+}
+
 }  // namespace
+
+ChildResult RunInChild(const std::function<void()>& body) {
+  TestSoFar& test = CurrentTest();
+  if (test.test == nullptr) std::abort();  // only a test can be run again
+  const int call = test.calls++;
+  if (Role().active) {
+    if (call == Role().call && FullName(*test.test) == Role().test) BeTheChild(body);
+    return {};  // an earlier call, whose result only the parent has
+  }
+
+  // The child writes the body's output into these pipes, and the rest of the run into NUL.
+  Pipe out = MakePipe(&Pipe::write), err = MakePipe(&Pipe::write);
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  HANDLE nowhere =
+      CreateFileA("NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                  OPEN_EXISTING, 0, nullptr);
+  std::string role = FullName(*test.test) + "|" + std::to_string(call) + "|" +
+                     std::to_string(reinterpret_cast<std::uintptr_t>(out.write)) + "|" +
+                     std::to_string(reinterpret_cast<std::uintptr_t>(err.write));
+  for (const std::string& folder : test.folders) role += "|" + folder;
+  std::string commandLine = Quoted(TestProgramPath()) + " " +
+                            Quoted("--gtest_filter=" + FullName(*test.test)) +
+                            " --gtest_also_run_disabled_tests";
+
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = startup.hStdOutput = startup.hStdError = nowhere;
+  PROCESS_INFORMATION process{};
+  SetEnvironmentVariableA(CHILD_ROLE, role.c_str());
+  const BOOL created = CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0,
+                                      nullptr, nullptr, &startup, &process);
+  SetEnvironmentVariableA(CHILD_ROLE, nullptr);
+  CloseHandle(nowhere);
+  CloseOnce(out.write);
+  CloseOnce(err.write);
+  StartedProgram child;
+  if (created) {
+    CloseHandle(process.hThread);
+    child.pid = static_cast<pid_t>(process.dwProcessId);
+    child.process = process.hProcess;
+    child.output = out.read;
+    child.error = err.read;
+  } else {
+    CloseOnce(out.read);
+    CloseOnce(err.read);
+    child.startFailure = "cannot run the test again: error " + std::to_string(GetLastError());
+  }
+  return Collect(child);
+}
 
 StartGate::StartGate() = default;
 
@@ -183,6 +309,13 @@ StartedProgram StartProgram(const std::string& program, const std::string& folde
 ChildResult WaitForProgram(StartedProgram& program) { return Collect(program); }
 
 ScratchFolder::ScratchFolder() {
+  // The test's child uses the folders that the test had made when it called RunInChild.
+  TestSoFar& test = CurrentTest();
+  if (Role().active && test.folders.size() < Role().folders.size()) {
+    path = Role().folders[test.folders.size()];
+    test.folders.push_back(path);
+    return;
+  }
   std::random_device entropy;
   const std::filesystem::path base = std::filesystem::temp_directory_path();
   for (;;) {
@@ -190,6 +323,7 @@ ScratchFolder::ScratchFolder() {
     std::error_code error;
     if (std::filesystem::create_directory(candidate, error)) {
       path = candidate.string();
+      test.folders.push_back(path);
       return;
     }
     if (error) std::abort();  // not merely taken

@@ -1,6 +1,8 @@
 // The Windows twin of the runs of programs, tried on the platform layer's test program.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -46,6 +48,33 @@ TEST(RunProgram, ReportsAProgramThatCannotBeStarted) {
   const ChildResult run = RunProgram(folder.File("no-such-program.exe"), folder.path);
   EXPECT_EQ(run.exitCode, 127);
   EXPECT_NE(run.err.find("cannot execute"), std::string::npos) << run.err;
+}
+
+// The child is a new run of this test: each call's body runs once, in its own process, and
+// sees what the test made before the call (its value, its scratch folder).
+TEST(RunInChild, RunsEachBodyAloneWithWhatTheTestMadeBefore) {
+  ScratchFolder folder;
+  const std::string before = "computed before the call";
+  const ChildResult first = RunInChild([&] {
+    std::printf("%s\n", before.c_str());  // binary, as a POSIX child writes it
+    std::fprintf(stderr, "on error");
+    WriteFile(folder.File("left by the child"), "x");
+  });
+  EXPECT_EQ(first.exitCode, 0);
+  EXPECT_EQ(first.out, before + "\n");
+  EXPECT_EQ(first.err, "on error");
+  EXPECT_EQ(ReadFile(folder.File("left by the child")), "x");
+
+  ScratchFolder second;
+  const ChildResult ended = RunInChild([&] {
+    WriteFile(second.File("second"), "y");
+    std::fflush(nullptr);
+    std::_Exit(9);
+  });
+  EXPECT_EQ(ended.exitCode, 9);
+  EXPECT_EQ(ended.out + ended.err, "");
+  EXPECT_EQ(ReadFile(second.File("second")), "y");
+  EXPECT_FALSE(std::filesystem::exists(folder.File("second")));
 }
 
 TEST(ScratchFolder, IsRemovedWithAReadOnlyFileInIt) {

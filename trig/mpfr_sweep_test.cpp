@@ -89,7 +89,7 @@ TEST(MpfrSweep, EveryRangeAgrees) {
 // Seven arguments around the nearest extended real to k pi/4, for 800 k in every binade from
 // 2^-1 to 2^62: 360,000 in all.
 TEST(MpfrSweep, NeighboursOfMultiplesOfPiOver4Agree) {
-  constexpr long perBinade = 800;
+  const long perBinade = 800;
   const long count = 64 * perBinade;
   const long disagreements = InParallel(count, [](long n) {
     std::mt19937_64 generator(static_cast<std::uint64_t>(n) + 777);
