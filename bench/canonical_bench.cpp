@@ -25,33 +25,22 @@ void BM_MultiplyTermsTwoTerms(benchmark::State& state) {
 }
 BENCHMARK(BM_MultiplyTermsTwoTerms);
 
-void BM_DiffByMomentum(benchmark::State& state) {
+// One derivative of the simple term, by DiffByMomentum (L, G, H) or DiffByAngle (l, g, h).
+template <void (*Differentiate)(std::uint8_t, Term, std::uint8_t&)>
+void BM_Derivative(benchmark::State& state) {
   InitBasicPartials();
   InitAnomalyPartials();
   InitSimpleTerm();
   const auto index = static_cast<std::uint8_t>(state.range(0));
   std::uint8_t count = 0;
   for (auto _ : state) {
-    DiffByMomentum(index, SimpleTerm, count);
+    Differentiate(index, SimpleTerm, count);
     benchmark::DoNotOptimize(count);
     benchmark::ClobberMemory();
   }
 }
-BENCHMARK(BM_DiffByMomentum)->DenseRange(1, 3);
-
-void BM_DiffByAngle(benchmark::State& state) {
-  InitBasicPartials();
-  InitAnomalyPartials();
-  InitSimpleTerm();
-  const auto index = static_cast<std::uint8_t>(state.range(0));
-  std::uint8_t count = 0;
-  for (auto _ : state) {
-    DiffByAngle(index, SimpleTerm, count);
-    benchmark::DoNotOptimize(count);
-    benchmark::ClobberMemory();
-  }
-}
-BENCHMARK(BM_DiffByAngle)->DenseRange(1, 3);
+BENCHMARK_TEMPLATE(BM_Derivative, DiffByMomentum)->DenseRange(1, 3);
+BENCHMARK_TEMPLATE(BM_Derivative, DiffByAngle)->DenseRange(1, 3);
 
 // The 50 lines, formatting included, into the null device.
 void BM_CanonicalSection(benchmark::State& state) {

@@ -12,7 +12,7 @@ Term SimpleTerm = ZeroTerm;
 
 namespace {
 
-// Written as of old for all six derivatives, the tilde included.
+// The heading before each of the six derivatives: the same text for all, tilde included.
 constexpr std::string_view SIMPLE_TERM_HEADING = " one simple term is  (1/G^3)*e*sin^2i*sin(2u~+v)";
 
 // " to X  there are  N terms": 25 columns, the count right-aligned in three. " terms" also
@@ -32,11 +32,11 @@ void ListHeader(std::string_view name, std::uint8_t count) {
 
 void InitSimpleTerm() {
   SimpleTerm = ZeroTerm;
-  SimpleTerm.momentExp[2] = -3;  // G
-  SimpleTerm.factorExp[2] = 1;   // e
-  SimpleTerm.factorExp[3] = 2;   // s
-  SimpleTerm.angleMult[1] = 2;   // u
-  SimpleTerm.angleMult[2] = 1;   // v
+  SimpleTerm.momentExp[slot::G] = -3;
+  SimpleTerm.factorExp[slot::ECC] = 1;
+  SimpleTerm.factorExp[slot::S] = 2;
+  SimpleTerm.angleMult[slot::U] = 2;
+  SimpleTerm.angleMult[slot::V] = 1;
   SimpleTerm.coef = 1.0L;
   SimpleTerm.kind = 'S';
 }

@@ -20,7 +20,7 @@ void DifferentiateSimpleTerm();
 
 // ListMomentumDerivative: the two header lines of the derivative by VariableNames[index]
 // (L, G, H) and MomentumSeries[1..count], one line each.
-void ListMomentumDerivative(std::uint8_t index, std::uint8_t count);
+[[gnu::noinline]] void ListMomentumDerivative(std::uint8_t index, std::uint8_t count);
 
 // ListAngleDerivative: the same for VariableNames[index + 3] (l, g, h) and AngleSeries.
-void ListAngleDerivative(std::uint8_t index, std::uint8_t count);
+[[gnu::noinline]] void ListAngleDerivative(std::uint8_t index, std::uint8_t count);

@@ -2,13 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 
-#include "canonical/report_tail_lines.hpp"
-#include "canonical/test_support.hpp"
 #include "driver/report.hpp"
 #include "driver/run_guard.hpp"
+#include "testing/program_run.hpp"
+#include "testing/report_capture.hpp"
+#include "testing/report_tail_lines.hpp"
+#include "testing/runtime_error_checks.hpp"
+#include "testing/term_fields.hpp"
 
 namespace {
 
@@ -32,9 +34,7 @@ TEST(CanonicalSection, StopsAtAFailedWrite) {
   });
   ASSERT_EQ(outcome.signal, 0);
   EXPECT_EQ(outcome.exitCode, DISK_FULL_ERROR);
-  EXPECT_TRUE(std::regex_match(outcome.out,
-                               std::regex("Runtime error 101 at [0-9A-F]{4}:[0-9A-F]{4}\\.\n")))
-      << outcome.out;
+  EXPECT_TRUE(IsRuntimeErrorLine(outcome.out, DISK_FULL_ERROR)) << outcome.out;
 }
 
 struct ListingCase {
@@ -105,27 +105,8 @@ TEST(DerivativeListing, CountBeyondTheStoreIsARangeError) {
     });
     ASSERT_EQ(outcome.signal, 0);
     EXPECT_EQ(outcome.exitCode, RANGE_ERROR);
-    EXPECT_EQ(outcome.out.rfind("Runtime error 201 at ", 0), 0u) << outcome.out;
+    EXPECT_TRUE(IsRuntimeErrorLine(outcome.out, RANGE_ERROR)) << outcome.out;
   }
-}
-
-// The whole program, run in a folder of its own, ends its report with the section.
-TEST(SeminarProgram, EndsItsReportWithTheCanonicalSection) {
-  ScratchFolder folder;
-  const ChildResult outcome = RunSeminarIn(folder.path);
-  ASSERT_EQ(outcome.signal, 0);
-  EXPECT_EQ(outcome.exitCode, 0);
-  EXPECT_EQ(outcome.out, "");
-  EXPECT_EQ(outcome.err, "");
-  const std::string report = ReadFile(folder.File("lect0101.txt"));
-  const std::string tail = ReportTailText(0, REPORT_TAIL_LINES.size());
-  ASSERT_GE(report.size(), tail.size());
-  EXPECT_EQ(report.substr(report.size() - tail.size()), tail);
-  // The line before the section is the driver's second heading of it.
-  const std::string before = report.substr(0, report.size() - tail.size());
-  const std::string heading = "    to make deal with canonical elements\r\n";
-  ASSERT_GE(before.size(), heading.size());
-  EXPECT_EQ(before.substr(before.size() - heading.size()), heading);
 }
 
 }  // namespace

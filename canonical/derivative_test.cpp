@@ -7,12 +7,9 @@
 #include "canonical/angle_derivative.hpp"
 #include "canonical/momentum_derivative.hpp"
 #include "canonical/partials.hpp"
-#include "canonical/test_support.hpp"
+#include "testing/term_fields.hpp"
 
 namespace {
-
-enum : std::uint8_t { BY_L = 1, BY_G = 2, BY_H = 3 };
-enum : std::uint8_t { BY_MEAN_ANOMALY = 1, BY_PERIGEE = 2, BY_NODE = 3 };
 
 // (1/G^3) e s^2 sin(2u + v).
 const Term SIMPLE = MakeTerm(1.0L, {0, -3, 0}, {0, 1, 2}, {2, 1, 0, 0, 0}, 'S');

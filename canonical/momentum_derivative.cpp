@@ -1,12 +1,9 @@
 #include "canonical/momentum_derivative.hpp"
 
+#include "canonical/chain_rule.hpp"
 #include "canonical/partials.hpp"
-#include "canonical/product.hpp"
 
 namespace {
-
-enum : std::size_t { BY_L = 1, BY_G = 2, BY_H = 3 };
-enum : std::size_t { P = 1, ECC = 2, S = 3 };
 
 // The explicit power k of the momentum gives k X^(k-1); as the first term of the series it
 // needs no search for an alike one.
@@ -19,7 +16,8 @@ void DiffExplicit(std::uint8_t index, const Term& term, std::uint8_t& count) {
   AppendToMomentumSeries(w, count);
 }
 
-// d/dX of f^k is k f^(k-1) df/dX, with df/dX the table term `partial`.
+// d/dX of f^k is k f^(k-1) df/dX, with df/dX the table term `partial`. The partial has no
+// angle, so each product is one term, or none for a sine without angle, which is 0.
 void ChainThroughFactor(std::size_t factor, const Term& term, const Term& partial,
                         std::uint8_t& count) {
   const int k = term.factorExp[factor];
@@ -27,64 +25,33 @@ void ChainThroughFactor(std::size_t factor, const Term& term, const Term& partia
   Term w = term;
   w.coef = static_cast<Real>(k) * term.coef;
   w.factorExp[factor] = static_cast<std::int8_t>(k - 1);
-  std::uint8_t n = 0;
-  Term first = ZeroTerm;
-  Term second = ZeroTerm;
-  MultiplyTerms(w, partial, n, first, second);
-  // A sine without angle is 0, and so is its derivative.
-  if (n >= 1) MergeIntoMomentumSeries(first, count);
+  MergeProducts(w, {&partial, 1}, MergeIntoMomentumSeries, count);
 }
 
 void ChainThroughFactors(std::uint8_t index, const Term& term, std::uint8_t& count) {
   switch (index) {
     case BY_L:
-      ChainThroughFactor(ECC, term, DeDL, count);
+      ChainThroughFactor(slot::ECC, term, DeDL, count);
       break;
     case BY_G:
-      ChainThroughFactor(P, term, DpDG, count);
-      ChainThroughFactor(ECC, term, DeDG, count);
-      ChainThroughFactor(S, term, DsDG, count);
+      ChainThroughFactor(slot::P, term, DpDG, count);
+      ChainThroughFactor(slot::ECC, term, DeDG, count);
+      ChainThroughFactor(slot::S, term, DsDG, count);
       break;
     case BY_H:
-      ChainThroughFactor(S, term, DsDH, count);
+      ChainThroughFactor(slot::S, term, DsDH, count);
       break;
     default:
       break;
   }
 }
 
-void MergeProduct(const Term& x, const Term& partial, std::uint8_t& count) {
-  std::uint8_t n = 0;
-  Term first = ZeroTerm;
-  Term second = ZeroTerm;
-  MultiplyTerms(x, partial, n, first, second);
-  if (n >= 1) MergeIntoMomentumSeries(first, count);
-  if (n == 2) MergeIntoMomentumSeries(second, count);
-}
-
-// d is the term with its trigonometric factor differentiated. u = g + v moves with v, so the
-// argument changes at the rate (m_u + m_v) dv/dX plus m_E dE/dX.
-void ChainThroughAnomalies(std::uint8_t index, const Term& d, std::uint8_t& count) {
-  const OneBased<Term, 2>& dv = index == BY_L ? DvDL : DvDG;
-  const Term& dE = index == BY_L ? DEDL : DEDG;
-
-  const int k = d.angleMult[1] + d.angleMult[2];
-  if (k != 0) {
-    Term x = d;
-    x.coef = static_cast<Real>(k) * d.coef;
-    for (std::size_t i = 1; i <= 2; ++i) MergeProduct(x, dv[i], count);
-  }
-  const int m = d.angleMult[3];
-  if (m != 0) {
-    Term x = d;
-    x.coef = static_cast<Real>(m) * d.coef;
-    MergeProduct(x, dE, count);
-  }
-}
-
+// The angles depend on L and G through e at fixed l: the chain through v (and u = g + v) and
+// through E, with the tables by the momentum.
 void ChainThroughAngles(std::uint8_t index, const Term& term, std::uint8_t& count) {
-  if (term.angleMult[1] + term.angleMult[2] == 0 && term.angleMult[3] == 0) return;
-  ChainThroughAnomalies(index, DiffTrig(term), count);
+  const Term& dE = index == BY_L ? DEDL : DEDG;
+  AddAnomalyChain(DiffTrig(term), (index == BY_L ? DvDL : DvDG).items, {&dE, 1},
+                  MergeIntoMomentumSeries, count);
 }
 
 }  // namespace

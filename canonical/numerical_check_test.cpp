@@ -1,21 +1,21 @@
-// The algebra against the mathematics: each derivative series, evaluated as a function of the
-// canonical elements, equals a numerical derivative of its term. Everything here is computed
-// in quadruple precision (libquadmath), independently of the algebra's own arithmetic.
+// The algebra against the mathematics: each derivative series and each table of the chain
+// rule, evaluated as a function of the canonical elements, equals a numerical derivative.
+// Everything here is computed in quadruple precision (libquadmath), independently of the algebra's
+// own arithmetic.
 #include <gtest/gtest.h>
-#include <quadmath.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <span>
 #include <string>
 
 #include "canonical/angle_derivative.hpp"
 #include "canonical/momentum_derivative.hpp"
 #include "canonical/partials.hpp"
-#include "canonical/test_support.hpp"
+#include "testing/quad_reference.hpp"
+#include "testing/term_fields.hpp"
 
 namespace {
-
-using Quad = __float128;
 
 // L, G, H, l, g, h, in the units of the algebra (mu = 1).
 using Elements = OneBased<Quad, 6>;
@@ -25,27 +25,14 @@ struct Auxiliaries {
   Quad p, e, s, E, v, u;
 };
 
-// Kepler's equation E - e sin E = l by Newton's method, to the last bits of a quad, from
-// Danby's start l + 0.85 e sign(sin l), which converges for every e < 1.
-Quad EccentricAnomaly(Quad l, Quad e) {
-  const Quad lean = static_cast<Quad>(0.85L) * e;
-  Quad E = sinq(l) < 0 ? l - lean : l + lean;
-  for (int i = 0; i < 60; ++i) {
-    const Quad step = (E - e * sinq(E) - l) / (1 - e * cosq(E));
-    E -= step;
-    if (fabsq(step) < static_cast<Quad>(1e-33L)) break;
-  }
-  return E;
-}
-
 Auxiliaries AuxiliariesOf(const Elements& x) {
   const Quad L = x[1], G = x[2], H = x[3], l = x[4], g = x[5];
   Auxiliaries a;
   a.p = G * G;
   a.e = sqrtq(1 - (G * G) / (L * L));
   a.s = sqrtq(1 - (H * H) / (G * G));
-  a.E = EccentricAnomaly(l, a.e);
-  a.v = 2 * atan2q(sqrtq(1 + a.e) * sinq(a.E / 2), sqrtq(1 - a.e) * cosq(a.E / 2));
+  a.E = KeplerRoot(a.e, l);
+  a.v = TrueAnomaly(a.e, a.E);
   a.u = g + a.v;
   return a;
 }
@@ -63,16 +50,17 @@ Quad TermValue(const Term& t, const Elements& x) {
          Power(a.s, t.factorExp[3]) * trig;
 }
 
-// Central differences at steps h and h/2, combined by Richardson's extrapolation: the error
-// is of order h^4.
-Quad NumericalDerivative(const Term& t, Elements x, std::size_t variable) {
+// The derivative of f by the canonical variable 1..6 at x: central differences at steps h
+// and h/2, combined by Richardson's extrapolation, so that the error is of order h^4.
+template <typename Function>
+Quad NumericalDerivative(Function f, Elements x, std::size_t variable) {
   const Quad h = static_cast<Quad>(1e-6L);
   auto central = [&](Quad step) {
     Elements plus = x;
     Elements minus = x;
     plus[variable] += step;
     minus[variable] -= step;
-    return (TermValue(t, plus) - TermValue(t, minus)) / (2 * step);
+    return (f(plus) - f(minus)) / (2 * step);
   };
   return (4 * central(h / 2) - central(h)) / 3;
 }
@@ -129,7 +117,8 @@ Quad LargestRelativeDifference(const Term& term) {
   for (const Elements& x : POINTS) {
     for (std::size_t variable = 1; variable <= 6; ++variable) {
       const SeriesValue series = DerivativeSeriesAt(term, variable, x);
-      const Quad numerical = NumericalDerivative(term, x, variable);
+      const Quad numerical =
+          NumericalDerivative([&](const Elements& y) { return TermValue(term, y); }, x, variable);
       // An empty series claims a derivative of 0: measure it against the term itself.
       const Quad scale = series.size > 0 ? series.size : fabsq(TermValue(term, x));
       const Quad difference = fabsq(numerical - series.sum) / scale;
@@ -177,5 +166,73 @@ INSTANTIATE_TEST_SUITE_P(
                     MakeTerm(0.5L, {2, 0, 1}, {1, 2, -1}, {1, -2, 1, 0, 0}, 'C')},
         CheckedTerm{"SineWithNode", MakeTerm(-2.0L, {0, 2, 0}, {0, -1, 0}, {0, 3, 0, 2, 0}, 'S')}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The tables of the chain rule against the derivatives they are named after: each table,
+// summed at a point, equals the numerical derivative of p, e, s, v or E there. They are built
+// over junk, so that a field their initialisers leave alone shows; the fields that no value
+// reads, auxExp and the multiplier of t, must come out 0 as in every term the algebra builds.
+struct TableCase {
+  const char* name;
+  std::span<const Term> table;
+  Quad (*quantity)(const Auxiliaries&);
+  std::size_t variable;  // 1..6: L, G, H, l, g, h
+};
+
+void PrintTo(const TableCase& c, std::ostream* os) { *os << c.name; }
+
+Quad SemiLatusRectum(const Auxiliaries& a) { return a.p; }
+Quad Eccentricity(const Auxiliaries& a) { return a.e; }
+Quad SineOfInclination(const Auxiliaries& a) { return a.s; }
+Quad TrueAnomalyOf(const Auxiliaries& a) { return a.v; }
+Quad EccentricAnomalyOf(const Auxiliaries& a) { return a.E; }
+
+class DerivativeTable : public testing::TestWithParam<TableCase> {
+ protected:
+  static void SetUpTestSuite() {
+    Term junk = MakeTerm(-7.0L, {5, 5, 5}, {5, 5, 5}, {5, 5, 5, 5, 5}, 'S');
+    junk.auxExp = {{5, 5, 5}};
+    for (Term* t : {&DpDG, &DeDL, &DeDG, &DsDG, &DsDH, &DEDL, &DEDG}) *t = junk;
+    for (std::size_t i = 1; i <= 2; ++i) DvDL[i] = DvDG[i] = DEDl[i] = junk;
+    for (std::size_t i = 1; i <= 4; ++i) DvDl[i] = junk;
+    InitBasicPartials();
+    InitAnomalyPartials();
+  }
+};
+
+TEST_P(DerivativeTable, IsThePartialDerivativeItIsNamedAfter) {
+  const TableCase& c = GetParam();
+  for (const Term& entry : c.table) {
+    EXPECT_EQ(entry.auxExp, (OneBased<std::int8_t, 3>{})) << testing::PrintToString(entry);
+    EXPECT_EQ(entry.angleMult[5], 0) << testing::PrintToString(entry);
+  }
+  for (const Elements& x : POINTS) {
+    Quad sum = 0;
+    Quad size = 0;
+    for (const Term& entry : c.table) {
+      sum += TermValue(entry, x);
+      size += fabsq(TermValue(entry, x));
+    }
+    const Quad numerical = NumericalDerivative(
+        [&](const Elements& y) { return c.quantity(AuxiliariesOf(y)); }, x, c.variable);
+    EXPECT_LT(static_cast<double>(fabsq(numerical - sum) / size), 1e-18)
+        << "table " << static_cast<double>(sum) << ", numerical " << static_cast<double>(numerical);
+  }
+}
+
+const Term* One(const Term& t) { return &t; }
+
+INSTANTIATE_TEST_SUITE_P(Tables, DerivativeTable,
+                         testing::Values(TableCase{"DpDG", {One(DpDG), 1}, SemiLatusRectum, 2},
+                                         TableCase{"DeDL", {One(DeDL), 1}, Eccentricity, 1},
+                                         TableCase{"DeDG", {One(DeDG), 1}, Eccentricity, 2},
+                                         TableCase{"DsDG", {One(DsDG), 1}, SineOfInclination, 2},
+                                         TableCase{"DsDH", {One(DsDH), 1}, SineOfInclination, 3},
+                                         TableCase{"DvDL", DvDL.items, TrueAnomalyOf, 1},
+                                         TableCase{"DvDG", DvDG.items, TrueAnomalyOf, 2},
+                                         TableCase{"DEDL", {One(DEDL), 1}, EccentricAnomalyOf, 1},
+                                         TableCase{"DEDG", {One(DEDG), 1}, EccentricAnomalyOf, 2},
+                                         TableCase{"DvDl", DvDl.items, TrueAnomalyOf, 4},
+                                         TableCase{"DEDl", DEDl.items, EccentricAnomalyOf, 4}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -19,10 +19,7 @@ OneBased<Term, 2> DEDl;
 
 namespace {
 
-// Exponent slots of a term, by the letter they raise.
-enum : std::size_t { L = 1, G = 2, H = 3 };
-enum : std::size_t { P = 1, ECC = 2, S = 3 };
-enum : std::size_t { V = 2 };  // u is slot 1
+using slot::ECC, slot::G, slot::H, slot::L, slot::P, slot::S, slot::V;
 
 // factor * partial, where the partial is an angle-free cosine: the one product term.
 Term TimesPartial(const Term& factor, const Term& partial) {

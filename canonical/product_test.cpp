@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "canonical/test_support.hpp"
+#include "testing/term_fields.hpp"
 
 namespace {
 

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 
-#include "canonical/test_support.hpp"
 #include "driver/run_guard.hpp"
+#include "testing/program_run.hpp"
+#include "testing/report_capture.hpp"
+#include "testing/runtime_error_checks.hpp"
+#include "testing/term_fields.hpp"
 
 namespace {
 
@@ -159,9 +161,7 @@ TEST_P(StoreOverflow, StopsTheRunWithRangeError201) {
   });
   ASSERT_EQ(outcome.signal, 0);
   EXPECT_EQ(outcome.exitCode, RANGE_ERROR);
-  EXPECT_TRUE(std::regex_match(outcome.out,
-                               std::regex("Runtime error 201 at [0-9A-F]{4}:[0-9A-F]{4}\\.\n")))
-      << outcome.out;
+  EXPECT_TRUE(IsRuntimeErrorLine(outcome.out, RANGE_ERROR)) << outcome.out;
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, StoreOverflow,

@@ -18,12 +18,12 @@
 #include <string>
 #include <vector>
 
-#include "canonical/report_tail_lines.hpp"
 #include "driver/report.hpp"
 #include "driver/seminar.hpp"
 #include "testing/file_lock.hpp"
 #include "testing/program_run.hpp"
 #include "testing/report_reading.hpp"
+#include "testing/report_tail_lines.hpp"
 #include "testing/runtime_error_checks.hpp"
 
 namespace {

@@ -3,7 +3,6 @@
 #include <chrono>
 #include <cstddef>
 #include <optional>
-#include <random>
 
 namespace {
 
@@ -84,8 +83,7 @@ void SeedRandomWith(std::uint64_t seed) {
 }
 
 unsigned RandomInt(std::uint16_t n) {
-  // The distribution rejects the engine's surplus values: no modulo bias.
+  // Drawn from unseeded, the generator starts as the default one.
   if (!Generator) Generator.emplace();
-  std::uniform_int_distribution<unsigned> uniform(0, n - 1u);
-  return uniform(*Generator);
+  return RandomIntFrom(*Generator, n);
 }

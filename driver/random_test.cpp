@@ -27,29 +27,32 @@ TEST(RandomInt, StaysWithinZeroToNMinusOneAndReachesBothEnds) {
   }
 }
 
-TEST(RandomInt, IsUniform) {
-  SeedRandomWith(2);
-  constexpr int SIDES = 6, COUNT = 600000;
-  std::array<int, SIDES> seen{};
-  for (unsigned value : Draws(SIDES, COUNT)) ++seen[value];
-  double chiSquare = 0;
-  for (int count : seen) {
-    const double expected = double{COUNT} / SIDES;
-    chiSquare += (count - expected) * (count - expected) / expected;
-  }
-  EXPECT_LT(chiSquare, 20.5);  // 5 degrees of freedom, p = 0.001
-}
+// An engine of eight values, 0 to 7 in turn: the smallest in which a biased draw shows
+// exactly. Folding its 8 values onto 3 by the remainder gives 0, 1, 2 in the ratio 3 : 3 : 2,
+// scaling them down gives it too; a uniform draw keeps the same number of values for each
+// result in every turn of the engine, so over whole turns each result comes equally often.
+struct EightValueEngine {
+  using result_type = unsigned;
+  static constexpr result_type min() { return 0; }
+  static constexpr result_type max() { return 7; }
+  result_type operator()() { return next++ % 8; }
+  result_type next = 0;
+};
 
-// Reducing a 16-bit draw modulo 40000 would make 0..25535 twice as likely as the rest
-// (fraction 0.779 instead of 0.638).
-TEST(RandomInt, HasNoModuloBias) {
-  SeedRandomWith(3);
-  constexpr int COUNT = 400000;
-  const auto draws = Draws(40000, COUNT);
-  const double low = static_cast<double>(std::count_if(draws.begin(), draws.end(),
-                                                       [](unsigned v) { return v < 25536; })) /
-                     COUNT;
-  EXPECT_NEAR(low, 25536.0 / 40000, 0.004);
+TEST(RandomIntFrom, GivesEveryValueEquallyOftenFromWholeTurnsOfAnEngine) {
+  constexpr int PER_VALUE = 1000;
+  for (std::uint16_t n : {1, 2, 3, 5, 6, 7, 8}) {
+    SCOPED_TRACE(n);
+    EightValueEngine engine;
+    std::array<int, 8> seen{};
+    for (int k = 0; k < n * PER_VALUE; ++k) {
+      const unsigned value = RandomIntFrom(engine, n);
+      ASSERT_LT(value, n);
+      ++seen[value];
+    }
+    // The draws end within one turn of the engine of a whole number of turns.
+    for (unsigned value = 0; value < n; ++value) EXPECT_NEAR(seen[value], PER_VALUE, 2) << value;
+  }
 }
 
 TEST(SeedRandom, AKnownSeedRepeatsItsDraws) {

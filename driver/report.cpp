@@ -1,18 +1,14 @@
 #include "driver/report.hpp"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 
 #include "driver/decimal.hpp"
-#include "driver/platform.hpp"
 #include "driver/run_guard.hpp"
+#include "platform/platform.hpp"
 
 namespace {
 
@@ -25,7 +21,7 @@ constexpr char BLANKS[] = "                                ";
 constexpr std::size_t BLANK_RUN = sizeof BLANKS - 1;
 
 struct ReportFile {
-  int fd = -1;
+  FileHandle file = NO_FILE;
   // REPORT_BUFFER_SIZE bytes of text, and room for a whole run of blanks stored past its end.
   std::array<char, REPORT_BUFFER_SIZE + BLANK_RUN> buffer{};
   std::size_t used = 0;
@@ -35,22 +31,15 @@ struct ReportFile {
 
 ReportFile Report;
 
-// The error number of a write that did not take all its bytes: a disk that takes fewer bytes
-// than it was given, or says it has no room, is full (101); anything else keeps its own number.
-int WriteFailure(ssize_t written, int error) {
-  if (written >= 0 || error == ENOSPC || error == EDQUOT) return DISK_FULL_ERROR;
-  return error;
-}
+// The error number of a failed write or close: a full disk is 101, anything else keeps the
+// system's own number.
+int ErrorNumber(WriteOutcome outcome) { return outcome.diskFull ? DISK_FULL_ERROR : outcome.error; }
 
 // One write to the system for the whole buffer. The first failure sticks; what was written
 // before it stays in the file and the rest is dropped.
 void Flush() {
   if (Report.used == 0 || Report.failure != 0) return;
-  ssize_t written;
-  do {
-    written = write(Report.fd, Report.buffer.data(), Report.used);
-  } while (written < 0 && errno == EINTR);
-  if (written != static_cast<ssize_t>(Report.used)) Report.failure = WriteFailure(written, errno);
+  Report.failure = ErrorNumber(WriteToFile(Report.file, Report.buffer.data(), Report.used));
   Report.used = 0;
 }
 
@@ -110,23 +99,22 @@ void OpenReport(std::string_view name) {
   path[length] = '\0';
 
   Report = ReportFile{};
-  // Emptied only once it is locked: another run in the same folder may still be writing it.
-  Report.fd = open(path, O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
-  const int error = Report.fd >= 0 ? LockAndEmptyReport(Report.fd) : errno;
-  if (error == 0) return;
-  if (Report.fd >= 0) close(Report.fd);
-  Report.creationError = error;
-  Report.fd = open(NULL_DEVICE, O_WRONLY | O_CLOEXEC);
-  if (Report.fd < 0) RuntimeError(errno, CALL_SITE);
+  OpenOutcome opened = CreateReportFile(path);
+  if (opened.file == NO_FILE) {
+    Report.creationError = opened.error;
+    opened = OpenNullDevice();
+    if (opened.file == NO_FILE) RuntimeError(opened.error, CALL_SITE);
+  }
+  Report.file = opened.file;
 }
 
 void CloseReport() {
   Flush();
   if (Report.failure != 0) RuntimeError(Report.failure, CALL_SITE);
-  const int fd = Report.fd;
-  Report.fd = -1;
-  // A file system may report the lack of room only when the file is closed.
-  if (fd >= 0 && close(fd) != 0) RuntimeError(WriteFailure(-1, errno), CALL_SITE);
+  const FileHandle file = Report.file;
+  Report.file = NO_FILE;
+  if (file == NO_FILE) return;
+  if (const int error = ErrorNumber(CloseFile(file)); error != 0) RuntimeError(error, CALL_SITE);
 }
 
 int ReportCreationError() { return Report.creationError; }

@@ -21,11 +21,11 @@ inline constexpr int DISK_FULL_ERROR = 101;
 // When it cannot be created, the report goes to the null device and the reason is kept for
 // ReportCreationError; when the null device cannot be opened either, the run stops with the
 // error number of that open.
-void OpenReport(std::string_view name);
+[[gnu::noinline]] void OpenReport(std::string_view name);
 
 // CloseReport: writes out the buffered text and closes the file; a failure stops the run, with
 // 101 when the disk has no room.
-void CloseReport();
+[[gnu::noinline]] void CloseReport();
 
 // ReportCreationError: the system error number of the failed creation in OpenReport, 0 when
 // the report went to its own file.
@@ -33,14 +33,14 @@ int ReportCreationError();
 
 // WriteStr, WriteChar, WriteInt: the text, the one character, the decimal digits of n (after
 // "-" when negative, never "+"), right-aligned in `width` columns.
-void WriteStr(std::string_view s, int width);
-void WriteChar(char c, int width);
-void WriteInt(long long n, int width);
+[[gnu::noinline]] void WriteStr(std::string_view s, int width);
+[[gnu::noinline]] void WriteChar(char c, int width);
+[[gnu::noinline]] void WriteInt(long long n, int width);
 // WriteReal: x in fixed point with `decimals` digits after the point (0 to 18; more count as
 // 18), at most 18 significant digits, the sign kept even when the value rounds to zero.
-void WriteReal(Real x, int width, int decimals);
+[[gnu::noinline]] void WriteReal(Real x, int width, int decimals);
 // WriteLine: ends the current line with CR LF.
-void WriteLine();
+[[gnu::noinline]] void WriteLine();
 
 // The longest fixed-point text of an extended real: sign, 4933 integer digits, point and 18
 // decimals.

@@ -9,10 +9,10 @@
 #include <thread>
 #include <vector>
 
-#include "canonical/report_tail_lines.hpp"
 #include "driver/seminar.hpp"
 #include "testing/program_run.hpp"
 #include "testing/report_reading.hpp"
+#include "testing/report_tail_lines.hpp"
 
 namespace {
 
@@ -109,14 +109,14 @@ TEST_F(WholeReport, ShapeLinesAreTheSampleOrbitsAndAnglesAreWholeDegreeDraws) {
     ASSERT_EQ(r.faults, std::vector<std::string>{});
     for (int k = 0; k < ORBIT_COUNT; ++k) {
       SCOPED_TRACE("orbit " + std::to_string(k + 1));
-      const RoundTripOrbit& o = r.roundTrip[static_cast<std::size_t>(k)];
-      const PropagationVariant& v = r.propagation[static_cast<std::size_t>(k)];
+      const ElementLines& o = r.roundTrip[static_cast<std::size_t>(k)].elements;
+      const ElementLines& v = r.propagation[static_cast<std::size_t>(k)].elements;
       for (const auto* shape : {&o.a, &v.a}) EXPECT_EQ(shape->text, SAMPLE_ORBITS[k].a);
       for (const auto* shape : {&o.e, &v.e}) EXPECT_EQ(shape->text, SAMPLE_ORBITS[k].e);
       for (const auto* shape : {&o.i, &v.i}) EXPECT_EQ(shape->text, SAMPLE_ORBITS[k].i);
       for (const auto* angle : {&o.node, &o.perigee, &o.anomaly, &v.node, &v.perigee, &v.anomaly})
         ExpectWholeDegree(*angle, 6, "angle");
-      EXPECT_EQ(v.variant.units, k + 1);
+      EXPECT_EQ(r.propagation[static_cast<std::size_t>(k)].variant.units, k + 1);
     }
   }
 }
@@ -188,11 +188,12 @@ TEST(TwoRuns, TwentyMillisecondsApartDrawDifferentValues) {
 
   auto draws = [](const ReportReading& r) {
     std::string text;
-    for (const RoundTripOrbit& o : r.roundTrip)
-      text += o.node.text + " " + o.perigee.text + " " + o.anomaly.text + " ";
+    auto angles = [](const ElementLines& o) {
+      return o.node.text + " " + o.perigee.text + " " + o.anomaly.text + " ";
+    };
+    for (const RoundTripOrbit& o : r.roundTrip) text += angles(o.elements);
     for (const KeplerRow& row : r.kepler) text += row.e.text + " " + row.E.text + " ";
-    for (const PropagationVariant& v : r.propagation)
-      text += v.node.text + " " + v.perigee.text + " " + v.anomaly.text + " ";
+    for (const PropagationVariant& v : r.propagation) text += angles(v.elements);
     return text;
   };
   EXPECT_NE(draws(first.reading), draws(second.reading));

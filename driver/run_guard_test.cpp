@@ -6,60 +6,18 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
-#include <cfloat>
-#include <cmath>
 #include <string>
 
-#include "driver/extended.hpp"
+#include "testing/arithmetic_faults.hpp"
 #include "testing/program_run.hpp"
 #include "testing/runtime_error_checks.hpp"
 
 namespace {
 
-// volatile keeps every operation for run time. Each fault sits in a function of its own in
-// this file, so that the position of the message must name this file.
-volatile Real wideZero = 0, wideOne = 1, wideMinusOne = -1, wideBig = LDBL_MAX, wideTiny = LDBL_MIN;
-volatile Real wideResult;
-volatile double narrowZero = 0, narrowOne = 1, narrowMinusOne = -1, narrowBig = DBL_MAX,
-                narrowTiny = DBL_MIN;
-volatile double narrowResult;
-
-[[gnu::noinline]] void X87DivisionByZero() { wideResult = wideOne / wideZero; }
-[[gnu::noinline]] void X87Overflow() { wideResult = wideBig * wideBig; }
-[[gnu::noinline]] void X87ZeroByZero() { wideResult = wideZero / wideZero; }
-[[gnu::noinline]] void X87SquareRootOfMinusOne() { wideResult = std::sqrt(wideMinusOne); }
-[[gnu::noinline]] void SseDivisionByZero() { narrowResult = narrowOne / narrowZero; }
-[[gnu::noinline]] void SseOverflow() { narrowResult = narrowBig * narrowBig; }
-[[gnu::noinline]] void SseZeroByZero() { narrowResult = narrowZero / narrowZero; }
-[[gnu::noinline]] void SseSquareRootOfMinusOne() { narrowResult = std::sqrt(narrowMinusOne); }
-// The x87 store to a double overflows; no x87 instruction follows here, so the fault is still
-// pending when the function returns.
-[[gnu::noinline]] void X87NarrowingOverflow() { narrowResult = static_cast<double>(wideBig); }
-
-struct FaultCase {
-  const char* what;
-  void (*fault)();
-  int code;
-  bool inThisFile;  // the faulting instruction is here, not inside the maths library
-};
-
-const FaultCase FAULTS[] = {
-    {"x87 1/0", X87DivisionByZero, DIVISION_BY_ZERO_ERROR, true},
-    {"x87 overflow", X87Overflow, OVERFLOW_ERROR, true},
-    {"x87 0/0", X87ZeroByZero, INVALID_OPERATION_ERROR, true},
-    // An unoptimised build calls sqrtl, which faults inside the library.
-    {"x87 sqrt(-1)", X87SquareRootOfMinusOne, INVALID_OPERATION_ERROR, false},
-    {"SSE 1/0", SseDivisionByZero, DIVISION_BY_ZERO_ERROR, true},
-    {"SSE overflow", SseOverflow, OVERFLOW_ERROR, true},
-    {"SSE 0/0", SseZeroByZero, INVALID_OPERATION_ERROR, true},
-    {"SSE sqrt(-1)", SseSquareRootOfMinusOne, INVALID_OPERATION_ERROR, false},
-    {"x87 fault pending at the end", X87NarrowingOverflow, OVERFLOW_ERROR, true},
-};
-
 TEST(ArithmeticFault, StopsTheRunWithItsNumberAndPosition) {
   const std::string testProgram = TestProgramPath();
-  for (const FaultCase& c : FAULTS) {
-    SCOPED_TRACE(c.what);
+  for (const ArithmeticFaultCase& c : ARITHMETIC_FAULTS) {
+    SCOPED_TRACE(c.name);
     const ChildResult run = RunInChild([&] {
       InstallRunGuards();
       c.fault();
@@ -71,7 +29,7 @@ TEST(ArithmeticFault, StopsTheRunWithItsNumberAndPosition) {
     EXPECT_EQ(run.err, "");
     if (c.inThisFile) {
       const std::string line = SourceLineAt(testProgram, ErrorPosition(run.out));
-      EXPECT_NE(line.find("driver/run_guard_test.cpp:"), std::string::npos) << line;
+      EXPECT_NE(line.find("testing/arithmetic_faults.cpp:"), std::string::npos) << line;
     }
   }
 }
@@ -79,16 +37,23 @@ TEST(ArithmeticFault, StopsTheRunWithItsNumberAndPosition) {
 TEST(ArithmeticFault, UnderflowAndInexactDoNotStop) {
   const ChildResult run = RunInChild([] {
     InstallRunGuards();
-    wideResult = wideTiny * wideTiny;  // underflows to zero
-    wideResult = wideTiny / 3;         // a denormal
-    wideResult = wideOne / 3;
-    narrowResult = narrowTiny * narrowTiny;
-    narrowResult = narrowOne / 3;
-    narrowResult = static_cast<double>(wideTiny);  // the x87 store underflows
+    QuietArithmetic();
     DeliverPendingFaults();
   });
   EXPECT_EQ(run.exitCode, 0) << run.out;
   EXPECT_EQ(run.out, "");
+}
+
+// A runtime that starts the x87 unit at 53 bits would round every extended operation to
+// double's mantissa.
+TEST(ArithmeticPrecision, IsSetTo64BitsWhereverItStarted) {
+  const ChildResult run = RunInChild([] {
+    SetX87DoublePrecision();
+    if (KeepsTheSixtyFourthBit()) _exit(3);  // the start at 53 bits did not take
+    InstallRunGuards();
+    _exit(KeepsTheSixtyFourthBit() ? 0 : 1);
+  });
+  EXPECT_EQ(run.exitCode, 0);
 }
 
 // A SIGFPE that another process sends is no fault of the run's arithmetic: the run ends by

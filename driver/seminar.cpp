@@ -1,13 +1,12 @@
 #include "driver/seminar.hpp"
 
 #include <cstdio>
-#include <cstring>
 
 #include "canonical/canonical_section.hpp"
-#include "driver/platform.hpp"
 #include "driver/random.hpp"
 #include "driver/report.hpp"
 #include "driver/run_guard.hpp"
+#include "platform/platform.hpp"
 #include "sections/kepler_comparison.hpp"
 #include "sections/propagation.hpp"
 #include "sections/round_trip.hpp"
@@ -21,13 +20,27 @@ void Heading(const char* text) {
 
 void EmptyLine() { WriteLine(); }
 
-}  // namespace
+// "seminar: cannot create lect0101.txt: " and the system's words for `error`, on standard
+// error.
+void SayReportNotCreated(int error) {
+  char reason[200];
+  const std::size_t reasonLength = SystemErrorText(error, reason, sizeof reason);
+  char line[300];
+  const int length =
+      std::snprintf(line, sizeof line, "seminar: cannot create %s: %.*s%s", REPORT_NAME,
+                    static_cast<int>(reasonLength), reason, CONSOLE_LINE_END);
+  WriteToConsole(ConsoleStream::STANDARD_ERROR, line, static_cast<std::size_t>(length));
+}
 
-int RunSeminar() {
+// The guards of the run, and stand-ins for closed standard streams before any file is opened,
+// so that the report cannot take a closed stream's place.
+[[gnu::noinline]] void StartRun() {
   InstallRunGuards();
-  // Before any file is opened, so that the report cannot take a closed stream's place.
-  MakeStandardStreamsValid();
-  SeedRandom();
+  if (const int error = MakeStandardStreamsValid(); error != 0) RuntimeError(error, CALL_SITE);
+}
+
+// The run after the generator is seeded: the report, then the exit code.
+int WriteSeminar() {
   OpenReport(REPORT_NAME);
   Heading("  Seminar 1. Elliptic orbit");
   EmptyLine();
@@ -51,8 +64,22 @@ int RunSeminar() {
 
   // A run into the null device must not pass for a new report.
   if (const int error = ReportCreationError(); error != 0) {
-    std::fprintf(stderr, "seminar: cannot create %s: %s\n", REPORT_NAME, std::strerror(error));
+    SayReportNotCreated(error);
     return error;
   }
   return 0;
+}
+
+}  // namespace
+
+int RunSeminar() {
+  StartRun();
+  SeedRandom();
+  return WriteSeminar();
+}
+
+int RunSeminarWithSeed(std::uint64_t seed) {
+  StartRun();
+  SeedRandomWith(seed);
+  return WriteSeminar();
 }

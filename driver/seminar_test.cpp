@@ -1,5 +1,6 @@
-// The built program, run in a scratch folder. These checks hold for the skeleton as well as
-// for the full report: they look at the driver's own lines, not at the sections.
+// The built program, run in a scratch folder: its silence, its exit codes and messages, and
+// the driver's own lines of the report, the headings and the empty lines between the
+// sections (the sections' lines are the whole-report tests').
 #include "driver/seminar.hpp"
 
 #include <gtest/gtest.h>

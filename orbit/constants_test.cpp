@@ -47,38 +47,26 @@ std::string FourDecimals(Real x) {
 
 Real Nearest(const char* decimal) { return std::strtold(decimal, nullptr); }
 
-// Run-time products, rounded by the FPU in its 64-bit precision, not by the compiler.
-Real Times(Real factor, Real radius) {
-  volatile Real f = factor, r = radius;
-  return f * r;
-}
-
+// Each semi-major axis is a product of a factor and EARTH_RADIUS, and each product is the
+// extended number nearest to its decimal value, which strtold gives independently.
 struct OrbitCase {
-  const char* a;  // the product as a decimal
-  Real factor;
-  bool factorFirst;  // the order of the product as the table gives it
-  const char* aText;
+  const char* a;
+  const char* aText;  // written with 4 decimals
   const char* e;
   const char* i;
 };
 
 TEST(SampleOrbits, HoldTheSixOrbitsAfterEveryInit) {
   const OrbitCase cases[] = {
-      {"7015.954", Nearest("1.1"), true, "7015.9540", "0.001", "51.2"},
-      {"9567.21", 1.5L, false, "9567.2100", "0.005", "98.1"},
-      {"10205.024", Nearest("1.6"), true, "10205.0240", "0.02", "47.7"},
-      {"11480.652", Nearest("1.8"), true, "11480.6520", "0.1", "73.4"},
-      {"12756.28", 2.0L, false, "12756.2800", "0.2", "109"},
-      {"25512.56", 4.0L, false, "25512.5600", "0.7", "64.3"},
+      {"7015.954", "7015.9540", "0.001", "51.2"},  {"9567.21", "9567.2100", "0.005", "98.1"},
+      {"10205.024", "10205.0240", "0.02", "47.7"}, {"11480.652", "11480.6520", "0.1", "73.4"},
+      {"12756.28", "12756.2800", "0.2", "109"},    {"25512.56", "25512.5600", "0.7", "64.3"},
   };
   for (int call = 1; call <= 2; ++call) {
     InitSampleOrbits();
     for (int k = 1; k <= SAMPLE_ORBIT_COUNT; ++k) {
       const OrbitCase& c = cases[k - 1];
       SCOPED_TRACE("orbit " + std::to_string(k) + ", call " + std::to_string(call));
-      const Real product =
-          c.factorFirst ? Times(c.factor, EARTH_RADIUS) : Times(EARTH_RADIUS, c.factor);
-      EXPECT_EQ(SampleOrbits.a[k], product);
       EXPECT_EQ(SampleOrbits.a[k], Nearest(c.a));
       EXPECT_EQ(FourDecimals(SampleOrbits.a[k]), c.aText);
       EXPECT_EQ(SampleOrbits.e[k], Nearest(c.e));

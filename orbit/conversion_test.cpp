@@ -6,11 +6,14 @@
 #include <cmath>
 #include <cstdio>
 
+#include "driver/run_guard.hpp"
 #include "orbit/constants.hpp"
 #include "orbit/elements_to_state.hpp"
 #include "orbit/kepler.hpp"
-#include "orbit/quad_reference.hpp"
 #include "orbit/state_to_elements.hpp"
+#include "testing/program_run.hpp"
+#include "testing/quad_reference.hpp"
+#include "testing/runtime_error_checks.hpp"
 
 namespace {
 
@@ -46,15 +49,24 @@ Quad RelativeDifference(const Vec3& extended, const QuadVec3& reference) {
 }
 
 Quad RelativeDifference(const Vec3& second, const Vec3& first) {
-  return RelativeDifference(second, QuadVec3{first[1], first[2], first[3]});
+  return RelativeDifference(second, ToQuad(first));
+}
+
+// The reference state of the elements, with the program's MU and DEG_TO_RAD taken as exact.
+void ReferenceState(const Vec3& shape, const Vec3& angles, QuadVec3& position, QuadVec3& velocity) {
+  TwoBodyState(ElementsOf(shape, angles, DEG_TO_RAD), MU, position, velocity);
+}
+
+// The reference elements of a state, with the program's MU.
+QuadElements ReferenceElements(const Vec3& position, const Vec3& velocity) {
+  return TwoBodyElements(ToQuad(position), ToQuad(velocity), MU);
 }
 
 // An angle in degrees minus a reference in radians, in radians within -pi..pi.
 Quad AngleError(Quad degrees, Quad radians) {
-  const Quad pi = acosq(-1);  // no Q literals without GNU extensions
   Quad d = degrees / static_cast<Quad>(RAD_TO_DEG) - radians;
-  while (d > pi) d -= 2 * pi;
-  while (d < -pi) d += 2 * pi;
+  while (d > QUAD_PI) d -= 2 * QUAD_PI;
+  while (d < -QUAD_PI) d += 2 * QUAD_PI;
   return fabsq(d);
 }
 
@@ -79,7 +91,7 @@ TEST(ElementsToState, AgreesWithTheQuadReferenceToAFewLastPlaces) {
     ElementsToState(c.shape, c.angles, position, velocity);
     QuadVec3 refPosition;
     QuadVec3 refVelocity;
-    QuadElementsToState(c.shape, c.angles, refPosition, refVelocity);
+    ReferenceState(c.shape, c.angles, refPosition, refVelocity);
     const Quad positionError = RelativeDifference(position, refPosition);
     const Quad velocityError = RelativeDifference(velocity, refVelocity);
     EXPECT_LE(positionError, StateBound(c)) << c.shape[2] << " " << c.angles[3];
@@ -107,8 +119,7 @@ TEST(StateToElements, AgreesWithTheQuadReferenceToAFewLastPlaces) {
     Vec3 shape;
     Vec3 angles;
     StateToElements(position, velocity, shape, angles);
-    QuadElements ref;
-    QuadStateToElements(position, velocity, ref);
+    const QuadElements ref = ReferenceElements(position, velocity);
     const Quad errors[7] = {
         fabsq(shape[1] - ref.a) / (ref.a * ULP_OF_ONE),
         fabsq(shape[2] - ref.e) / ULP_OF_ONE,
@@ -147,6 +158,148 @@ TEST(StateToElements, RoundTripOfTheStateAgreesWithItself) {
   });
   Report("round-trip position difference, units of 2^-63 |r|", worstPosition);
   Report("round-trip velocity difference, units of 2^-63 |v|", worstVelocity);
+}
+
+// The edges of the conversions' domains, as their headers state them.
+
+Vec3 ToExtended(const QuadVec3& v) {
+  return Vec3{{static_cast<Real>(v.x), static_cast<Real>(v.y), static_cast<Real>(v.z)}};
+}
+
+// The reference state of some elements, rounded to extended, and the elements that
+// StateToElements gives for it: the routine alone, on as exact a state as an extended one is.
+struct FromReferenceState {
+  Vec3 position;
+  Vec3 velocity;
+  Vec3 shape;
+  Vec3 angles;
+  QuadVec3 referencePosition;
+};
+
+FromReferenceState ElementsOfTheReferenceState(const Vec3& shape, const Vec3& angles) {
+  FromReferenceState c;
+  QuadVec3 velocity;
+  ReferenceState(shape, angles, c.referencePosition, velocity);
+  c.position = ToExtended(c.referencePosition);
+  c.velocity = ToExtended(velocity);
+  StateToElements(c.position, c.velocity, c.shape, c.angles);
+  return c;
+}
+
+// The arctangent device of both conversions takes v - E within 90 degrees, which holds for
+// every M up to e = 2 sqrt(2)/3 = 0.94280904: just below, the bands of M where v - E comes
+// nearest to 90 degrees agree with the reference; just above, the true anomaly is off by 180
+// degrees there, the position is its mirror image through the centre, and M comes back off by
+// 180 degrees.
+TEST(Conversions, HoldUpToEccentricity2Sqrt2Over3AndTurnTheAnomalyOverAbove) {
+  const Real below = 0.942809L;
+  const Real above = 0.9428091L;
+  for (int n = 0; n <= 100; ++n) {
+    for (Real M : {6.75L + n * 0.001L, 353.15L + n * 0.001L}) {  // the bands, and beyond them
+      for (Real e : {below, above}) {
+        const Vec3 shape{{10000, e, 60}};
+        const Vec3 angles{{20, 30, M}};
+        Vec3 position;
+        Vec3 velocity;
+        ElementsToState(shape, angles, position, velocity);
+        const FromReferenceState back = ElementsOfTheReferenceState(shape, angles);
+        const QuadVec3& refPosition = back.referencePosition;
+        // 6.79 to 6.81 degrees from the perigee, on either side, at e = 0.9428091.
+        const Real fromPerigee = M < 180 ? M : 360 - M;
+        const bool turnedOver = e == above && fromPerigee > 6.7915L && fromPerigee < 6.8145L;
+        const QuadVec3 expected =
+            turnedOver ? QuadVec3{-refPosition.x, -refPosition.y, -refPosition.z} : refPosition;
+        EXPECT_LE(RelativeDifference(position, expected), 400) << e << " " << M;
+        const Real expectedM = FoldDegrees(turnedOver ? M + 180 : M);
+        EXPECT_NEAR(static_cast<double>(back.angles[3] - expectedM), 0, 1e-9) << e << " " << M;
+      }
+    }
+  }
+}
+
+// An exactly circular state, radius MU/4 km at 2 km/s along z: v^2 = MU/r and the Laplace
+// vector are exactly 0 in extended arithmetic too. An exactly equatorial one: z and vz exactly
+// 0, from ElementsToState with i = 0. Either gives 0/0 for the angles.
+TEST(StateToElements, GivesNaNForAnExactlyCircularOrEquatorialStateAndStopsARun) {
+  Vec3 equatorialPosition;
+  Vec3 equatorialVelocity;
+  ElementsToState(Vec3{{11480.652L, 0.1L, 0}}, Vec3{{30, 40, 200}}, equatorialPosition,
+                  equatorialVelocity);
+  const struct {
+    const char* name;
+    Vec3 position;
+    Vec3 velocity;
+  } cases[] = {{"circular", Vec3{{MU / 4, 0, 0}}, Vec3{{0, 0, 2}}},
+               {"equatorial", equatorialPosition, equatorialVelocity}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Vec3 shape;
+    Vec3 angles;
+    StateToElements(c.position, c.velocity, shape, angles);
+    EXPECT_TRUE(std::isnan(angles[3])) << angles[3];
+    const ChildResult run = RunInChild([&] {
+      InstallRunGuards();
+      Vec3 trappedShape;
+      Vec3 trappedAngles;
+      StateToElements(c.position, c.velocity, trappedShape, trappedAngles);
+      DeliverPendingFaults();
+    });
+    EXPECT_EQ(run.exitCode, INVALID_OPERATION_ERROR);
+    EXPECT_TRUE(IsRuntimeErrorLine(run.out, INVALID_OPERATION_ERROR)) << run.out;
+  }
+}
+
+// Towards 0 and 180 degrees the inclination loses accuracy from the rounding of cos i, to
+// about 1e-19 / sin^2 i relative; within about 2e-8 degrees it comes back as 0, 180 included.
+TEST(StateToElements, LosesTheInclinationTowardsTheEquatorAndGivesZeroWithin2e8Degrees) {
+  struct InclinationCase {
+    Real i;
+    Quad lossAtLeast;  // the smallest worst relative error: the loss shows
+  };
+  const InclinationCase cases[] = {{0.001L, 1e-12}, {0.1L, 0}, {179.9L, 0}, {179.999L, 1e-12}};
+  for (const InclinationCase& c : cases) {
+    const Quad sinI = sinq(static_cast<Quad>(c.i) * static_cast<Quad>(DEG_TO_RAD));
+    Quad worst = 0;
+    for (int node = 7; node < 360; node += 45)
+      for (int M = 0; M < 360; M += 10) {
+        const Vec3 shape{{10000, 0.1L, c.i}};
+        const Vec3 angles{{static_cast<Real>(node), 30, static_cast<Real>(M)}};
+        const FromReferenceState back = ElementsOfTheReferenceState(shape, angles);
+        const QuadElements ref = ReferenceElements(back.position, back.velocity);
+        const Quad fromPlane = ref.i < QUAD_PI / 2 ? ref.i : QUAD_PI - ref.i;
+        worst = std::max(worst, AngleError(back.shape[3], ref.i) / fromPlane);
+      }
+    std::printf("  i = %Lg degrees: worst relative error %.2e, times sin^2 i %.2e\n", c.i,
+                static_cast<double>(worst), static_cast<double>(worst * sinI * sinI));
+    EXPECT_LE(worst, 1e-19 / (sinI * sinI)) << c.i;
+    EXPECT_GE(worst, c.lossAtLeast) << c.i;
+  }
+
+  const struct {
+    Real i;
+    bool zero;
+  } nearPlane[] = {{5e-9L, true}, {180 - 5e-9L, true}, {2e-8L, false}, {180 - 2e-8L, false}};
+  for (const auto& c : nearPlane)
+    for (int M = 0; M < 360; M += 10) {
+      const Vec3 shape{{10000, 0.1L, c.i}};
+      const Vec3 angles{{7, 30, static_cast<Real>(M)}};
+      const Real i = ElementsOfTheReferenceState(shape, angles).shape[3];
+      EXPECT_EQ(i == 0, c.zero) << c.i << " " << M << ": " << i;
+    }
+
+  // 180 itself: the elements returned are those of another orbit.
+  const Vec3 retrograde{{10000, 0.1L, 180}};
+  Vec3 position;
+  Vec3 velocity;
+  ElementsToState(retrograde, Vec3{{20, 30, 40}}, position, velocity);
+  Vec3 shapeBack;
+  Vec3 anglesBack;
+  StateToElements(position, velocity, shapeBack, anglesBack);
+  EXPECT_EQ(shapeBack[3], 0);
+  Vec3 positionBack;
+  Vec3 velocityBack;
+  ElementsToState(shapeBack, anglesBack, positionBack, velocityBack);
+  EXPECT_GT(RelativeDifference(positionBack, position), 1e15);  // 1e15 units: 1e-4 of |r|
 }
 
 // Edge cases where the formulas give exact values or exact relations.
@@ -298,7 +451,7 @@ class ArcTan2Quadrants : public testing::TestWithParam<ArcTan2Case> {};
 
 TEST_P(ArcTan2Quadrants, GiveTheirAngle) {
   const ArcTan2Case& c = GetParam();
-  const Quad expected = static_cast<Quad>(c.turnsOfPi) * acosq(-1);
+  const Quad expected = static_cast<Quad>(c.turnsOfPi) * QUAD_PI;
   EXPECT_LE(fabsq(ArcTan2(c.y, c.x) - expected), 2 * LastPlace(expected)) << c.y << " " << c.x;
 }
 
@@ -321,9 +474,8 @@ TEST(ArcTan2, AxisValuesAreTheStoredConstants) {
 
 TEST(StateToElementsConstants, PatternsAreTheNearestExtendedNumbers) {
   EXPECT_EQ(MIN_SIN_INCL, 1e-11L);
-  const Quad pi = acosq(-1);
-  EXPECT_LE(fabsq(PI - pi), LastPlace(pi) / 2);
-  EXPECT_LE(fabsq(HALF_PI - pi / 2), LastPlace(pi / 2) / 2);
+  EXPECT_LE(fabsq(PI - QUAD_PI), LastPlace(QUAD_PI) / 2);
+  EXPECT_LE(fabsq(HALF_PI - QUAD_PI / 2), LastPlace(QUAD_PI / 2) / 2);
 }
 
 TEST(FoldDegrees, BringsAnglesIntoTheClosedHalfTurns) {

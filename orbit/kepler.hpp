@@ -1,4 +1,9 @@
 // Mean motion and the two solvers of Kepler's equation E - e sin E = M.
+//
+// The domains that the headers of the orbit core state (here, elements_to_state.hpp,
+// state_to_elements.hpp) are measured against the quad-precision reference of the tests.
+// The report stays well inside them: e at most 0.94 in the second section and 0.7 in the
+// sample orbits that the first and third convert, inclinations 47.7 to 109 degrees.
 #pragma once
 
 #include <cstdint>
@@ -23,8 +28,18 @@ Real MeanMotion(Real a);
 // SolveKeplerSimple: given the eccentricity e (0 <= e < 1) and the mean anomaly M (rad, any
 // value, not reduced), returns the eccentric anomaly E (rad, near M) by fixed-point iteration
 // E1 = M + e sin E; sets SimpleIterCount.
+// Domain: it converges for every e < 1, but by a factor of only e |cos E| per update, so from
+// e = 0.88 (none at 0.87) near M = 0 and M = pi the 241 updates end before the tolerance: the
+// counter reads 242 and E is still off by up to 7e-14 degrees at e = 0.88, 2e-11 at 0.90,
+// 7e-7 at 0.94 and 0.2 at 0.99.
 Real SolveKeplerSimple(Real e, Real M);
 
 // SolveKeplerNewton: the same by Newton's method, E1 = E - (E - e sin E - M) / (1 - e cos E);
 // sets NewtonIterCount.
+// Domain: 0 <= e <= 0.99355, where it ends, in at most 13 counts, within 1.6 units in the last
+// place of the root times 1 / (1 - e cos E), the factor by which Kepler's equation passes on
+// the rounding of M (3 units at e = 0.7, 15 at 0.94 near the perigee). From e = 0.99356 the
+// start M + e sin M sends some M within a few degrees of a whole turn (3.1 to 3.7 degrees at
+// e = 0.9936) into a cycle that runs to the cap: the counter reads 242 and E comes back
+// anywhere, up to 7e60 rad measured.
 Real SolveKeplerNewton(Real e, Real M);

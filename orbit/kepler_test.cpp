@@ -3,26 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "orbit/constants.hpp"
-#include "orbit/quad_reference.hpp"
+#include "testing/quad_reference.hpp"
 #include "trig/trig.hpp"
 
 namespace {
-
-// The root of E - e sin E = M by Newton's method in quad precision.
-Quad QuadKeplerRoot(Quad e, Quad M) {
-  Quad E = M;
-  for (int step = 0; step < 60; ++step) {
-    const Quad next = E - (E - e * sinq(E) - M) / (1 - e * cosq(E));
-    if (next == E) break;
-    E = next;
-  }
-  return E;
-}
-
-const Quad PI_Q = acosq(-1);
 
 struct SolverCase {
   const char* name;
@@ -46,7 +35,7 @@ class KeplerSolvers : public testing::TestWithParam<SolverCase> {};
 
 TEST_P(KeplerSolvers, FindTheRootWithTheirCounts) {
   const SolverCase& c = GetParam();
-  const Quad root = QuadKeplerRoot(c.e, c.M);
+  const Quad root = KeplerRoot(c.e, c.M);
   const Real simple = SolveKeplerSimple(c.e, c.M);
   const Real newton = SolveKeplerNewton(c.e, c.M);
   if (c.simpleCount != 0) {
@@ -168,15 +157,57 @@ TEST(KeplerSolvers, DoNotReduceTheAnomaly) {
   const Real M = 46500.25L;
   const Real E = SolveKeplerNewton(0.2L, M);
   EXPECT_NEAR(static_cast<double>(E - M), 0, 0.21);
-  EXPECT_LE(fabsq(E - QuadKeplerRoot(0.2L, M)), 1e-14L);  // last places of 46500
+  EXPECT_LE(fabsq(E - KeplerRoot(0.2L, M)), 1e-14L);  // last places of 46500
+}
+
+// The edges of the solvers' domains, as their header states them.
+
+// Newton's start M + e sin M stays in the basin of the root up to e = 0.99355; from 0.99356
+// some M a few degrees from a whole turn cycle to the cap (3.1 to 3.7 degrees at e = 0.9936).
+TEST(SolveKeplerNewton, ConvergesUpToEccentricity099355AndCyclesToTheCapAbove) {
+  int capped = 0;
+  Quad farthest = 0;
+  for (int n = 0; n <= 1700; ++n) {
+    const Real M = 0.05L + n * 1e-5L;  // rad, 2.86 to 3.84 degrees
+    const Real E = SolveKeplerNewton(0.99355L, M);
+    ASSERT_LE(NewtonIterCount, 13) << M;
+    // Within 1.6 last places of the root, times the equation's own amplification.
+    const Quad root = KeplerRoot(0.99355L, M);
+    ASSERT_LE(fabsq(E - root) * (1 - 0.99355L * cosq(root)), 1.6 * LastPlace(root)) << M;
+    const Real beyond = SolveKeplerNewton(0.9936L, M);
+    if (NewtonIterCount == 242) {
+      ++capped;
+      farthest = std::max(farthest, fabsq(beyond - KeplerRoot(0.9936L, M)));
+    }
+  }
+  std::printf("  e = 0.9936: %d of 1701 solves cycle to the cap, up to %.2e rad off\n", capped,
+              static_cast<double>(farthest));
+  EXPECT_GT(capped, 0);
+  EXPECT_GT(farthest, 1);
+}
+
+// Simple iteration converges for every e < 1, by a factor of e |cos E| per update: from
+// e = 0.88 its 241 updates no longer reach the tolerance near M = 0 and M = pi.
+TEST(SolveKeplerSimple, RunsToItsCapFromEccentricity088) {
+  const struct {
+    Real e;
+    bool reachesCap;
+  } cases[] = {{0.87L, false}, {0.88L, true}};
+  for (const auto& c : cases) {
+    int capped = 0;
+    for (int n = 0; n < 7200; ++n) {
+      SolveKeplerSimple(c.e, n * 0.05L * DEG_TO_RAD);
+      capped += SimpleIterCount == 242 ? 1 : 0;
+    }
+    EXPECT_EQ(capped > 0, c.reachesCap) << c.e << ": " << capped << " capped";
+  }
 }
 
 TEST(MeanMotion, AgreesWithTheQuadValue) {
   InitSampleOrbits();
   const Real axes[] = {EARTH_RADIUS, SampleOrbits.a[1], SampleOrbits.a[6], 42164.0L};
   for (Real a : axes) {
-    const Quad aq = a;
-    const Quad reference = sqrtq(static_cast<Quad>(MU) / (aq * aq * aq)) * 86400 / (2 * PI_Q);
+    const Quad reference = RevolutionsPerDay(a, MU);
     EXPECT_LE(fabsq(MeanMotion(a) - reference) / reference, 4 * LastPlace(1)) << a;
   }
   EXPECT_NEAR(static_cast<double>(MeanMotion(EARTH_RADIUS)), 17.04, 0.005);
@@ -184,10 +215,11 @@ TEST(MeanMotion, AgreesWithTheQuadValue) {
 }
 
 TEST(KeplerConstants, PatternsStandForTheirValues) {
-  // The stored tolerance is one unit above the extended number nearest to 1e-15 (the pattern
-  // of the original program); 1e-15L would be a different constant.
+  // The tolerance is built from its bit pattern, one unit in the last place above the extended
+  // number nearest to 1e-15: an update that moves E by exactly the stored value ends a solve
+  // that 1e-15L would continue.
   EXPECT_EQ(KEPLER_TOLERANCE, std::nextafter(1e-15L, 1.0L));
-  const Quad revPerDay = 86400 / (2 * PI_Q);
+  const Quad revPerDay = 86400 / (2 * QUAD_PI);
   EXPECT_LE(fabsq(RADS_TO_REV_PER_DAY - revPerDay), LastPlace(revPerDay) / 2);
   EXPECT_EQ(KEPLER_MAX_UPDATES, 241);
 }

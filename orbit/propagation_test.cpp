@@ -4,7 +4,7 @@
 
 #include "orbit/constants.hpp"
 #include "orbit/kepler.hpp"
-#include "orbit/quad_reference.hpp"
+#include "testing/quad_reference.hpp"
 
 namespace {
 
@@ -38,9 +38,7 @@ TEST_F(PropagateElementsTest, OneDayOfTheLowestOrbitAddsAbout5318Degrees) {
   EXPECT_EQ(anglesOut[1], angles[1]);
   EXPECT_EQ(anglesOut[2], angles[2]);
   // n (rev/day) times 360 degrees, in quad precision.
-  const Quad a = shape[1];
-  const Quad revPerDay = sqrtq(static_cast<Quad>(MU) / (a * a * a)) * 86400 / (2 * acosq(-1));
-  const Quad expected = revPerDay * 360 + 253;
+  const Quad expected = RevolutionsPerDay(shape[1], MU) * 360 + 253;
   EXPECT_LE(fabsq(anglesOut[3] - expected), 4 * LastPlace(expected));
   EXPECT_NEAR(static_cast<double>(anglesOut[3] - angles[3]), 5318.3, 0.05);
 }

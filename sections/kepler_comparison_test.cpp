@@ -2,12 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <vector>
 
 #include "driver/random.hpp"
 #include "orbit/constants.hpp"
 #include "orbit/kepler.hpp"
+#include "testing/printed_reference.hpp"
+#include "testing/quad_reference.hpp"
 #include "testing/report_capture.hpp"
+#include "testing/report_reading.hpp"
 #include "trig/trig.hpp"
 
 namespace {
@@ -19,39 +25,85 @@ const char* const HEADER_1 =
 const char* const HEADER_2 =
     "  n      e         E     i                    dE     i                    dE";
 
-TEST(KeplerComparisonSection, WritesItsHeaderAndTwentyFiveRowsFromFiftyDraws) {
-  SeedRandomWith(SEED);
-  bool complete = false;
-  const auto lines = CaptureReport([] { KeplerComparisonSection(); }, complete);
-  EXPECT_TRUE(complete);
-  ASSERT_EQ(lines.size(), 27u);
-  EXPECT_EQ(lines[0], HEADER_1);
-  EXPECT_EQ(lines[1], HEADER_2);
+// Where Newton's method ends: within two last places of E (2^-60 rad below 2 pi) of the root.
+const Quad NEWTON_MARGIN = 2 * ldexpq(1, -60) * 180 / QUAD_PI;  // degrees
 
-  const unsigned nextAfterSection = RandomInt(360);
-  SeedRandomWith(SEED);
-  for (int k = 1; k <= 25; ++k) {
-    // The eccentricity first, then the angle.
-    Real e;
-    if (k <= 8)
-      e = RandomInt(11) * 0.001L;
-    else if (k <= 16)
-      e = RandomInt(11) * 0.01L;
-    else
-      e = RandomInt(95) * 0.01L;
-    const Real Et = RandomInt(360) * DEG_TO_RAD;
-    const Real M = Et - e * Sin(Et);
-    const Real Es = SolveKeplerSimple(e, M);
-    const Real En = SolveKeplerNewton(e, M);
-    const std::string expected =
-        Field(std::to_string(k), 3) + Field(e, 7, 3) + Field(RAD_TO_DEG * Et, 10, 4) +
-        Field(std::to_string(SimpleIterCount), 6) + Field((Es - Et) * RAD_TO_DEG, 22, 16) +
-        Field(std::to_string(NewtonIterCount), 6) + Field((En - Et) * RAD_TO_DEG, 22, 16);
-    const std::string& line = lines[static_cast<std::size_t>(k) + 1];
-    EXPECT_EQ(line, expected) << "row " << k;
-    EXPECT_EQ(line.size(), 76u);
+// Simple iteration in quad precision: `updates` updates E1 = M + e sin E from the start
+// M + e sin M, each one's change in `changes`. The extended iteration stays within its own
+// rounding of this, some 2^-60 / (1 - e) rad near a whole turn.
+Quad QuadSimpleIteration(Quad e, Quad M, int updates, std::vector<Quad>& changes) {
+  Quad E = M + e * sinq(M);
+  for (int n = 0; n < updates; ++n) {
+    const Quad next = M + e * sinq(E);
+    changes.push_back(fabsq(next - E));
+    E = next;
   }
-  EXPECT_EQ(RandomInt(360), nextAfterSection);
+  return E;
+}
+
+// Each row's draws in their order, the eccentricity first, and its errors and counts those of
+// the two methods in quad precision on the case the row was built from: Newton's against the
+// root, simple iteration's against its own updates. The seeds 17
+// and 21 each draw a row that runs simple iteration to its cap.
+TEST(KeplerComparisonSection, WritesItsHeaderAndTwentyFiveRowsFromFiftyDraws) {
+  Agreement agreement;
+  Quad worstNewton = 0;
+  int capped = 0;
+  for (std::uint64_t seed : {SEED, std::uint64_t{17}, std::uint64_t{21}}) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    SeedRandomWith(seed);
+    const std::string text = CaptureReportText(KeplerComparisonSection);
+    const ReportReading reading = ReadSection(NumericSection::KEPLER, text);
+    ASSERT_EQ(reading.faults, std::vector<std::string>{});
+    EXPECT_EQ(reading.lines[0], HEADER_1);
+    EXPECT_EQ(reading.lines[1], HEADER_2);
+
+    const unsigned nextAfterSection = RandomInt(360);
+    SeedRandomWith(seed);
+    for (int k = 1; k <= KEPLER_ROWS; ++k) {
+      SCOPED_TRACE("row " + std::to_string(k));
+      const KeplerRow& row = reading.kepler[static_cast<std::size_t>(k - 1)];
+      EXPECT_EQ(row.row.units, k);
+      // e in thousandths: steps of 0.001 up to 0.010, of 0.01 up to 0.10, of 0.01 up to 0.94.
+      const unsigned steps = RandomInt(k <= 16 ? 11 : 95);
+      const int thousandths = k <= 8 ? 1 : 10;
+      EXPECT_EQ(row.e.units, std::int64_t{steps} * thousandths);
+      const unsigned degrees = RandomInt(360);
+      EXPECT_EQ(row.E.units, std::int64_t{degrees} * 10000);
+
+      // The case as the row states it: M = E - e sin E for the extended e and E.
+      const Real e = static_cast<Real>(steps) * (k <= 8 ? 0.001L : 0.01L);
+      const Real Et = static_cast<Real>(degrees) * DEG_TO_RAD;
+      const Real M = Et - e * Sin(Et);
+      const Quad root = KeplerRoot(e, M);
+      const Quad error = (root - Et) * 180 / QUAD_PI;  // degrees
+      ExpectPrinted(row.dEn, error, NEWTON_MARGIN, "Newton", agreement);
+      worstNewton = std::max(worstNewton, fabsq(ValueOf(row.dEn) - error));
+
+      // Simple iteration: the error that its printed count of updates leaves, and a count
+      // that ends where an update first moves E by no more than the tolerance, or at the cap.
+      const int count = static_cast<int>(row.simpleCount.units);
+      ASSERT_GE(count, 2);  // the start and at least one update
+      ASSERT_LE(count, 242);
+      capped += count == 242 ? 1 : 0;
+      std::vector<Quad> changes;
+      const Quad simple = QuadSimpleIteration(e, M, count - 1, changes);
+      const Quad simpleMargin = ldexpq(1, -60) / (1 - static_cast<Quad>(e)) * 180 / QUAD_PI;
+      ExpectPrinted(row.dEs, (simple - Et) * 180 / QUAD_PI, simpleMargin, "simple iteration",
+                    agreement);
+      const Quad tolerance = KEPLER_TOLERANCE;
+      if (count < 242) {
+        EXPECT_LE(changes.back(), tolerance * (1 + 1e-6)) << count;
+      }
+      if (count > 2) {
+        EXPECT_GT(changes[changes.size() - 2], tolerance * (1 - 1e-6)) << count;
+      }
+    }
+    EXPECT_EQ(RandomInt(360), nextAfterSection);
+  }
+  EXPECT_EQ(capped, 2);
+  std::printf("  largest printed Newton error minus the reference: %.3g degrees\n",
+              static_cast<double>(worstNewton));
 }
 
 struct RowCase {

@@ -17,16 +17,10 @@ constexpr Real SECONDS_PER_DAY = 86400;
 
 }  // namespace
 
-void WriteVariantShapeLines(Real a, Real e, Real i) {
-  WriteElementLine(" a=", a, 18, 6, "  km");
-  WriteElementLine(" e=", e, 18, 6, "");
-  WriteElementLine(" i=", i, 18, 6, "  degree");
-}
+void WriteVariantShapeLines(Real a, Real e, Real i) { WriteShapeElementLines(" ", a, e, i); }
 
 void WriteVariantAngleLines(Real Omega, Real omega, Real M) {
-  WriteElementLine(" O=", Omega, 18, 6, "  degree ascending node");
-  WriteElementLine(" o=", omega, 18, 6, "  degree argument of perigei");
-  WriteElementLine(" M=", M, 18, 6, "  degree mean anomaly");
+  WriteAngleElementLines(" ", Omega, omega, M);
 }
 
 void WriteDeltaTable() {
@@ -100,7 +94,7 @@ void PropagationSection() {
     WriteLine();
     WriteVariantShapeLines(shape[1], shape[2], shape[3]);
     WriteVariantAngleLines(angles[1], angles[2], angles[3]);
-    WriteElementLine(" n=", MeanMotion(shape[1]), 24, 12, "  rev./day");
+    WriteElementLine(" ", "n=", MeanMotion(shape[1]), 24, 12, "  rev./day");
 
     FillPositionDeltas(shape, angles);
     WriteDeltaTable();

@@ -6,11 +6,10 @@
 
 #include "driver/random.hpp"
 #include "orbit/constants.hpp"
-#include "orbit/elements_to_state.hpp"
-#include "orbit/kepler.hpp"
-#include "orbit/propagation.hpp"
-#include "orbit/state_to_elements.hpp"
+#include "sections/round_trip.hpp"
+#include "testing/printed_reference.hpp"
 #include "testing/report_capture.hpp"
+#include "testing/report_reading.hpp"
 
 namespace {
 
@@ -19,64 +18,27 @@ constexpr std::uint64_t SEED = 1618;
 const char* const DELTA_HEADER =
     "   day                dx  km                dy  km                dz  km";
 
-// The position difference after the trip forward by `days` and back, step by step.
-Vec3 TripDelta(const Vec3& shape, const Vec3& angles, Real days) {
-  Vec3 P0;
-  Vec3 V0;
-  ElementsToState(shape, angles, P0, V0);
-  const Real dt = days * 86400;
-  Vec3 forwardShape;
-  Vec3 forwardAngles;
-  PropagateElements(0, shape, angles, 0 + dt, forwardShape, forwardAngles);
-  Vec3 P1;
-  Vec3 V1;
-  ElementsToState(forwardShape, forwardAngles, P1, V1);
-  Vec3 backShape;
-  Vec3 backAngles;
-  StateToElements(P1, V1, backShape, backAngles);
-  PropagateElements(0 + dt, backShape, backAngles, (0 + dt) - dt, backShape, backAngles);
-  Vec3 P2;
-  Vec3 V2;
-  ElementsToState(backShape, backAngles, P2, V2);
-  return Vec3{{P2[1] - P0[1], P2[2] - P0[2], P2[3] - P0[3]}};
-}
-
+// Each variant's draws in the order node, perigee, mean anomaly, its mean motion that of its
+// semi-major axis, and its deltas within what any drawable case gives.
 TEST(PropagationSection, WritesSixteenLinesPerVariantFromItsEighteenDraws) {
   SeedRandomWith(SEED);
-  bool complete = false;
-  const auto lines = CaptureReport([] { PropagationSection(); }, complete);
-  EXPECT_TRUE(complete);
-  ASSERT_EQ(lines.size(), 96u);
+  const ReportReading reading =
+      ReadSection(NumericSection::PROPAGATION, CaptureReportText(PropagationSection));
+  ASSERT_EQ(reading.faults, std::vector<std::string>{});
 
   const unsigned nextAfterSection = RandomInt(360);
   SeedRandomWith(SEED);
   InitSampleOrbits();
-  const char* const days[7] = {"   0.0", "   1.0", "  10.0", "  20.0",
-                               "  50.0", " 100.0", " 500.0"};
+  const char* const days[DAY_OFFSET_COUNT] = {"0.0",  "1.0",   "10.0", "20.0",
+                                              "50.0", "100.0", "500.0"};
+  Agreement agreement;
   for (int k = 1; k <= SAMPLE_ORBIT_COUNT; ++k) {
-    const Vec3 shape{{SampleOrbits.a[k], SampleOrbits.e[k], SampleOrbits.i[k]}};
-    Vec3 angles;
-    for (int j = 1; j <= 3; ++j) angles[j] = RandomInt(360);
-
-    const std::size_t first = static_cast<std::size_t>(k - 1) * 16;
-    std::vector<std::string> expected = {
-        " variant" + Field(std::to_string(k), 4),
-        " a=" + Field(shape[1], 18, 6) + "  km",
-        " e=" + Field(shape[2], 18, 6),
-        " i=" + Field(shape[3], 18, 6) + "  degree",
-        " O=" + Field(angles[1], 18, 6) + "  degree ascending node",
-        " o=" + Field(angles[2], 18, 6) + "  degree argument of perigei",
-        " M=" + Field(angles[3], 18, 6) + "  degree mean anomaly",
-        " n=" + Field(MeanMotion(shape[1]), 24, 12) + "  rev./day",
-        DELTA_HEADER,
-    };
-    for (int j = 1; j <= 7; ++j) {
-      const Vec3 delta = TripDelta(shape, angles, DayOffsets[static_cast<std::size_t>(j)]);
-      expected.push_back(days[j - 1] + Field(delta[1], 22, 16) + Field(delta[2], 22, 16) +
-                         Field(delta[3], 22, 16));
-    }
-    for (std::size_t n = 0; n < 16; ++n)
-      EXPECT_EQ(lines[first + n], expected[n]) << "variant " << k << ", line " << n + 1;
+    const std::string variant = "variant " + std::to_string(k);
+    const PropagationVariant& printed = reading.propagation[static_cast<std::size_t>(k - 1)];
+    EXPECT_EQ(printed.variant.units, k);
+    ExpectDrawnSampleOrbit(printed.elements, k, variant, agreement);
+    for (std::size_t j = 0; j < DAY_OFFSET_COUNT; ++j) EXPECT_EQ(printed.day[j].text, days[j]);
+    ExpectPropagationDeltas(printed, variant);
   }
   EXPECT_EQ(RandomInt(360), nextAfterSection);
 }
@@ -109,20 +71,18 @@ TEST(WriteDeltaTable, WritesTheTableAsItStands) {
   EXPECT_EQ(lines[7], " 500.0    0.0000000001234568   -0.0000000000987654    0.0000000000000000");
 }
 
-TEST(FillPositionDeltas, DayZeroIsOnePassThereAndBack) {
+// With no time to travel, the trip is one pass to a state, to elements and back to a state,
+// the same as the first section's: the same difference, to the bit.
+TEST(FillPositionDeltas, DayZeroIsTheRoundTripOfTheFirstSection) {
   InitSampleOrbits();
   const Vec3 shape{{SampleOrbits.a[4], SampleOrbits.e[4], SampleOrbits.i[4]}};
   const Vec3 angles{{230, 41, 253}};
   FillPositionDeltas(shape, angles);
   Vec3 P1;
   Vec3 V1;
-  ElementsToState(shape, angles, P1, V1);
-  Vec3 shapeBack;
-  Vec3 anglesBack;
-  StateToElements(P1, V1, shapeBack, anglesBack);
   Vec3 P2;
   Vec3 V2;
-  ElementsToState(shapeBack, anglesBack, P2, V2);
+  RoundTripStates(shape, angles, P1, V1, P2, V2);
   for (int j = 1; j <= 3; ++j) EXPECT_EQ(PositionDeltas[1][j], P2[j] - P1[j]) << j;
   // Longer trips keep only the rounding of the grown anomaly.
   for (std::size_t n = 2; n <= 7; ++n)

@@ -26,16 +26,10 @@ void WriteStateLine(const char* label, Real value, const char* unit, Real differ
 
 }  // namespace
 
-void WriteShapeLines(Real a, Real e, Real i) {
-  WriteElementLine("a=", a, 18, 6, "  km");
-  WriteElementLine("e=", e, 18, 6, "");
-  WriteElementLine("i=", i, 18, 6, "  degree");
-}
+void WriteShapeLines(Real a, Real e, Real i) { WriteShapeElementLines("", a, e, i); }
 
 void WriteAngleLines(Real Omega, Real omega, Real M) {
-  WriteElementLine("O=", Omega, 18, 6, "  degree ascending node");
-  WriteElementLine("o=", omega, 18, 6, "  degree argument of perigei");
-  WriteElementLine("M=", M, 18, 6, "  degree mean anomaly");
+  WriteAngleElementLines("", Omega, omega, M);
 }
 
 void WritePositionLine(Real first, Real second) {
@@ -67,7 +61,7 @@ void RoundTripSection() {
 
     WriteShapeLines(shape[1], shape[2], shape[3]);
     WriteAngleLines(angles[1], angles[2], angles[3]);
-    WriteElementLine("n=", MeanMotion(shape[1]), 18, 6, "  rev./day");
+    WriteElementLine("", "n=", MeanMotion(shape[1]), 18, 6, "  rev./day");
 
     Vec3 P1;
     Vec3 V1;

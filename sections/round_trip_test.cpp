@@ -4,63 +4,33 @@
 
 #include "driver/random.hpp"
 #include "orbit/constants.hpp"
-#include "orbit/elements_to_state.hpp"
-#include "orbit/kepler.hpp"
-#include "orbit/state_to_elements.hpp"
+#include "testing/printed_reference.hpp"
 #include "testing/report_capture.hpp"
+#include "testing/report_reading.hpp"
 
 namespace {
 
 constexpr std::uint64_t SEED = 4711;
 
+// The section's lines in their columns, each orbit's draws in the order node, perigee, mean
+// anomaly, and its numbers those of the two-body problem of the elements printed.
 TEST(RoundTripSection, WritesThirteenLinesPerOrbitFromItsEighteenDraws) {
   SeedRandomWith(SEED);
-  bool complete = false;
-  const auto lines = CaptureReport([] { RoundTripSection(); }, complete);
-  EXPECT_TRUE(complete);
-  ASSERT_EQ(lines.size(), 78u);
+  const ReportReading reading =
+      ReadSection(NumericSection::ROUND_TRIP, CaptureReportText(RoundTripSection));
+  ASSERT_EQ(reading.faults, std::vector<std::string>{});
 
-  // The same draws, in the order node, perigee, mean anomaly of each orbit, and the next
-  // draw belongs to whoever comes after the section.
+  // The same draws again; the next one belongs to whoever comes after the section.
   const unsigned nextAfterSection = RandomInt(360);
   SeedRandomWith(SEED);
   InitSampleOrbits();
+  Agreement agreement;
   for (int k = 1; k <= SAMPLE_ORBIT_COUNT; ++k) {
-    const Vec3 shape{{SampleOrbits.a[k], SampleOrbits.e[k], SampleOrbits.i[k]}};
-    Vec3 angles;
-    for (int j = 1; j <= 3; ++j) angles[j] = RandomInt(360);
-
-    Vec3 P1;
-    Vec3 V1;
-    ElementsToState(shape, angles, P1, V1);
-    Vec3 shapeBack;
-    Vec3 anglesBack;
-    StateToElements(P1, V1, shapeBack, anglesBack);
-    Vec3 P2;
-    Vec3 V2;
-    ElementsToState(shapeBack, anglesBack, P2, V2);
-
-    const std::size_t first = static_cast<std::size_t>(k - 1) * 13;
-    const std::string expected[13] = {
-        "a=" + Field(shape[1], 18, 6) + "  km",
-        "e=" + Field(shape[2], 18, 6),
-        "i=" + Field(shape[3], 18, 6) + "  degree",
-        "O=" + Field(angles[1], 18, 6) + "  degree ascending node",
-        "o=" + Field(angles[2], 18, 6) + "  degree argument of perigei",
-        "M=" + Field(angles[3], 18, 6) + "  degree mean anomaly",
-        "n=" + Field(MeanMotion(shape[1]), 18, 6) + "  rev./day",
-        "position" + Field(P1[1], 20, 9) + "  km      dif" + Field(P2[1] - P1[1], 22, 16) + "  km",
-        "position" + Field(P1[2], 20, 9) + "  km      dif" + Field(P2[2] - P1[2], 22, 16) + "  km",
-        "position" + Field(P1[3], 20, 9) + "  km      dif" + Field(P2[3] - P1[3], 22, 16) + "  km",
-        "velosity" + Field(V1[1] * 1000, 20, 9) + "  m/s     dif" +
-            Field((V2[1] - V1[1]) * 1000, 22, 16) + "  m/s",
-        "velosity" + Field(V1[2] * 1000, 20, 9) + "  m/s     dif" +
-            Field((V2[2] - V1[2]) * 1000, 22, 16) + "  m/s",
-        "velosity" + Field(V1[3] * 1000, 20, 9) + "  m/s     dif" +
-            Field((V2[3] - V1[3]) * 1000, 22, 16) + "  m/s",
-    };
-    for (std::size_t n = 0; n < 13; ++n)
-      EXPECT_EQ(lines[first + n], expected[n]) << "orbit " << k << ", line " << n + 1;
+    const std::string orbit = "orbit " + std::to_string(k);
+    const RoundTripOrbit& printed = reading.roundTrip[static_cast<std::size_t>(k - 1)];
+    ExpectDrawnSampleOrbit(printed.elements, k, orbit, agreement);
+    ExpectTwoBodyState(printed, orbit, agreement);
+    ExpectRoundTripDifferences(printed, orbit);
   }
   EXPECT_EQ(RandomInt(360), nextAfterSection);
 }

@@ -15,10 +15,25 @@ namespace {
 __extension__ using Wide = unsigned __int128;
 __extension__ using SignedWide = __int128;
 
+// MPFR keeps the constants it computes (pi for the reduction of large arguments among them) in
+// caches of each thread; a thread that used them frees them when it ends, so that the tests'
+// threads leave no memory behind for the leak checker.
+struct ThreadCaches {
+  ThreadCaches() = default;
+  ~ThreadCaches() { mpfr_free_cache2(MPFR_FREE_LOCAL_CACHE); }
+  ThreadCaches(const ThreadCaches&) = delete;
+  ThreadCaches& operator=(const ThreadCaches&) = delete;
+};
+
+void FreeCachesAtThreadEnd() { static thread_local const ThreadCaches caches; }
+
 // An mpfr_t that frees itself.
 struct Number {
   mpfr_t v;
-  explicit Number(mpfr_prec_t precision) { mpfr_init2(v, precision); }
+  explicit Number(mpfr_prec_t precision) {
+    FreeCachesAtThreadEnd();
+    mpfr_init2(v, precision);
+  }
   ~Number() { mpfr_clear(v); }
   Number(const Number&) = delete;
   Number& operator=(const Number&) = delete;

@@ -12,8 +12,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <utility>
 
@@ -241,12 +239,6 @@ StartedProgram StartProgram(const std::string& program, const std::string& folde
 
 ChildResult WaitForProgram(StartedProgram& program) { return Collect(program); }
 
-ChildResult RunProgram(const std::string& program, const std::string& folder,
-                       const ProgramStart& start) {
-  StartedProgram started = StartProgram(program, folder, start);
-  return WaitForProgram(started);
-}
-
 ChildResult RunInChild(const std::function<void()>& body) {
   Pipe in = MakePipe(), out = MakePipe(), err = MakePipe();
   const pid_t pid = ForkOrDie();
@@ -276,17 +268,6 @@ ScratchFolder::~ScratchFolder() {
 
 std::string ScratchFolder::File(std::string_view name) const {
   return path + "/" + std::string(name);
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
-bool WriteFile(const std::string& path, std::string_view content) {
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  file.write(content.data(), static_cast<std::streamsize>(content.size()));
-  return static_cast<bool>(file.flush());
 }
 
 bool RunningAsRoot() { return geteuid() == 0; }

@@ -5,8 +5,9 @@
 //   ChildResult run = RunSeminarIn(folder.path);
 //   std::string report = ReadFile(folder.File(REPORT_NAME));
 //
-// Plain POSIX underneath (fork, exec, pipes); the calls are meant for a single-threaded test
-// process such as a GoogleTest binary.
+// Plain POSIX underneath (fork, exec, pipes: program_run.cpp), or on Windows CreateProcess and
+// pipes (program_run_windows.cpp); the calls are meant for a single-threaded test process such
+// as a GoogleTest binary.
 #pragma once
 
 #include <sys/types.h>
@@ -28,8 +29,12 @@ struct ChildResult {
 // StartGate: holds the programs started through it (ProgramStart::gate) just before they are
 // executed, until Open releases them all at once.
 struct StartGate {
+#ifdef _WIN32
+  mutable std::vector<void*> held;  // the programs' first threads, created suspended
+#else
   int held = -1;      // the programs wait for the end of file on this pipe end
   int released = -1;  // its other end, closed by Open
+#endif
 
   StartGate();
   ~StartGate();
@@ -44,14 +49,18 @@ struct ProgramStart {
   std::vector<std::string> arguments;  // after the program's own name
   std::string input;                   // given on standard input, which is then closed
   // Start with SIGINT blocked and already pending, so that it is delivered the moment the
-  // program unblocks it: a break request at a known point, without races.
+  // program unblocks it: a break request at a known point, without races. POSIX only: on
+  // Windows the start fails with exit code 127.
   bool breakPending = false;
   // Run as an unprivileged user. Under root the program runs as nobody/nogroup through
   // setpriv (a copy of it, in a folder of its own that nobody can reach), and the working
-  // folder is opened to everyone (mode 0777); under any other user it runs as that user.
+  // folder is opened to everyone (mode 0777); under any other user it runs as that user. On
+  // Windows it changes nothing: no user there, administrators included, writes a read-only
+  // file.
   bool unprivileged = false;
-  // Standard descriptors (STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO) that the program finds
-  // closed, as the shell's <&-, >&- and 2>&- leave them; what it would write there is lost.
+  // Standard descriptors (STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO: 0, 1, 2) that the program
+  // finds closed, as the shell's <&-, >&- and 2>&- leave them (on Windows: without a handle);
+  // what it would write there is lost.
   std::vector<int> closedStreams;
   // When set, the program waits at this gate until it opens.
   const StartGate* gate = nullptr;
@@ -81,10 +90,16 @@ ChildResult RunProgram(const std::string& program, const std::string& folder,
 // A program started by StartProgram that runs on until WaitForProgram. One that goes without
 // being waited for is killed and reaped, so that a failed assertion leaves no process behind.
 struct StartedProgram {
-  pid_t pid = -1;
+  pid_t pid = -1;  // on Windows the process id
   // The parent's ends of the program's standard streams, the input still to give, and the
   // copy of the program of an unprivileged run under root.
+#ifdef _WIN32
+  void* process = nullptr;  // its handle; none when it could not be started
+  void *input = nullptr, *output = nullptr, *error = nullptr;
+  std::string startFailure;  // then why, for the standard error of the result
+#else
   int input = -1, output = -1, error = -1;
+#endif
   std::string inputText;
   std::unique_ptr<ScratchFolder> programCopy;
 
@@ -103,7 +118,11 @@ ChildResult WaitForProgram(StartedProgram& program);
 // RunInChild: runs `body` in a forked copy of this process and waits for it; the child exits
 // with 0 when `body` returns. Use it for code that ends the process (RuntimeError, traps).
 // Test assertions inside `body` are not seen by the parent: report through the exit code or
-// the output instead.
+// the output instead. Windows has no fork: there the child is a new run of the test program
+// for the same test, which goes through the test up to this call (what the test printed or
+// asserted there is lost, and earlier calls of RunInChild give it an empty result) and then
+// runs `body` alone; the body may use what the test computed before the call and the scratch
+// folders it made, as the child has the same ones.
 ChildResult RunInChild(const std::function<void()>& body);
 
 // ReadFile: the whole content of a file; empty when it cannot be read.
@@ -112,7 +131,7 @@ std::string ReadFile(const std::string& path);
 // WriteFile: creates or replaces a file with `content`; false when that fails.
 bool WriteFile(const std::string& path, std::string_view content);
 
-// RunningAsRoot: whether this process has the effective user id 0.
+// RunningAsRoot: whether this process has the effective user id 0 (on Windows: false).
 bool RunningAsRoot();
 
 // TestProgramPath: the path of the running test executable (for addr2line).

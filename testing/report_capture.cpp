@@ -12,19 +12,27 @@ std::string CaptureReportText(const std::function<void()>& write) {
   return ReadFile(path);
 }
 
-std::vector<std::string> ReportLines(const std::string& text, bool& complete) {
+std::vector<std::string> CrLfLines(std::string_view text) {
   std::vector<std::string> lines;
-  complete = text.empty() || text.ends_with("\r\n");
-  std::string::size_type start = 0;
+  std::size_t start = 0;
   while (start < text.size()) {
-    const auto end = text.find("\r\n", start);
-    if (end == std::string::npos) break;
-    lines.push_back(text.substr(start, end - start));
+    const std::size_t end = text.find("\r\n", start);
+    if (end == std::string_view::npos) {
+      lines.emplace_back(text.substr(start));
+      break;
+    }
+    lines.emplace_back(text.substr(start, end - start));
     start = end + 2;
   }
-  for (const auto& line : lines)
+  return lines;
+}
+
+std::vector<std::string> ReportLines(const std::string& text, bool& complete) {
+  std::vector<std::string> lines = CrLfLines(text);
+  complete = text.empty() || text.ends_with("\r\n");
+  for (const std::string& line : lines)
     for (char c : line)
-      if (c < ' ' || c > '~') complete = false;
+      if (!IsPrintableAscii(c)) complete = false;
   return lines;
 }
 

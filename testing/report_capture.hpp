@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "driver/extended.hpp"
@@ -15,8 +16,15 @@
 // report and returns the file's whole text, CR LF line ends included.
 std::string CaptureReportText(const std::function<void()>& write);
 
-// ReportLines: `text` cut into lines at CR LF, without the line ends. `complete` is false when
-// the text does not end with CR LF or holds a character outside 7-bit printable ASCII.
+// CrLfLines: `text` cut after every CR LF, without the line ends. A last line without CR LF
+// is kept as it stands, and a CR or LF alone stays inside its line.
+std::vector<std::string> CrLfLines(std::string_view text);
+
+// IsPrintableAscii: whether c is printable 7-bit ASCII, blank to tilde.
+inline bool IsPrintableAscii(char c) { return c >= ' ' && c <= '~'; }
+
+// ReportLines: the CrLfLines of `text`. `complete` is false when the text does not end with
+// CR LF or holds a character that is not printable 7-bit ASCII.
 std::vector<std::string> ReportLines(const std::string& text, bool& complete);
 
 // CaptureReport: the lines of CaptureReportText(write), as ReportLines gives them.

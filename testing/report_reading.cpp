@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <initializer_list>
 
+#include "testing/report_capture.hpp"
+
 namespace {
 
 // More than this many faults say nothing new; a report of garbage must not flood the output.
@@ -94,32 +96,26 @@ void ReadColumns(ReportReading& reading, std::size_t index, std::initializer_lis
     Fault(reading, index, at, "text after the last column: " + Quoted(line.substr(at)));
 }
 
-void SplitLines(std::string_view text, ReportReading& reading) {
-  std::string line;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
-      reading.lines.push_back(line);
-      line.clear();
-      ++i;
-      continue;
-    }
-    if (c < ' ' || c > '~') {
+// SplitLines: the CR LF lines of `text`, each byte that is not printable 7-bit ASCII a fault
+// (kept, so that the columns after it stay where the file has them), and `count` of them.
+void SplitLines(std::string_view text, std::size_t count, ReportReading& reading) {
+  reading.lines = CrLfLines(text);
+  for (std::size_t index = 0; index < reading.lines.size(); ++index) {
+    const std::string& line = reading.lines[index];
+    for (std::size_t column = 0; column < line.size(); ++column) {
+      if (IsPrintableAscii(line[column])) continue;
       char what[64];
       std::snprintf(what, sizeof what, "byte 0x%02X is not printable 7-bit ASCII",
-                    static_cast<unsigned>(static_cast<unsigned char>(c)));
-      Fault(reading, reading.lines.size(), line.size(), what);
+                    static_cast<unsigned>(static_cast<unsigned char>(line[column])));
+      Fault(reading, index, column, what);
     }
-    line += c;  // kept, so that the columns after it stay where the file has them
   }
-  if (!line.empty()) {
-    Fault(reading, reading.lines.size(), line.size(), "the last line has no CR LF");
-    reading.lines.push_back(line);
-  }
-  if (reading.lines.size() != REPORT_LINE_COUNT)
+  if (!text.empty() && !text.ends_with("\r\n"))
+    Fault(reading, reading.lines.size() - 1, reading.lines.back().size(),
+          "the last line has no CR LF");
+  if (reading.lines.size() != count)
     Fault(reading, reading.lines.size(), 0,
-          std::to_string(reading.lines.size()) + " lines instead of " +
-              std::to_string(REPORT_LINE_COUNT));
+          std::to_string(reading.lines.size()) + " lines instead of " + std::to_string(count));
 }
 
 void ReadHeadings(ReportReading& reading) {
@@ -143,20 +139,30 @@ void ReadHeadings(ReportReading& reading) {
   for (const auto& heading : HEADINGS) ReadColumns(reading, heading.line, {Text(heading.text)});
 }
 
-void ReadRoundTrip(ReportReading& reading) {
+// ReadElementLines: the element lines from line `first` on, each label after `indent`; the
+// mean motion with `meanMotionDecimals` decimals in `meanMotionWidth` columns.
+void ReadElementLines(ReportReading& reading, std::size_t first, std::string_view indent,
+                      int meanMotionWidth, int meanMotionDecimals, ElementLines& o) {
+  ReadColumns(reading, first + 0, {Text(indent), Text("a="), Number(18, 6, o.a), Text("  km")});
+  ReadColumns(reading, first + 1, {Text(indent), Text("e="), Number(18, 6, o.e)});
+  ReadColumns(reading, first + 2, {Text(indent), Text("i="), Number(18, 6, o.i), Text("  degree")});
+  ReadColumns(reading, first + 3,
+              {Text(indent), Text("O="), Number(18, 6, o.node), Text("  degree ascending node")});
+  ReadColumns(
+      reading, first + 4,
+      {Text(indent), Text("o="), Number(18, 6, o.perigee), Text("  degree argument of perigei")});
+  ReadColumns(reading, first + 5,
+              {Text(indent), Text("M="), Number(18, 6, o.anomaly), Text("  degree mean anomaly")});
+  ReadColumns(reading, first + 6,
+              {Text(indent), Text("n="), Number(meanMotionWidth, meanMotionDecimals, o.meanMotion),
+               Text("  rev./day")});
+}
+
+void ReadRoundTrip(ReportReading& reading, std::size_t sectionFirst) {
   for (std::size_t k = 0; k < ORBIT_COUNT; ++k) {
     RoundTripOrbit& o = reading.roundTrip[k];
-    const std::size_t first = ROUND_TRIP_FIRST_LINE + 13 * k;
-    ReadColumns(reading, first + 0, {Text("a="), Number(18, 6, o.a), Text("  km")});
-    ReadColumns(reading, first + 1, {Text("e="), Number(18, 6, o.e)});
-    ReadColumns(reading, first + 2, {Text("i="), Number(18, 6, o.i), Text("  degree")});
-    ReadColumns(reading, first + 3,
-                {Text("O="), Number(18, 6, o.node), Text("  degree ascending node")});
-    ReadColumns(reading, first + 4,
-                {Text("o="), Number(18, 6, o.perigee), Text("  degree argument of perigei")});
-    ReadColumns(reading, first + 5,
-                {Text("M="), Number(18, 6, o.anomaly), Text("  degree mean anomaly")});
-    ReadColumns(reading, first + 6, {Text("n="), Number(18, 6, o.meanMotion), Text("  rev./day")});
+    const std::size_t first = sectionFirst + 13 * k;
+    ReadElementLines(reading, first, "", 18, 6, o.elements);
     for (std::size_t j = 0; j < 3; ++j)
       ReadColumns(reading, first + 7 + j,
                   {Text("position"), Number(20, 9, o.position[j]), Text("  km "), Text("     dif"),
@@ -168,39 +174,29 @@ void ReadRoundTrip(ReportReading& reading) {
   }
 }
 
-void ReadKepler(ReportReading& reading) {
-  ReadColumns(reading, KEPLER_FIRST_LINE,
+void ReadKepler(ReportReading& reading, std::size_t first) {
+  ReadColumns(reading, first,
               {Text("                    "), Text("           simple iterations"),
                Text("          complex iterations")});
-  ReadColumns(reading, KEPLER_FIRST_LINE + 1,
+  ReadColumns(reading, first + 1,
               {Text("  n"), Text("      e"), Text("         E"), Text("     i"),
                Text("                    "), Text("dE"), Text("     i"),
                Text("                    "), Text("dE")});
   for (std::size_t k = 0; k < KEPLER_ROW_COUNT; ++k) {
     KeplerRow& row = reading.kepler[k];
-    ReadColumns(reading, KEPLER_FIRST_LINE + 2 + k,
+    ReadColumns(reading, first + 2 + k,
                 {Integer(3, row.row), Number(7, 3, row.e), Number(10, 4, row.E),
                  Integer(6, row.simpleCount), Number(22, 16, row.dEs), Integer(6, row.newtonCount),
                  Number(22, 16, row.dEn)});
   }
 }
 
-void ReadPropagation(ReportReading& reading) {
+void ReadPropagation(ReportReading& reading, std::size_t sectionFirst) {
   for (std::size_t k = 0; k < ORBIT_COUNT; ++k) {
     PropagationVariant& v = reading.propagation[k];
-    const std::size_t first = PROPAGATION_FIRST_LINE + 16 * k;
+    const std::size_t first = sectionFirst + 16 * k;
     ReadColumns(reading, first + 0, {Text(" variant"), Integer(4, v.variant)});
-    ReadColumns(reading, first + 1, {Text(" a="), Number(18, 6, v.a), Text("  km")});
-    ReadColumns(reading, first + 2, {Text(" e="), Number(18, 6, v.e)});
-    ReadColumns(reading, first + 3, {Text(" i="), Number(18, 6, v.i), Text("  degree")});
-    ReadColumns(reading, first + 4,
-                {Text(" O="), Number(18, 6, v.node), Text("  degree ascending node")});
-    ReadColumns(reading, first + 5,
-                {Text(" o="), Number(18, 6, v.perigee), Text("  degree argument of perigei")});
-    ReadColumns(reading, first + 6,
-                {Text(" M="), Number(18, 6, v.anomaly), Text("  degree mean anomaly")});
-    ReadColumns(reading, first + 7,
-                {Text(" n="), Number(24, 12, v.meanMotion), Text("  rev./day")});
+    ReadElementLines(reading, first + 1, " ", 24, 12, v.elements);
     ReadColumns(
         reading, first + 8,
         {Text("   "), Text("day"), Text("                "), Text("dx  km"),
@@ -216,10 +212,29 @@ void ReadPropagation(ReportReading& reading) {
 
 ReportReading ReadReport(std::string_view text) {
   ReportReading reading;
-  SplitLines(text, reading);
+  SplitLines(text, REPORT_LINE_COUNT, reading);
   ReadHeadings(reading);
-  ReadRoundTrip(reading);
-  ReadKepler(reading);
-  ReadPropagation(reading);
+  ReadRoundTrip(reading, ROUND_TRIP_FIRST_LINE);
+  ReadKepler(reading, KEPLER_FIRST_LINE);
+  ReadPropagation(reading, PROPAGATION_FIRST_LINE);
+  return reading;
+}
+
+ReportReading ReadSection(NumericSection section, std::string_view text) {
+  ReportReading reading;
+  switch (section) {
+    case NumericSection::ROUND_TRIP:
+      SplitLines(text, ROUND_TRIP_LINE_COUNT, reading);
+      ReadRoundTrip(reading, 0);
+      break;
+    case NumericSection::KEPLER:
+      SplitLines(text, KEPLER_LINE_COUNT, reading);
+      ReadKepler(reading, 0);
+      break;
+    case NumericSection::PROPAGATION:
+      SplitLines(text, PROPAGATION_LINE_COUNT, reading);
+      ReadPropagation(reading, 0);
+      break;
+  }
   return reading;
 }

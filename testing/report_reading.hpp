@@ -7,7 +7,7 @@
 //   reading.roundTrip[0].position[0].units   // x of the first orbit, in units of 1e-9 km
 //
 // The canonical section (the last 50 lines) is fixed text; it is split into lines but not
-// read further.
+// read further. ReadSection reads one numeric section alone, as a test captures it.
 #pragma once
 
 #include <array>
@@ -25,6 +25,13 @@ inline constexpr std::size_t ROUND_TRIP_FIRST_LINE = 5;
 inline constexpr std::size_t KEPLER_FIRST_LINE = 85;
 inline constexpr std::size_t PROPAGATION_FIRST_LINE = 114;
 inline constexpr std::size_t CANONICAL_FIRST_LINE = 213;
+inline constexpr std::size_t ROUND_TRIP_LINE_COUNT = 78;
+inline constexpr std::size_t KEPLER_LINE_COUNT = 27;
+inline constexpr std::size_t PROPAGATION_LINE_COUNT = 96;
+// Between the sections: an empty line and one heading, or two before the canonical section.
+static_assert(ROUND_TRIP_FIRST_LINE + ROUND_TRIP_LINE_COUNT + 2 == KEPLER_FIRST_LINE &&
+              KEPLER_FIRST_LINE + KEPLER_LINE_COUNT + 2 == PROPAGATION_FIRST_LINE &&
+              PROPAGATION_FIRST_LINE + PROPAGATION_LINE_COUNT + 3 == CANONICAL_FIRST_LINE);
 
 inline constexpr int ORBIT_COUNT = 6;
 inline constexpr int KEPLER_ROW_COUNT = 25;
@@ -38,9 +45,15 @@ struct Decimal {
   bool negative = false;  // a minus sign was printed, also in front of zeros
 };
 
+// The seven element lines of an orbit, as both numeric sections print them: a, e, i, Omega,
+// omega, M and the mean motion n.
+struct ElementLines {
+  Decimal a, e, i, node, perigee, anomaly, meanMotion;
+};
+
 // One orbit of the first section (13 lines).
 struct RoundTripOrbit {
-  Decimal a, e, i, node, perigee, anomaly, meanMotion;
+  ElementLines elements;
   std::array<Decimal, 3> position;     // km
   std::array<Decimal, 3> positionDif;  // km
   std::array<Decimal, 3> velocity;     // m/s
@@ -54,7 +67,8 @@ struct KeplerRow {
 
 // One variant of the propagation section (16 lines).
 struct PropagationVariant {
-  Decimal variant, a, e, i, node, perigee, anomaly, meanMotion;
+  Decimal variant;
+  ElementLines elements;
   std::array<Decimal, DAY_OFFSET_COUNT> day;
   std::array<std::array<Decimal, 3>, DAY_OFFSET_COUNT> delta;  // dx, dy, dz in km
 };
@@ -72,3 +86,10 @@ struct ReportReading {
 // headings, and reads the three numeric sections column by column. Line and column numbers in
 // the faults count from 1, as an editor shows them.
 ReportReading ReadReport(std::string_view text);
+
+enum class NumericSection { ROUND_TRIP, KEPLER, PROPAGATION };
+
+// ReadSection: the text of one numeric section alone, as CaptureReportText gives it, read as
+// ReadReport reads that section of a whole report, with the section's own count of lines.
+// Only that section's numbers are filled in; the faults count lines from its first.
+ReportReading ReadSection(NumericSection section, std::string_view text);

@@ -2,11 +2,13 @@
 
 #include <regex>
 
+#include "platform/platform.hpp"
 #include "testing/program_run.hpp"
 
 namespace {
 
-const std::regex MESSAGE(R"(Runtime error (\d{3}) at ([0-9A-F]{4}):([0-9A-F]{4})\.\n)");
+const std::regex MESSAGE(std::string(R"(Runtime error (\d{3,}) at ([0-9A-F]{4}):([0-9A-F]{4})\.)") +
+                         CONSOLE_LINE_END);
 
 }  // namespace
 

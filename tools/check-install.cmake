@@ -1,11 +1,16 @@
 # Installs a build into an empty prefix and runs the installed program there, as a user would.
 #
-#   cmake -DBUILD_DIR=<build tree> -DPREFIX=<empty or scratch folder> -P tools/check-install.cmake
+#   cmake -DBUILD_DIR=<build tree> -DPREFIX=<empty or scratch folder>
+#         [-DPROGRAM=seminar.exe] [-DEMULATOR=<command;arguments>] -P tools/check-install.cmake
 #
-# Passes when the prefix then holds exactly bin/seminar and that program, started with no
-# arguments in an empty folder, ends with exit code 0, prints nothing and leaves the report
-# there with its first heading.
+# Passes when the prefix then holds exactly bin/seminar (or PROGRAM) and that program, started
+# with no arguments in an empty folder (through EMULATOR, such as Wine, when given), ends with
+# exit code 0, prints nothing and leaves the report there with its first heading.
 cmake_minimum_required(VERSION 3.25)
+
+if(NOT DEFINED PROGRAM)
+  set(PROGRAM seminar)
+endif()
 
 foreach(variable BUILD_DIR PREFIX)
   if(NOT DEFINED ${variable})
@@ -23,15 +28,15 @@ endif()
 
 # Only the program belongs to a user; the library, tests and benchmarks stay in the build.
 file(GLOB_RECURSE installed LIST_DIRECTORIES false RELATIVE "${PREFIX}" "${PREFIX}/*")
-if(NOT installed STREQUAL "bin/seminar")
-  message(FATAL_ERROR "the install should hold exactly bin/seminar, it holds: ${installed}")
+if(NOT installed STREQUAL "bin/${PROGRAM}")
+  message(FATAL_ERROR "the install should hold exactly bin/${PROGRAM}, it holds: ${installed}")
 endif()
 
 set(run_dir "${PREFIX}-run")
 file(REMOVE_RECURSE "${run_dir}")
 file(MAKE_DIRECTORY "${run_dir}")
 execute_process(
-  COMMAND "${PREFIX}/bin/seminar"
+  COMMAND ${EMULATOR} "${PREFIX}/bin/${PROGRAM}"
   WORKING_DIRECTORY "${run_dir}"
   INPUT_FILE /dev/null
   RESULT_VARIABLE status

@@ -1,13 +1,11 @@
-// Helpers of the canonical tests: building terms by their fields and showing them in failure
-// messages. Report capture and runs in a child come from testing/.
+// Test support: series terms built by their fields, and shown field by field in GoogleTest's
+// failure messages.
 #pragma once
 
 #include <array>
 #include <ostream>
 
 #include "canonical/term.hpp"
-#include "testing/program_run.hpp"
-#include "testing/report_capture.hpp"
 
 // A term by its fields: coefficient; powers of L, G, H; of p, e, s; multipliers of
 // u, v, E, h, t; kind. auxExp stays 0.

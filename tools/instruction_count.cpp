@@ -23,6 +23,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -46,7 +48,10 @@ std::vector<Function> ReadFunctions(const char* path) {
   const int fd = open(path, O_RDONLY);
   if (fd < 0) return functions;
   struct stat info {};
-  fstat(fd, &info);
+  if (fstat(fd, &info) != 0) {
+    close(fd);
+    return functions;
+  }
   void* mapped =
       mmap(nullptr, static_cast<std::size_t>(info.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
   close(fd);
@@ -134,6 +139,12 @@ Part PartOf(std::string_view name) {
   return ARITHMETIC;
 }
 
+// Fail: says what failed, with the system's reason, and ends the count with exit code 1.
+[[noreturn]] void Fail(const char* what) {
+  std::fprintf(stderr, "instruction_count: %s: %s\n", what, std::strerror(errno));
+  std::exit(1);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -149,19 +160,29 @@ int main(int argc, char** argv) {
   }
   const char* program = argv[first];
   const std::vector<Function> functions = ReadFunctions(program);
+  if (functions.empty()) {
+    std::fprintf(stderr, "instruction_count: no function symbols in %s\n", program);
+    return 1;
+  }
   const Function* mainFunction = nullptr;
   for (const Function& f : functions)
     if (f.name == "main") mainFunction = &f;
 
   const pid_t child = fork();
+  if (child < 0) Fail("fork");
   if (child == 0) {
-    ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
-    personality(ADDR_NO_RANDOMIZE);
+    if (ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) _exit(126);
+    if (personality(ADDR_NO_RANDOMIZE) == -1) _exit(126);
     execl(program, program, static_cast<char*>(nullptr));
     _exit(127);
   }
   int status = 0;
-  waitpid(child, &status, 0);  // stopped at the exec
+  if (waitpid(child, &status, 0) != child) Fail("waitpid");
+  if (!WIFSTOPPED(status)) {
+    std::fprintf(stderr, "instruction_count: %s did not start under ptrace (exit status %d)\n",
+                 program, WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+    return 1;
+  }
 
   std::unordered_map<std::uint64_t, std::uint64_t> byAddress;
   std::uint64_t total = 0;
@@ -169,9 +190,10 @@ int main(int argc, char** argv) {
   bool inMain = false;
   bool mainDone = false;
   std::uint64_t mainReturnSp = 0;
+  int pendingSignal = 0;  // a signal the program met, handed on with the next step
   while (true) {
     user_regs_struct regs{};
-    ptrace(PTRACE_GETREGS, child, nullptr, &regs);
+    if (ptrace(PTRACE_GETREGS, child, nullptr, &regs) != 0) Fail("ptrace(PTRACE_GETREGS)");
     ++total;
     if (!inMain && !mainDone && mainFunction != nullptr && regs.rip == mainFunction->start) {
       inMain = true;
@@ -187,8 +209,12 @@ int main(int argc, char** argv) {
       ++byAddress[regs.rip];
     else
       ++outsideMain;
-    if (ptrace(PTRACE_SINGLESTEP, child, nullptr, nullptr) != 0) break;
-    if (waitpid(child, &status, 0) < 0 || WIFEXITED(status) || WIFSIGNALED(status)) break;
+    if (ptrace(PTRACE_SINGLESTEP, child, nullptr,
+               reinterpret_cast<void*>(static_cast<std::uintptr_t>(pendingSignal))) != 0)
+      Fail("ptrace(PTRACE_SINGLESTEP)");
+    if (waitpid(child, &status, 0) != child) Fail("waitpid");
+    if (WIFEXITED(status) || WIFSIGNALED(status)) break;
+    pendingSignal = WSTOPSIG(status) == SIGTRAP ? 0 : WSTOPSIG(status);
   }
 
   std::uint64_t parts[PART_COUNT] = {};

@@ -1,0 +1,92 @@
+// What the run needs of the operating system: the report file, the null device, the console
+// and the end of the process, and the guards of the run (arithmetic traps, the break request).
+// One implementation per system (posix.cpp, windows.cpp); nothing else in the program knows
+// which one it runs on.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// A file open for writing: a POSIX descriptor or a Windows handle, held as an integer.
+using FileHandle = std::intptr_t;
+inline constexpr FileHandle NO_FILE = -1;
+
+// The outcome of an open: the file, or NO_FILE and the system's error number.
+struct OpenOutcome {
+  FileHandle file = NO_FILE;
+  int error = 0;
+};
+
+// MakeStandardStreamsValid: gives each closed standard stream (input, output, error) a
+// stand-in, so that no file opened later takes its place and what the run would write there is
+// lost: the null device, or where that cannot be opened a pipe with no other end. Returns 0,
+// or the error number when not even that can be made (no descriptor is free). On Windows a new
+// file never takes a standard stream's place, and nothing needs to be done.
+int MakeStandardStreamsValid();
+
+// CreateReportFile: creates the file `name` (a relative name lies in the current folder) for
+// writing in binary mode, so that every byte reaches it as given, or opens it when it exists;
+// then waits until this process alone holds its lock, which it keeps until the file is closed
+// (or the process ends), and only then empties it: another run in the same folder may still be
+// writing it. A device or a pipe is neither locked nor emptied.
+OpenOutcome CreateReportFile(const char* name);
+
+// OpenNullDevice: the system's null device, open for writing.
+OpenOutcome OpenNullDevice();
+
+// The outcome of a write or a close: nothing failed when both fields are zero.
+struct WriteOutcome {
+  bool diskFull = false;  // the disk took fewer bytes than it was given, or had no room
+  int error = 0;          // any other failure: the system's error number
+};
+
+// WriteToFile: writes `size` bytes to `file` after what it holds, in one call to the system;
+// what a failed call wrote stays in the file.
+WriteOutcome WriteToFile(FileHandle file, const char* data, std::size_t size);
+
+// CloseFile: closes `file`; a file system may report the lack of room only here.
+WriteOutcome CloseFile(FileHandle file);
+
+// SystemErrorText: the system's own words for `error` (such as "Permission denied"), without a
+// line end, written to `out` (`capacity` characters, at least 1); returns their length.
+std::size_t SystemErrorText(int error, char* out, std::size_t capacity);
+
+// The line end of the console: "\n" on POSIX systems, "\r\n" on Windows.
+extern const char CONSOLE_LINE_END[];
+
+enum class ConsoleStream { STANDARD_OUTPUT, STANDARD_ERROR };
+
+// WriteToConsole: writes the text on standard output or standard error, as much of it as the
+// stream takes; a stream that is closed or fails loses it. Safe in a fault handler.
+void WriteToConsole(ConsoleStream stream, const char* text, std::size_t size);
+
+// ImageBase: the address at which the program's image is loaded, 0 for a program that is not
+// position independent; an address minus the image base is what the tools of the system
+// (addr2line) find in the program file.
+std::uintptr_t ImageBase();
+
+// The exit code of a run ended by a break request.
+inline constexpr int BREAK_EXIT_CODE = 255;
+
+// The trapped faults of the arithmetic, x87, SSE and integer alike.
+enum class ArithmeticFault { DIVISION_BY_ZERO, RESULT_OVERFLOW, INVALID_OPERATION };
+
+// Receives each trap with the address of the instruction that raised it; must not return.
+using ArithmeticFaultHandler = void (*)(ArithmeticFault fault, const void* position);
+
+// InstallPlatformGuards: sets the x87 unit to its 64-bit precision, arms the traps of division
+// by zero, overflow and invalid operation (x87 and SSE alike; underflow and inexact stay
+// quiet) and sends each trap to `onFault` (a SIGFPE that another process sends is no trap:
+// the run ends by that signal, as without a handler). A break request (Ctrl-C, and on Windows also
+// Ctrl-Break) ends the run with BREAK_EXIT_CODE and no message; a break that the parent set to
+// be ignored stays ignored. A write that the system refuses comes back as an error number,
+// never as a signal.
+void InstallPlatformGuards(ArithmeticFaultHandler onFault);
+
+// BeginStop: called once the run must end with a code of its own: from here on a break cannot
+// end it first or change its exit code. Safe in a fault handler.
+void BeginStop();
+
+// EndProcess: ends the process at once with exit code `code`, without the exit handlers of the
+// C and C++ libraries. Safe in a fault handler.
+[[noreturn]] void EndProcess(int code);

@@ -1,0 +1,249 @@
+// The platform layer on POSIX systems (Linux with glibc).
+#include <fcntl.h>
+#include <link.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <ucontext.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <initializer_list>
+
+#include "platform/floating_point.hpp"
+#include "platform/platform.hpp"
+
+namespace {
+
+constexpr const char* NULL_DEVICE = "/dev/null";
+
+int FirstObject(struct dl_phdr_info* info, std::size_t, void* data) {
+  *static_cast<std::uintptr_t*>(data) = info->dlpi_addr;
+  return 1;  // the first object visited is the program itself
+}
+
+// Taken at start-up: dl_iterate_phdr may not be called from a signal handler.
+std::uintptr_t FindLoadAddress() {
+  std::uintptr_t address = 0;
+  dl_iterate_phdr(FirstObject, &address);
+  return address;
+}
+
+const std::uintptr_t LoadAddress = FindLoadAddress();
+
+WriteOutcome Failure(int error) {
+  // A disk that says it has no room, or a quota that is spent, is full.
+  if (error == ENOSPC || error == EDQUOT) return {true, 0};
+  return {false, error};
+}
+
+ArithmeticFaultHandler FaultHandler = nullptr;
+
+// The x87 status word's error-summary bit: set while an unmasked x87 exception is pending,
+// that is, when the trap came from an x87 instruction. The trap is then raised at the next x87
+// instruction, but the FPU keeps the address of the one that faulted.
+constexpr unsigned short X87_ERROR_SUMMARY = 0x80;
+
+// Ends the process by SIGFPE as if no handler had been installed.
+void EndBySignal() {
+  signal(SIGFPE, SIG_DFL);
+  raise(SIGFPE);
+  // Blocked while the handler runs; unblocked, it takes its default action at once.
+  sigset_t fpe;
+  sigemptyset(&fpe);
+  sigaddset(&fpe, SIGFPE);
+  sigprocmask(SIG_UNBLOCK, &fpe, nullptr);
+}
+
+void OnArithmeticFault(int, siginfo_t* info, void* context) {
+  // The processor's faults come with the positive FPE_ codes; kill, sigqueue and tgkill give
+  // SI_USER, SI_QUEUE and SI_TKILL, zero or negative. A signal sent by a process is no fault of
+  // the arithmetic.
+  if (info->si_code <= 0) {
+    EndBySignal();
+    return;
+  }
+  ArithmeticFault fault = ArithmeticFault::INVALID_OPERATION;
+  switch (info->si_code) {
+    case FPE_INTDIV:
+    case FPE_FLTDIV:
+      fault = ArithmeticFault::DIVISION_BY_ZERO;
+      break;
+    case FPE_INTOVF:
+    case FPE_FLTOVF:
+      fault = ArithmeticFault::RESULT_OVERFLOW;
+      break;
+    default:
+      break;
+  }
+  const void* position = info->si_addr;
+  const auto* machine = &static_cast<ucontext_t*>(context)->uc_mcontext;
+  if (machine->fpregs != nullptr && (machine->fpregs->swd & X87_ERROR_SUMMARY) != 0)
+    position = reinterpret_cast<const void*>(machine->fpregs->rip);
+  FaultHandler(fault, position);
+}
+
+void OnBreak(int) { _exit(BREAK_EXIT_CODE); }
+
+bool IsClosed(int fd) { return fcntl(fd, F_GETFD) < 0 && errno == EBADF; }
+
+// Puts the open descriptor `from` in the place of `to`.
+void MoveDescriptor(int from, int to) {
+  if (from == to) return;
+  dup2(from, to);
+  close(from);
+}
+
+// Gives the closed standard descriptor `fd` its stand-in: the null device, or else the fitting
+// end of a pipe whose other end is closed at once. Returns 0 or the error number of the pipe.
+int FillStandardDescriptor(int fd) {
+  const bool input = fd == STDIN_FILENO;
+  const int device = open(NULL_DEVICE, input ? O_RDONLY : O_WRONLY);
+  if (device >= 0) {
+    MoveDescriptor(device, fd);
+    return 0;
+  }
+  int ends[2];
+  if (pipe(ends) != 0) return errno;
+  const int kept = input ? ends[0] : ends[1];
+  const int dropped = input ? ends[1] : ends[0];
+  if (dropped != fd) close(dropped);  // when it is fd, the move below replaces it
+  MoveDescriptor(kept, fd);
+  return 0;
+}
+
+// Waits until the open report `fd` is locked for this run alone, then empties it. A file that
+// is not a regular one (a FIFO, a device) is neither locked nor emptied, as it cannot be; a
+// file system without locks leaves the file unlocked. Returns 0, or the error number when the
+// file cannot be emptied.
+int LockAndEmpty(int fd) {
+  struct stat file {};
+  if (fstat(fd, &file) != 0) return errno;
+  if (!S_ISREG(file.st_mode)) return 0;
+
+  // A POSIX record lock over the whole file; the kernel drops it when the descriptor is closed,
+  // also when the run is stopped. The break and the fault handler end the process from within
+  // the wait; any other interruption waits again.
+  struct flock whole {};
+  whole.l_type = F_WRLCK;
+  whole.l_whence = SEEK_SET;
+  whole.l_start = 0;
+  whole.l_len = 0;  // to the end, wherever it comes to be
+  while (fcntl(fd, F_SETLKW, &whole) != 0 && errno == EINTR) {
+  }
+  // A file system that keeps no locks (ENOLCK, EOPNOTSUPP) fails here; the run goes on without
+  // the lock rather than stop, and its report is still whole when no other run shares the file.
+
+  while (ftruncate(fd, 0) != 0) {
+    if (errno != EINTR) return errno;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int MakeStandardStreamsValid() {
+  // In this order each closed descriptor is the lowest free one when it is filled, so a stand-in
+  // never takes the place of a later standard descriptor for good.
+  for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+    if (!IsClosed(fd)) continue;
+    if (const int error = FillStandardDescriptor(fd); error != 0) return error;
+  }
+  return 0;
+}
+
+OpenOutcome CreateReportFile(const char* name) {
+  // Emptied only once it is locked: another run in the same folder may still be writing it.
+  const int fd = open(name, O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) return {NO_FILE, errno};
+  if (const int error = LockAndEmpty(fd); error != 0) {
+    close(fd);
+    return {NO_FILE, error};
+  }
+  return {fd, 0};
+}
+
+OpenOutcome OpenNullDevice() {
+  const int fd = open(NULL_DEVICE, O_WRONLY | O_CLOEXEC);
+  if (fd < 0) return {NO_FILE, errno};
+  return {fd, 0};
+}
+
+WriteOutcome WriteToFile(FileHandle file, const char* data, std::size_t size) {
+  ssize_t written;
+  do {
+    written = write(static_cast<int>(file), data, size);
+  } while (written < 0 && errno == EINTR);
+  if (written < 0) return Failure(errno);
+  if (static_cast<std::size_t>(written) != size) return {true, 0};
+  return {};
+}
+
+WriteOutcome CloseFile(FileHandle file) {
+  if (close(static_cast<int>(file)) != 0) return Failure(errno);
+  return {};
+}
+
+std::size_t SystemErrorText(int error, char* out, std::size_t capacity) {
+  const char* text = std::strerror(error);
+  std::size_t length = std::strlen(text);
+  if (length > capacity) length = capacity;
+  std::memcpy(out, text, length);
+  return length;
+}
+
+const char CONSOLE_LINE_END[] = "\n";
+
+void WriteToConsole(ConsoleStream stream, const char* text, std::size_t size) {
+  const int fd = stream == ConsoleStream::STANDARD_OUTPUT ? STDOUT_FILENO : STDERR_FILENO;
+  for (std::size_t done = 0; done < size;) {
+    const ssize_t written = write(fd, text + done, size - done);
+    if (written > 0) {
+      done += static_cast<std::size_t>(written);
+    } else if (written < 0 && errno != EINTR) {
+      return;  // nowhere to say it
+    }
+  }
+}
+
+std::uintptr_t ImageBase() { return LoadAddress; }
+
+void InstallPlatformGuards(ArithmeticFaultHandler onFault) {
+  FaultHandler = onFault;
+  struct sigaction fault {};
+  fault.sa_sigaction = OnArithmeticFault;
+  fault.sa_flags = SA_SIGINFO;
+  sigfillset(&fault.sa_mask);
+  sigaction(SIGFPE, &fault, nullptr);
+
+  // A shell that starts the run in the background without job control sets the break to be
+  // ignored; the run keeps it so, as every program that catches the break does.
+  struct sigaction inherited {};
+  sigaction(SIGINT, nullptr, &inherited);
+  if (inherited.sa_handler != SIG_IGN) {
+    struct sigaction brk {};
+    brk.sa_handler = OnBreak;
+    sigemptyset(&brk.sa_mask);
+    sigaction(SIGINT, &brk, nullptr);
+  }
+  // A break that arrived while the parent had it blocked counts as soon as it is passed on.
+  sigset_t breakSet;
+  sigemptyset(&breakSet);
+  sigaddset(&breakSet, SIGINT);
+  sigprocmask(SIG_UNBLOCK, &breakSet, nullptr);
+
+  // A refused write comes back as EPIPE or EFBIG instead of ending the process.
+  signal(SIGPIPE, SIG_IGN);
+  signal(SIGXFSZ, SIG_IGN);
+
+  ArmFloatingPointTraps();
+}
+
+void BeginStop() {
+  // With every signal blocked a break cannot cut the message short or change the exit code.
+  sigset_t all;
+  sigfillset(&all);
+  sigprocmask(SIG_BLOCK, &all, nullptr);
+}
+
+void EndProcess(int code) { _exit(code); }
