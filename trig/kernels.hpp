@@ -116,7 +116,7 @@ inline Limb OneLessArcTanRatio(const Powers& p) {
 
 // a q 2^-80 for a series value q in units of 2^-80, truncated (less by under 1 + 2^-16).
 inline Wide TimesSeries(Wide a, Limb q) {
-  return ((Wide{HighLimb(a)} * q) + ((Wide{LowLimb(a)} * q) >> 64)) >> 16;
+  return ((Wide{HighLimb(a)} * q) + HighLimb(Wide{LowLimb(a)} * q)) >> 16;
 }
 
 // The same for a <= 2^121 and q <= 2^63, from the top 64 bits of a: less by under 2^40 + 1
@@ -294,14 +294,16 @@ static inline FastValue ArcTanKernel(Limb m, int e, bool negative) {
     denominator = (Wide{1} << 127) + ((Wide{m} * j) << (57 + e));
     T = WideOf(ARC_TAN_TABLE[j]) >> 1;
   } else {
-    // Units of 2^(e-70): x is 128 m, c x is m j, c is j 2^(63-e), d below 2^71.6. j is 128/x in
-    // double, rounded, within 1/2 + 2^-44 of it (m's top 53 bits, the division's rounding).
+    // Units of 2^(e-70): x is 128 m, c x is m j, c is j 2^(63-e), d below 2^71.6. j is 128/x
+    // rounded, from 256/x in double truncated to an integer n (j = floor((n + 1)/2), the
+    // nearest to n/2): within 1/2 + 2^-44 of it (m's top 53 bits, the division's rounding).
     Limb j = 0;
-    if (e < 8)
-      j = static_cast<Limb>(
-          static_cast<std::int64_t>(static_cast<double>(std::int64_t{1} << (59 - e)) /
-                                        static_cast<double>(static_cast<std::int64_t>(m >> 11)) +
-                                    0.5));
+    if (e < 8) {
+      const auto twice = static_cast<Limb>(
+          static_cast<std::int64_t>(static_cast<double>(std::int64_t{1} << (60 - e)) /
+                                    static_cast<double>(static_cast<std::int64_t>(m >> 11))));
+      j = (twice + 1) >> 1;
+    }
     const Wide cx = Wide{m} * j;
     const Wide one = Wide{1} << (70 - e);
     uNegative = cx < one ? ~Limb{0} : 0;
