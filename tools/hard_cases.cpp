@@ -44,6 +44,7 @@ int main(int argc, char** argv) {
     for (const auto& range : ranges) {
       std::vector<std::vector<Found>> found(static_cast<std::size_t>(threads));
       std::vector<std::thread> workers;
+      workers.reserve(static_cast<std::size_t>(threads));
       for (int t = 0; t < threads; ++t)
         workers.emplace_back([&, t] {
           std::mt19937_64 generator(1000 * f + 17 * t + range.firstExponent);

@@ -84,7 +84,7 @@ Fixed<N> TaylorSum(const Fixed<N>& z, int first) {
   Fixed<N> t = ReciprocalFactorial<N>(2 * K + first);
   for (int k = K - 1; k >= 0; --k) {
     const int n = 2 * k + first;
-    t = Subtract(ReciprocalFactorial<N>(n), TimesZ(z, t, ZEROS[static_cast<std::size_t>(n + 2)]));
+    t = Subtract(ReciprocalFactorial<N>(n), TimesZ(z, t, ZEROS[static_cast<std::size_t>(n) + 2]));
   }
   return t;
 }

@@ -168,7 +168,7 @@ std::vector<std::pair<Wide, int>> ReducedArguments(int count) {
     // half/256 in fixed point.
     const Wide r = Wide{static_cast<unsigned>(half)} << 120;
     if (r > quarterPi) break;
-    const int e = std::bit_width(static_cast<unsigned>(half)) - 1 - 8;
+    const int e = static_cast<int>(std::bit_width(static_cast<unsigned>(half))) - 1 - 8;
     for (Wide neighbour : {r - 1, r, r + 1})
       if (neighbour >= Wide{1} << 120) arguments.emplace_back(neighbour, e);
   }
@@ -217,6 +217,7 @@ TEST(Kernels, StayWithinTheirBounds) {
   // their reciprocals above, the edges 2^-8, 1, 256, and the ends 2^-32 and 2^65.
   std::mt19937_64 generator(1414213562);
   std::vector<Real> atanArguments;
+  atanArguments.reserve(40000 + 2 * 256 * 3 + 2);
   for (int n = 0; n < 40000; ++n)
     atanArguments.push_back(
         RealFromMantissa(generator() | (Limb{1} << 63), -32 + static_cast<int>(n % 97)));

@@ -48,7 +48,7 @@ template <int N>
 constexpr Fixed<N> Add(const Fixed<N>& a, const Fixed<N>& b) {
   Fixed<N> sum;
   Limb carry = 0;
-FIXED_POINT_UNROLLED
+  FIXED_POINT_UNROLLED
   for (int k = N - 1; k >= 0; --k) {
     const Limb partial = a.limb[k] + b.limb[k];
     sum.limb[k] = partial + carry;
@@ -62,7 +62,7 @@ template <int N>
 constexpr Fixed<N> Subtract(const Fixed<N>& a, const Fixed<N>& b) {
   Fixed<N> difference;
   Limb borrow = 0;
-FIXED_POINT_UNROLLED
+  FIXED_POINT_UNROLLED
   for (int k = N - 1; k >= 0; --k) {
     const Limb partial = a.limb[k] - b.limb[k];
     difference.limb[k] = partial - borrow;
@@ -86,9 +86,9 @@ constexpr Fixed<N> Multiply(const Fixed<N>& a, const Fixed<N>& b) {
   Fixed<N> product;
   Wide sum = 0;    // the column's sum, with
   Limb carry = 0;  // its carries out of 128 bits
-FIXED_POINT_UNROLLED
+  FIXED_POINT_UNROLLED
   for (int c = 2 * N - 2; c >= 0; --c) {
-FIXED_POINT_UNROLLED
+    FIXED_POINT_UNROLLED
     for (int i = (c < N ? 0 : c - N + 1); i <= c && i < N; ++i) {
       const Wide p = Wide{a.limb[i]} * b.limb[c - i];
       sum += p;
@@ -119,11 +119,11 @@ constexpr Fixed<N> MultiplyShort(const Fixed<N>& a, const Fixed<N>& b) {
   Fixed<N> product;
   Wide sum = 0;    // the column's sum, with
   Limb carry = 0;  // its carries out of 128 bits
-FIXED_POINT_UNROLLED
+  FIXED_POINT_UNROLLED
   for (int c = N; c >= 0; --c) {
     const int first = c - (N - 1) > ZEROS_A ? c - (N - 1) : ZEROS_A;
     const int last = c - ZEROS_B < N - 1 ? c - ZEROS_B : N - 1;
-FIXED_POINT_UNROLLED
+    FIXED_POINT_UNROLLED
     for (int i = first; i <= last; ++i) {
       const Wide p = Wide{a.limb[i]} * b.limb[c - i];
       sum += p;

@@ -135,7 +135,7 @@ TEST_F(Tables, ReciprocalFactorialsLieJustBelowTheExactValues) {
     }
     mpfr_mul_2ui(v, v, 64, MPFR_RNDN);  // limb 0 is the integer part
     mpfr_sub(v, w, v, MPFR_RNDN);
-    mpfr_mul_2ui(v, v, 64 * 8, MPFR_RNDN);  // in units of the last limb
+    mpfr_mul_2ui(v, v, 64UL * 8, MPFR_RNDN);  // in units of the last limb
     EXPECT_GE(mpfr_cmp_ui(v, 0), 0) << n;
     EXPECT_LE(mpfr_cmp_d(v, 1.0 + 0x1p-60), 0) << n;
   }

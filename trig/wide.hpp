@@ -18,13 +18,13 @@ constexpr Wide WideOf(Limb high, Limb low) { return (Wide{high} << 64) | low; }
 // two middle products lose their low halves, the product of the low limbs is left out).
 constexpr Wide MultiplyHigh(Wide a, Wide b) {
   const Wide middle =
-      ((Wide{HighLimb(a)} * LowLimb(b)) >> 64) + ((Wide{LowLimb(a)} * HighLimb(b)) >> 64);
+      Wide{HighLimb(Wide{HighLimb(a)} * LowLimb(b))} + HighLimb(Wide{LowLimb(a)} * HighLimb(b));
   return Wide{HighLimb(a)} * HighLimb(b) + middle;
 }
 
 // Square: given a, returns a^2 2^-128, below the exact value by less than 3.
 constexpr Wide Square(Wide a) {
-  return Wide{HighLimb(a)} * HighLimb(a) + (((Wide{HighLimb(a)} * LowLimb(a)) >> 64) << 1);
+  return Wide{HighLimb(a)} * HighLimb(a) + (Wide{HighLimb(Wide{HighLimb(a)} * LowLimb(a))} << 1);
 }
 
 // MultiplyHighLimb: given a and b, returns a b 2^-64, truncated (below by less than 1).
