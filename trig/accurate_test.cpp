@@ -209,6 +209,8 @@ TEST(Kernels, StayWithinTheirBounds) {
     FastValue sine;
     FastValue cosine;
     SinCosKernel(r, exponent, false, true, sine, cosine);
+    ASSERT_TRUE(check(cosine, 1, "cosine of both"))
+        << exponent << " " << HighLimb(r) << " " << LowLimb(r);
     const FastValue alone = SinOrCosKernel(r, exponent, false, false);
     EXPECT_TRUE(sine.value == alone.value && sine.signExponent == alone.signExponent);
     EXPECT_TRUE((cosine.signExponent & 0x8000) != 0 && (sine.signExponent & 0x8000) == 0);

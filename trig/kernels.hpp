@@ -316,5 +316,5 @@ static inline FastValue ArcTanKernel(Limb m, int e, bool negative) {
   const Wide u = Quotient(numerator, denominator);
   const Wide atanU = u - TimesSeriesSmall(u, OneLessArcTanRatio(PowersOfTop(u)));
   const Wide half = atanU >> 1;
-  return Normalised(T + ((half ^ WideOf(uNegative, uNegative)) - (uNegative & 1)), 0, negative);
+  return Normalised(T + ((half ^ WideOf(uNegative, uNegative)) + (uNegative & 1)), 0, negative);
 }

@@ -5,8 +5,9 @@
 // x = m 2^(e-63) (m the 64-bit mantissa), |x - k pi/2| = pi/2 |m frac(2^(e-63) 2/pi) - k'|,
 // and the continued fraction of frac(2^(e-63) 2/pi) bounds that from below over all m
 // (tools/closest_approach.cpp): no extended real of exponent 0 to 19 comes closer to a
-// multiple of pi/2 than 2^-67.2 (e = 9, reached by x = 563.915881319367886...), none of any
-// exponent closer than 2^-75.6 (e = 10594, reached there). So the fast reduction carries
+// multiple of pi/2 than 2^-67.21 (e = 9, reached by x = 563.915881319367886...), none of any
+// exponent closer than 2^-75.54 (e = 10594, reached by RealFromBits(0x6961,
+// 0xF28AB66522546EE1)). So the fast reduction carries
 // x - k pi/2 to 191 bits below 2^20, 124 of them significant at the closest approach, and the
 // fraction of x 2/pi to 254 bits above, 177 significant; the accurate one carries that
 // fraction to 64 (N + 1) - 2 bits.
