@@ -3,7 +3,9 @@
 
 #include <bit>
 #include <cstdint>
+#include <cstring>
 #include <limits>
+#include <type_traits>
 
 using Real = long double;
 
@@ -22,14 +24,30 @@ struct RealBits {
 static_assert(sizeof(RealBits) == sizeof(Real));
 
 // RealFromBits: the extended real with the given sign and exponent word and 64-bit mantissa.
+// (At run time only the ten bytes of the value are written.)
 constexpr Real RealFromBits(std::uint16_t signExponent, std::uint64_t mantissa) {
-  return std::bit_cast<Real>(RealBits{mantissa, signExponent, {0, 0, 0}});
+  if (std::is_constant_evaluated())
+    return std::bit_cast<Real>(RealBits{mantissa, signExponent, {0, 0, 0}});
+  Real x;
+  std::memcpy(&x, &mantissa, sizeof mantissa);
+  std::memcpy(reinterpret_cast<unsigned char*>(&x) + 8, &signExponent, sizeof signExponent);
+  return x;
 }
 
-// BitsOfReal: the sign and exponent word and the mantissa of x (the padding cleared).
+// BitsOfReal: the sign and exponent word and the mantissa of x (the padding cleared). At run
+// time the two fields are read from x's memory as they are: a copy of the whole 16 bytes would
+// pass through the x87 registers and be read back in one piece, which the processor cannot
+// forward from the 10-byte store (some 25 cycles lost).
 constexpr RealBits BitsOfReal(Real x) {
-  RealBits bits = std::bit_cast<RealBits>(x);
-  bits.padding[0] = bits.padding[1] = bits.padding[2] = 0;
+  RealBits bits{};
+  if (std::is_constant_evaluated()) {
+    bits = std::bit_cast<RealBits>(x);
+    bits.padding[0] = bits.padding[1] = bits.padding[2] = 0;
+  } else {
+    std::memcpy(&bits.mantissa, &x, sizeof bits.mantissa);
+    std::memcpy(&bits.signExponent, reinterpret_cast<const unsigned char*>(&x) + 8,
+                sizeof bits.signExponent);
+  }
   return bits;
 }
 

@@ -1,8 +1,8 @@
 // Counts the user-space instructions that a program executes, exactly, by single-stepping it
 // under ptrace, and divides them among the parts of the run: start-up and exit (everything
-// outside main), the argument reduction of the sines and cosines, their kernels, the
-// arctangent, the accurate path of all three, the rest of the arithmetic, formatting of
-// numbers and writing of the report.
+// outside main), the argument reduction of the sines and cosines (where it has a function of
+// its own), the sines and cosines, the arctangent, the accurate path of all three, the rest of
+// the arithmetic, formatting of numbers and writing of the report.
 //
 // Valgrind cannot serve here: it computes x87 instructions in 64-bit doubles, so under it
 // the seminar's iterations run on different values (Newton at large anomalies runs into its
@@ -113,17 +113,18 @@ bool Is(std::string_view name, std::initializer_list<std::string_view> names) {
 
 Part PartOf(std::string_view name) {
   // The elementary functions (trig/): the accurate path first, whose names share parts with
-  // the fast ones (its fixed-point templates mangle as 5FixedI...; the fixed-point reduction
-  // serves the fast path only above 2^20, which the report never reaches).
-  if (Contains(name, {"Accurate", "SinValue", "CosValue", "ArcTanValue", "SinOrCosOfFixed",
-                      "HornerSeries", "SinCosOfFixed", "SinOfQuadrant", "RoundFixed", "RoundSigned",
-                      "MultiplyByReal", "5FixedI", "ReduceExactly", "__udivti3", "__umodti3"}))
+  // the fast ones (its fixed-point templates mangle as 5FixedI... and 9FixedI...). The fast
+  // reduction below 2^20 is inlined in the sine and cosine; above, it has a function of its own.
+  if (Contains(name,
+               {"Accurate", "SinValue", "CosValue", "ArcTanValue", "SinOrCosOfFixed", "TaylorSum",
+                "TimesZ", "SinCosOfFixed", "SinOfQuadrant", "RoundFixed", "RoundSigned",
+                "MultiplyByReal", "5FixedI", "9FixedI", "ReduceExactly", "__udivti3", "__umodti3"}))
     return ACCURATE;
-  if (Contains(name, {"ReduceArgument", "ReduceLarge", "TwoOverPiBits", "rem_pio2", "__scalbn",
-                      "__floor"}))
+  if (Contains(name, {"ReduceArgument", "ReduceLargeArgument", "TwoOverPiBits", "rem_pio2",
+                      "__scalbn", "__floor"}))
     return REDUCTION;
   if (Contains(name, {"ArcTan"})) return ARC_TAN;
-  if (Contains(name, {"SinKernel", "CosKernel", "SinCosKernel", "FastSinOrCos"}) ||
+  if (Contains(name, {"SinOrCosKernel", "SinCosKernel", "FastSinOrCos", "SinOrCos"}) ||
       Is(name, {"_Z3Sine", "_Z3Cose", "_Z6SinCoseReS_"}))
     return SIN_COS;
   if (Contains(name, {"RoundTo18Digits", "Put18Digits"})) return FORMATTING;

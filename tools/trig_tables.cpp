@@ -1,9 +1,8 @@
-// Prints trig/tables.cpp: every constant of the program's sine, cosine and arctangent, computed
-// with MPFR and written as exact bit patterns or integers. The tables test computes each entry
-// again from its definition and compares.
+// Prints trig/tables.cpp: the tables of the program's sine, cosine and arctangent, computed
+// with MPFR and written as integers. The tables test computes each entry again from its
+// definition and compares; `trig_tables constants` prints the constants of trig/tables.hpp.
 //
 //   trig_tables > trig/tables.cpp && clang-format -i trig/tables.cpp
-//   trig_tables constants      (the scalar constants of trig/tables.hpp)
 #include <mpfr.h>
 
 #include <cstdint>
@@ -16,32 +15,6 @@
 namespace {
 
 constexpr mpfr_prec_t WORKING_PRECISION = 20000;
-
-// The extended real nearest to v.
-Real Nearest(const mpfr_t v) { return mpfr_get_ld(v, MPFR_RNDN); }
-
-void PrintReal(Real x) {
-  const RealBits bits = BitsOfReal(x);
-  std::printf("RealFromBits(0x%04X, 0x%016llX)", bits.signExponent,
-              static_cast<unsigned long long>(bits.mantissa));
-}
-
-// hi = v rounded to nearest, lo = (v - hi) rounded to nearest.
-void PrintPair(const mpfr_t v) {
-  mpfr_t rest;
-  mpfr_init2(rest, WORKING_PRECISION);
-  const Real hi = Nearest(v);
-  mpfr_t hiValue;
-  mpfr_init2(hiValue, 64);
-  mpfr_set_ld(hiValue, hi, MPFR_RNDN);
-  mpfr_sub(rest, v, hiValue, MPFR_RNDN);
-  std::printf("{");
-  PrintReal(hi);
-  std::printf(", ");
-  PrintReal(Nearest(rest));
-  std::printf("}");
-  mpfr_clears(rest, hiValue, static_cast<mpfr_ptr>(nullptr));
-}
 
 // The 64 bits of v (0 <= v < 1) after its first `skip` bits, that is floor(v 2^(skip+64)) mod 2^64.
 std::uint64_t BitsAfter(const mpfr_t v, long skip) {
@@ -56,51 +29,50 @@ std::uint64_t BitsAfter(const mpfr_t v, long skip) {
   return word;
 }
 
-}  // namespace
+// v 2^scale rounded to the nearest integer (below 2^128), as its two limbs.
+WideBits Nearest(const mpfr_t v, long scale) {
+  mpfr_t t;
+  mpfr_t high;
+  mpfr_inits2(WORKING_PRECISION, t, high, static_cast<mpfr_ptr>(nullptr));
+  mpfr_mul_2si(t, v, scale, MPFR_RNDN);
+  mpfr_rint(t, t, MPFR_RNDN);
+  mpfr_div_2ui(high, t, 64, MPFR_RNDN);
+  mpfr_floor(high, high);
+  const std::uint64_t highLimb = mpfr_get_ui(high, MPFR_RNDN);
+  mpfr_mul_2ui(high, high, 64, MPFR_RNDN);
+  mpfr_sub(t, t, high, MPFR_RNDN);
+  const WideBits bits{highLimb, mpfr_get_ui(t, MPFR_RNDN)};
+  mpfr_clears(t, high, static_cast<mpfr_ptr>(nullptr));
+  return bits;
+}
 
-// The scalar constants of trig/tables.hpp.
+void PrintWide(const WideBits& bits) {
+  std::printf("{0x%016llXu, 0x%016llXu}", static_cast<unsigned long long>(bits.high),
+              static_cast<unsigned long long>(bits.low));
+}
+
+// The constants of trig/tables.hpp.
 void PrintConstants(const mpfr_t pi) {
   mpfr_t v;
-  mpfr_t w;
-  mpfr_inits2(WORKING_PRECISION, v, w, static_cast<mpfr_ptr>(nullptr));
+  mpfr_init2(v, WORKING_PRECISION);
+  mpfr_div_2ui(v, pi, 1, MPFR_RNDN);
+  const WideBits halfPi = Nearest(v, 127);
+  std::printf("inline constexpr Wide HALF_PI = WideOf(0x%016llX, 0x%016llX);\n",
+              static_cast<unsigned long long>(halfPi.high),
+              static_cast<unsigned long long>(halfPi.low));
   const auto line = [](const char* name, Real x) {
-    std::printf("inline constexpr Real %s = ", name);
-    PrintReal(x);
-    std::printf(";\n");
+    const RealBits bits = BitsOfReal(x);
+    std::printf("inline constexpr Real %s = RealFromBits(0x%04X, 0x%016llX);\n", name,
+                bits.signExponent, static_cast<unsigned long long>(bits.mantissa));
   };
-  mpfr_ui_div(v, 2, pi, MPFR_RNDN);
-  line("TWO_OVER_PI", Nearest(v));
   mpfr_div_2ui(v, pi, 2, MPFR_RNDN);
   line("PI_OVER_4_BELOW", mpfr_get_ld(v, MPFR_RNDD));
   mpfr_div_2ui(v, pi, 1, MPFR_RNDN);
-  line("HALF_PI_NEAREST", Nearest(v));
-  // Cody-Waite: three parts of 44 bits, truncated, then the rest, nearest.
-  const char* names[] = {"CODY_WAITE_1", "CODY_WAITE_2", "CODY_WAITE_3"};
-  for (const char* name : names) {
-    mpfr_prec_round(w, WORKING_PRECISION, MPFR_RNDN);
-    mpfr_set(w, v, MPFR_RNDN);
-    mpfr_prec_round(w, 44, MPFR_RNDZ);
-    line(name, mpfr_get_ld(w, MPFR_RNDN));
-    mpfr_sub(v, v, w, MPFR_RNDN);
-  }
-  line("CODY_WAITE_4", Nearest(v));
-  // Taylor coefficients.
-  const struct {
-    const char* name;
-    long sign;
-    unsigned long denominator;
-  } coefficients[] = {{"SIN_3", -1, 6},     {"SIN_5", 1, 120},   {"SIN_7", -1, 5040},
-                      {"SIN_9", 1, 362880}, {"COS_2", -1, 2},    {"COS_4", 1, 24},
-                      {"COS_6", -1, 720},   {"COS_8", 1, 40320}, {"ATAN_3", -1, 3},
-                      {"ATAN_5", 1, 5},     {"ATAN_7", -1, 7},   {"ATAN_9", 1, 9},
-                      {"ATAN_11", -1, 11}};
-  for (const auto& c : coefficients) {
-    mpfr_set_si(v, c.sign, MPFR_RNDN);
-    mpfr_div_ui(v, v, c.denominator, MPFR_RNDN);
-    line(c.name, Nearest(v));
-  }
-  mpfr_clears(v, w, static_cast<mpfr_ptr>(nullptr));
+  line("HALF_PI_NEAREST", mpfr_get_ld(v, MPFR_RNDN));
+  mpfr_clear(v);
 }
+
+}  // namespace
 
 int main(int argc, char** argv) {
   mpfr_t pi;
@@ -135,33 +107,28 @@ int main(int argc, char** argv) {
   std::printf("};\n\n");
 
   // sin and cos of j/128.
-  std::printf("const SinCosEntry SIN_COS_TABLE[SIN_COS_TABLE_SIZE] = {\n");
-  for (int j = 0; j < SIN_COS_TABLE_SIZE; ++j) {
+  std::printf("const OneBased<SinCosEntry, SIN_COS_TABLE_SIZE> SIN_COS_TABLE = {{{\n");
+  for (int j = 1; j <= SIN_COS_TABLE_SIZE; ++j) {
     mpfr_set_ui(w, static_cast<unsigned long>(j), MPFR_RNDN);
     mpfr_div_2ui(w, w, SIN_COS_TABLE_BITS, MPFR_RNDN);
     std::printf("{");
     mpfr_sin(v, w, MPFR_RNDN);
-    PrintPair(v);
+    PrintWide(Nearest(v, 128));
     std::printf(", ");
     mpfr_cos(v, w, MPFR_RNDN);
-    PrintPair(v);
+    PrintWide(Nearest(v, 128));
     std::printf("},\n");
   }
-  std::printf("};\n\n");
+  std::printf("}}};\n\n");
 
-  // atan(j/64) and pi/2 - atan(j/64).
-  std::printf("const ArcTanEntry ARC_TAN_TABLE[ARC_TAN_TABLE_SIZE] = {\n");
+  // atan(j/128).
+  std::printf("const WideBits ARC_TAN_TABLE[ARC_TAN_TABLE_SIZE] = {\n");
   for (int j = 0; j < ARC_TAN_TABLE_SIZE; ++j) {
     mpfr_set_ui(w, static_cast<unsigned long>(j), MPFR_RNDN);
     mpfr_div_2ui(w, w, ARC_TAN_TABLE_BITS, MPFR_RNDN);
     mpfr_atan(v, w, MPFR_RNDN);
-    std::printf("{");
-    PrintPair(v);
-    std::printf(", ");
-    mpfr_div_2ui(w, pi, 1, MPFR_RNDN);
-    mpfr_sub(v, w, v, MPFR_RNDN);
-    PrintPair(v);
-    std::printf("},\n");
+    PrintWide(Nearest(v, 128));
+    std::printf(",\n");
   }
   std::printf("};\n");
 

@@ -5,11 +5,18 @@
 
 namespace {
 
-template <int N>
-constexpr Fixed<N> One() {
-  Fixed<N> one;
-  one.limb[0] = 1;
-  return one;
+// 1/n! on 10 limbs, each from the one before by a division that truncates: below the exact
+// value by less than 1 + 1/n + 1/(n (n-1)) + ... < 2 units of the tenth limb; cut to 9 limbs,
+// by less than a unit and 2^-63.
+constexpr std::array<Fixed<9>, RECIPROCAL_FACTORIAL_COUNT> ReciprocalFactorials() {
+  std::array<Fixed<9>, RECIPROCAL_FACTORIAL_COUNT> table{};
+  Fixed<10> f;
+  f.limb[0] = 1;
+  for (int n = 0; n < RECIPROCAL_FACTORIAL_COUNT; ++n) {
+    if (n > 1) f = DivideBySmall(f, static_cast<Limb>(n));
+    for (int k = 0; k < 9; ++k) table[static_cast<std::size_t>(n)].limb[k] = f.limb[k];
+  }
+  return table;
 }
 
 template <int N>
@@ -34,36 +41,77 @@ constexpr int HornerSteps() {
   return (n + 1) / 2;
 }
 
-// sin r and cos r for 0 <= r <= 0.8 by Horner's rule on the Taylor series, dividing by the
-// exact integers (2k)(2k+1) and (2k-1)(2k): each step truncates twice (2 units) and carries the
-// error before it with a factor z/((2k)(2k+1)) <= 0.11 (cosine: 0.32 at k = 1), z = r^2 is
-// within a unit (0.5 unit in the result), the series' rest within a quarter: each within 4
-// units of the value at the r given.
+constexpr std::array<Fixed<9>, RECIPROCAL_FACTORIAL_COUNT> FACTORIALS = ReciprocalFactorials();
+
+// 1/n! on N limbs: below the exact value by less than 1 + 2^-60 units.
 template <int N>
-Fixed<N> HornerSeries(const Fixed<N>& z, bool cosine) {
+Fixed<N> ReciprocalFactorial(int n) {
+  Fixed<N> c;
+  for (int k = 0; k < N; ++k) c.limb[k] = FACTORIALS[static_cast<std::size_t>(n)].limb[k];
+  return c;
+}
+
+// How many limbs of 1/n! on N limbs, from limb 0 on, are zero.
+template <int N>
+constexpr std::array<int, RECIPROCAL_FACTORIAL_COUNT> FactorialZeros() {
+  std::array<int, RECIPROCAL_FACTORIAL_COUNT> zeros{};
+  for (std::size_t n = 0; n < zeros.size(); ++n) {
+    while (zeros[n] < N && FACTORIALS[n].limb[zeros[n]] == 0) ++zeros[n];
+  }
+  return zeros;
+}
+
+// z t for z < 1 and t whose first `zeros` limbs are zero, by the product for that count.
+template <int N, int ZEROS = 0>
+Fixed<N> TimesZ(const Fixed<N>& z, const Fixed<N>& t, int zeros) {
+  if constexpr (ZEROS + 1 < N) {
+    if (zeros > ZEROS) return TimesZ<N, ZEROS + 1>(z, t, zeros);
+  }
+  return MultiplyShort<N, 1, ZEROS>(z, t);
+}
+
+// The Taylor sum of sin r / r (first = 1) or of cos r (first = 0) in z = r^2 <= 0.62:
+// sum over k = 0..K of (-1)^k z^k/(2k + first)!, by Horner's rule from the innermost
+// coefficient, t = 1/(2k + first)! - z t. Every t lies below its coefficient, so the product
+// skips the leading limbs that are zero in that, as in z, and no difference is negative. Each
+// step adds the coefficient's error and the product's (1 + 2^-60 + N units) to the error
+// before it times z: the sum is within (N + 1.001)/(1 - 0.62) = 2.64 (N + 1) units.
+template <int N>
+Fixed<N> TaylorSum(const Fixed<N>& z, int first) {
   constexpr int K = HornerSteps<N>();
-  Fixed<N> t = One<N>();
-  for (Limb k = K; k >= 1; --k) {
-    const Limb divisor = cosine ? (2 * k - 1) * (2 * k) : (2 * k) * (2 * k + 1);
-    t = Subtract(One<N>(), DivideBySmall(Multiply(z, t), divisor));
+  static_assert(2 * K + 1 < RECIPROCAL_FACTORIAL_COUNT);
+  static constexpr std::array<int, RECIPROCAL_FACTORIAL_COUNT> ZEROS = FactorialZeros<N>();
+  Fixed<N> t = ReciprocalFactorial<N>(2 * K + first);
+  for (int k = K - 1; k >= 0; --k) {
+    const int n = 2 * k + first;
+    t = Subtract(ReciprocalFactorial<N>(n), TimesZ(z, t, ZEROS[static_cast<std::size_t>(n) + 2]));
   }
   return t;
 }
 
+// sin r and cos r for 0 <= r <= pi/4 + 2^-60, r within `error` units: z = r^2 is within
+// 1 + 1.58 error units, the sums within 2.64 (N + 1) units of theirs at the z computed, which
+// moves them by z's error times 1/6 and 1/2, and the rests of the series add a quarter unit.
+// The sine r S(z) adds the product's unit and S error. So for r exact (the arctangent's
+// angles) the sine is within 1 + 0.79 (2.64 (N + 1) + 0.42) + 1 units, the cosine within
+// 2.64 (N + 1) + 1.55: 28 units for N = 9. For r within 4 units (the reduction) the sine is
+// within 1 + 0.79 (2.64 (N + 1) + 1.47) + 4, the cosine within 2.64 (N + 1) + 3.9: 26.9 and
+// 30.3 units for N = 9, 18.6 and 19.7 for N = 5.
 template <int N>
-Fixed<N> SinOrCosOfFixed(const Fixed<N>& r, bool cosine) {
-  const Fixed<N> series = HornerSeries(Multiply(r, r), cosine);
-  return cosine ? series : Multiply(r, series);
+void SinCosOfFixed(const Fixed<N>& r, Fixed<N>& sine, Fixed<N>& cosine) {
+  const Fixed<N> z = Multiply(r, r);
+  sine = Multiply(r, TaylorSum(z, 1));
+  cosine = TaylorSum(z, 0);
 }
 
 template <int N>
-void SinCosOfFixed(const Fixed<N>& r, Fixed<N>& sine, Fixed<N>& cosine) {
-  sine = SinOrCosOfFixed(r, false);
-  cosine = SinOrCosOfFixed(r, true);
+Fixed<N> SinOrCosOfFixed(const Fixed<N>& r, bool cosine) {
+  const Fixed<N> z = Multiply(r, r);
+  return cosine ? TaylorSum(z, 0) : Multiply(r, TaylorSum(z, 1));
 }
 
 // The sine (or cosine) of x from its reduction: x = k pi/2 + r, sin x = sin r, cos r, -sin r,
-// -cos r by k mod 4, cos x = sin(x + pi/2). Within 4 + 4 units.
+// -cos r by k mod 4, cos x = sin(x + pi/2). Within SIN_COS_VALUE_ERROR units.
 template <int N>
 SignedFixed<N> SinOfQuadrant(Real x, unsigned shift) {
   const FixedReduction<N> reduced = ReduceExactly<N>(x);
@@ -94,6 +142,8 @@ SignedFixed<N> SignedFromReal(Real q) {
 
 }  // namespace
 
+constinit const std::array<Fixed<9>, RECIPROCAL_FACTORIAL_COUNT> RECIPROCAL_FACTORIALS = FACTORIALS;
+
 template <int N>
 SignedFixed<N> SinValue(Real x) {
   return SinOfQuadrant<N>(x, 0);
@@ -104,19 +154,22 @@ SignedFixed<N> CosValue(Real x) {
   return SinOfQuadrant<N>(x, 1);
 }
 
-// atan a = Y0 + atan(tan(atan a - Y0)) with Y0 the approximation, exact in fixed point, and
+// atan a = Y0 + atan(tan(atan a - Y0)) with Y0 the fast value, exact in fixed point, and
 // tan(atan a - Y0) = (a cos Y0 - sin Y0)/(cos Y0 + a sin Y0). Numerator and denominator are
 // scaled by 2^-t, t the exponent of a plus one when a >= 1, so that a 2^-t = 0.m is the mantissa
-// as a fraction. Sine and cosine are within 5 units (a quarter turn from pi/2 - Y0 adds 1), the
-// scaled numerator and denominator within 12; the denominator is above 0.35, so the quotient is
-// within 35 units from them. The quotient Q comes from N + 2 extended divisions of the residual,
-// each gaining 62 bits from |Q| < 2^-60 (so the residual ends at its truncations, below 3
-// units), each within 3 units: (3 (N + 2) + 3) / 0.35 more; atan Q = Q - Q^3/3 + ... adds 4. In
-// all at most 35 + 9 (N + 3) + 4 units, 147 for N = 9.
+// as a fraction. Sine and cosine are within 28 units (a quarter turn from pi/2 - Y0 adds 1 to
+// the angle), the scaled numerator and denominator within 59; the denominator is above 0.35,
+// so the quotient is within 169 units from them. The quotient Q comes from N + 2 extended
+// divisions of the residual, each gaining 62 bits from |Q| < 2^-60 (so the residual ends at
+// its truncations, below 3 units), each within 3 units: (3 (N + 2) + 3) / 0.35 more; atan Q =
+// Q - Q^3/3 + ... adds 4. In all at most 169 + 9 (N + 3) + 4 units, 281 for N = 9.
 template <int N>
-Fixed<N> ArcTanValue(Real a, RealPair approximation) {
-  SignedFixed<N> y0 = {FixedFromReal<N>(approximation.hi), false};
-  y0 = Add(y0, SignedFromReal<N>(approximation.lo));
+Fixed<N> ArcTanValue(Real a, const FastValue& approximation) {
+  // Y0 = value 2^(e - 127): its top bit is at global position 63 - e.
+  const int e0 = static_cast<int>(approximation.signExponent & 0x7FFF) - 16383;
+  SignedFixed<N> y0;
+  PlaceBits(y0.magnitude, HighLimb(approximation.value), 63 - e0);
+  PlaceBits(y0.magnitude, LowLimb(approximation.value), 127 - e0);
   Fixed<N> sine;
   Fixed<N> cosine;
   const Fixed<N> quarter = ShiftRight(HalfPi<N>(), 1);
@@ -162,26 +215,29 @@ template SignedFixed<5> SinValue<5>(Real x);
 template SignedFixed<9> SinValue<9>(Real x);
 template SignedFixed<5> CosValue<5>(Real x);
 template SignedFixed<9> CosValue<9>(Real x);
-template Fixed<5> ArcTanValue<5>(Real a, RealPair approximation);
-template Fixed<9> ArcTanValue<9>(Real a, RealPair approximation);
+template Fixed<5> ArcTanValue<5>(Real a, const FastValue& approximation);
+template Fixed<9> ArcTanValue<9>(Real a, const FastValue& approximation);
 
 // The second precision settles what the first cannot; what it cannot settle either is
 // rounded as it stands.
-Real AccurateSin(Real x) {
+Real AccurateSin(Limb m, int e) {
+  const Real x = RealFromMantissa(m, e);
   Real rounded;
   if (RoundSigned(SinValue<5>(x), SIN_COS_VALUE_ERROR, rounded)) return rounded;
   RoundSigned(SinValue<9>(x), SIN_COS_VALUE_ERROR, rounded);
   return rounded;
 }
 
-Real AccurateCos(Real x) {
+Real AccurateCos(Limb m, int e) {
+  const Real x = RealFromMantissa(m, e);
   Real rounded;
   if (RoundSigned(CosValue<5>(x), SIN_COS_VALUE_ERROR, rounded)) return rounded;
   RoundSigned(CosValue<9>(x), SIN_COS_VALUE_ERROR, rounded);
   return rounded;
 }
 
-Real AccurateArcTan(Real a, RealPair approximation) {
+Real AccurateArcTan(Limb m, int e, const FastValue& approximation) {
+  const Real a = RealFromMantissa(m, e);
   Real rounded;
   if (RoundFixed(ArcTanValue<5>(a, approximation), ARC_TAN_VALUE_ERROR, rounded)) return rounded;
   RoundFixed(ArcTanValue<9>(a, approximation), ARC_TAN_VALUE_ERROR, rounded);

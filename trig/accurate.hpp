@@ -7,12 +7,19 @@
 // that is less than 2^-280 arguments.
 #pragma once
 
-#include "trig/exact_arithmetic.hpp"
+#include <array>
+
 #include "trig/fixed_point.hpp"
+#include "trig/kernels.hpp"
 
 // The bounds, in units of the last limb, of the values below.
-inline constexpr Limb SIN_COS_VALUE_ERROR = 16;
-inline constexpr Limb ARC_TAN_VALUE_ERROR = 256;
+inline constexpr Limb SIN_COS_VALUE_ERROR = 32;
+inline constexpr Limb ARC_TAN_VALUE_ERROR = 512;
+
+// 1/n! for n = 0..RECIPROCAL_FACTORIAL_COUNT - 1 in fixed point of 9 limbs, below the exact
+// values by less than a unit: the coefficients of the Taylor series of the sine and cosine.
+inline constexpr int RECIPROCAL_FACTORIAL_COUNT = 100;
+extern const std::array<Fixed<9>, RECIPROCAL_FACTORIAL_COUNT> RECIPROCAL_FACTORIALS;
 
 // SinValue, CosValue: given a finite x > 0, sin x and cos x in fixed point. N = 5 or 9.
 template <int N>
@@ -20,15 +27,16 @@ SignedFixed<N> SinValue(Real x);
 template <int N>
 SignedFixed<N> CosValue(Real x);
 
-// ArcTanValue: given 2^-32 <= a < 2^65 and an approximation of atan a within 2^-60, atan a in
-// fixed point. N = 5 or 9.
+// ArcTanValue: given 2^-32 <= a < 2^65 and its fast value, atan a in fixed point. N = 5 or 9.
 template <int N>
-Fixed<N> ArcTanValue(Real a, RealPair approximation);
+Fixed<N> ArcTanValue(Real a, const FastValue& approximation);
 
-// AccurateSin, AccurateCos: given a finite x > 0, sin x and cos x correctly rounded.
-Real AccurateSin(Real x);
-Real AccurateCos(Real x);
+// AccurateSin, AccurateCos: given the mantissa m (top bit set) and exponent e of a finite
+// x = m 2^(e-63) > 0, sin x and cos x correctly rounded. (No extended real is passed: a call
+// from the end of Sin or Cos then leaves their argument in place.)
+Real AccurateSin(Limb m, int e);
+Real AccurateCos(Limb m, int e);
 
-// AccurateArcTan: given 2^-32 <= a < 2^65 and an approximation of atan a within 2^-60, atan a
-// correctly rounded.
-Real AccurateArcTan(Real a, RealPair approximation);
+// AccurateArcTan: given the mantissa m and exponent e of 2^-32 <= a < 2^65 and its fast value,
+// atan a correctly rounded.
+Real AccurateArcTan(Limb m, int e, const FastValue& approximation);

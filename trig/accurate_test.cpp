@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 #include <mpfr.h>
 
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "testing/mpfr_reference.hpp"
@@ -50,7 +52,9 @@ double Log2Ratio(const mpfr_t a, const mpfr_t b, const mpfr_t scale) {
   return std::log2(mantissa) + static_cast<double>(exponent);
 }
 
-// Arguments of every range, the closest approaches to multiples of pi/2 among them.
+// Arguments of every range; the closest approaches to multiples of pi/2 among them; next to
+// the multiples of pi/4 (the largest reduced arguments, and the smallest at odd multiples of
+// pi/2) from pi/4 to 2^62; and next to 1, where the arctangent's angle reaches pi/4.
 std::vector<Real> Arguments(int count) {
   std::mt19937_64 generator(1618033988);
   std::vector<Real> arguments;
@@ -59,93 +63,179 @@ std::vector<Real> Arguments(int count) {
     arguments.push_back(RealFromMantissa(generator() | (Limb{1} << 63), e));
   }
   for (const ClosestApproach& a : ClosestApproaches(0, 40)) arguments.push_back(a.x);
+  std::vector<Real> multiples;
+  for (int k = 1; k <= 12; ++k) multiples.push_back(k);
+  for (int e = 4; e <= 62; e += 2) multiples.push_back(std::round(std::ldexp(1.2L, e)));
+  for (Real k : multiples)
+    for (Real x : Neighbours(NearestMultipleOfPi(k, 4), 1, 1)) arguments.push_back(x);
+  for (Real x : Neighbours(1, 2, 2)) arguments.push_back(x);
   return arguments;
 }
 
-TEST(ReduceArgument, IsWithinARelative2ToMinus100OfTheExactReduction) {
+// value 2^(exponent - 127) for a 128-bit value.
+void SetWide(mpfr_t target, Wide value, int exponent) {
+  mpfr_set_ui(target, HighLimb(value), MPFR_RNDN);
+  mpfr_mul_2ui(target, target, 64, MPFR_RNDN);
+  mpfr_add_ui(target, target, LowLimb(value), MPFR_RNDN);
+  mpfr_mul_2si(target, target, exponent - 127, MPFR_RNDN);
+}
+
+TEST(ReduceArgument, IsWithinItsBoundOfTheExactReduction) {
   // x - k pi/2 needs pi to 16384 bits beyond the 1200 kept of the result.
   constexpr mpfr_prec_t WIDE = 16384 + PRECISION;
   Number pi(WIDE);
   mpfr_const_pi(pi.v, MPFR_RNDN);
-  double worst = -10000;
+  Number quarterPi(WIDE);
+  mpfr_div_2ui(quarterPi.v, pi.v, 2, MPFR_RNDN);
+  double worst[2] = {-10000, -10000};
   for (Real x : Arguments(5000)) {
     if (x <= PI_OVER_4_BELOW) continue;
-    const ReducedArgument reduced = ReduceArgument(x);
+    const ReducedArgument reduced = ReduceArgument(MantissaOf(x), ExponentOf(x));
+    const bool fixed = reduced.exponent >= FIXED_EXPONENTS;
+    if (!fixed) {
+      EXPECT_EQ(HighLimb(reduced.r) >> 63, 1u) << HexText(x);
+    }
+    // k is the nearest integer to y = x 2/pi, or, below 2^20, the other one next to y when y
+    // lies within 2^-43 of a half: the one whose residue mod 4 is the quadrant found.
     Number exact(WIDE);
+    Number y(WIDE);
     Number k(WIDE);
     mpfr_set_ld(exact.v, x, MPFR_RNDN);
-    mpfr_mul_2ui(k.v, exact.v, 1, MPFR_RNDN);
-    mpfr_div(k.v, k.v, pi.v, MPFR_RNDN);
-    mpfr_rint(k.v, k.v, MPFR_RNDN);
+    mpfr_mul_2ui(y.v, exact.v, 1, MPFR_RNDN);
+    mpfr_div(y.v, y.v, pi.v, MPFR_RNDN);
+    mpfr_rint(k.v, y.v, MPFR_RNDN);
     Number quadrantNumber;
     mpfr_fmod_ui(quadrantNumber.v, k.v, 4, MPFR_RNDN);
-    EXPECT_EQ(reduced.quadrant, mpfr_get_ui(quadrantNumber.v, MPFR_RNDN)) << HexText(x);
+    const unsigned nearest = static_cast<unsigned>(mpfr_get_ui(quadrantNumber.v, MPFR_RNDN));
+    if (reduced.quadrant != nearest) {
+      const bool above = reduced.quadrant == ((nearest + 1) & 3);
+      EXPECT_TRUE(above || reduced.quadrant == ((nearest + 3) & 3)) << HexText(x);
+      if (above)
+        mpfr_add_ui(k.v, k.v, 1, MPFR_RNDN);
+      else
+        mpfr_sub_ui(k.v, k.v, 1, MPFR_RNDN);
+      Number offHalf(WIDE);
+      mpfr_sub(offHalf.v, y.v, k.v, MPFR_RNDN);
+      mpfr_abs(offHalf.v, offHalf.v, MPFR_RNDN);
+      mpfr_sub_d(offHalf.v, offHalf.v, 0.5, MPFR_RNDN);
+      EXPECT_LE(mpfr_cmp_d(offHalf.v, 0x1p-43), 0) << HexText(x);
+      EXPECT_LT(ExponentOf(x), CODY_WAITE_EXPONENTS) << HexText(x);
+    }
     mpfr_mul(k.v, k.v, pi.v, MPFR_RNDN);
     mpfr_div_2ui(k.v, k.v, 1, MPFR_RNDN);
     mpfr_sub(exact.v, exact.v, k.v, MPFR_RNDN);
+    EXPECT_EQ(reduced.negative, mpfr_sgn(exact.v) < 0) << HexText(x);
+    mpfr_abs(exact.v, exact.v, MPFR_RNDN);
+    // |r| <= pi/4 + 2^-42
+    Number largest(WIDE);
+    mpfr_add_d(largest.v, quarterPi.v, 0x1p-42, MPFR_RNDN);
+    EXPECT_LE(mpfr_cmp(exact.v, largest.v), 0) << HexText(x);
+    if (fixed) {
+      EXPECT_GE(mpfr_get_exp(exact.v), -7) << HexText(x);  // |r| >= 2^-8
+    }
     Number computed;
-    mpfr_set_ld(computed.v, reduced.r.hi, MPFR_RNDN);
-    Number lo;
-    mpfr_set_ld(lo.v, reduced.r.lo, MPFR_RNDN);
-    mpfr_add(computed.v, computed.v, lo.v, MPFR_RNDN);
+    SetWide(computed.v, reduced.r, fixed ? -1 : reduced.exponent);
     const double error = Log2Ratio(computed.v, exact.v, exact.v);
-    EXPECT_LE(error, -100) << HexText(x);
-    worst = std::max(worst, error);
+    const bool small = ExponentOf(x) < CODY_WAITE_EXPONENTS;
+    // The fixed point form adds its truncation, 2^-128.
+    EXPECT_LE(error, (small ? -105.3 : -113.7) + (fixed ? 0.01 : 0)) << HexText(x);
+    worst[small ? 0 : 1] = std::max(worst[small ? 0 : 1], error);
   }
-  std::printf("  largest relative error of the reduced argument: 2^%.1f\n", worst);
+  std::printf(
+      "  largest relative errors of the reduced argument: 2^%.1f below 2^20 (bound 2^-105.3), "
+      "2^%.1f above (2^-113.7)\n",
+      worst[0], worst[1]);
+}
+
+// Reduced arguments in (0, pi/4 + 2^-42], in the form of ReducedArgument: every eighth below
+// 2^-8 down to 2^-78 (below the closest approach to a multiple of pi/2), normalised; the
+// others above in fixed point, among them the table's points j/128 and the midpoints between
+// them, where |h| is largest, and their neighbours: 2^-8 itself (j = 1, h = -2^-8, the worst
+// for the sine) and the largest below it; and the largest reduced arguments, next to pi/4 and
+// pi/4 + 2^-42.
+std::vector<std::pair<Wide, int>> ReducedArguments(int count) {
+  std::mt19937_64 generator(577215664);
+  std::vector<std::pair<Wide, int>> arguments;
+  const Wide quarterPi = HALF_PI - 1;  // pi/4 2^128, below
+  for (int n = 0; n < count; ++n) {
+    const int exponent = n % 8 == 0 ? -9 - static_cast<int>(generator() % 70)
+                                    : -1 - static_cast<int>(generator() % 8);
+    Wide r = WideOf(generator() | (Limb{1} << 63), generator());
+    if (exponent == -1 && r > quarterPi) r = quarterPi - (r - quarterPi);
+    arguments.emplace_back(exponent >= FIXED_EXPONENTS ? r >> (-1 - exponent) : r, exponent);
+  }
+  for (int half = 1; half <= 2 * SIN_COS_TABLE_SIZE; ++half) {
+    // half/256 in fixed point.
+    const Wide r = Wide{static_cast<unsigned>(half)} << 120;
+    if (r > quarterPi) break;
+    const int e = static_cast<int>(std::bit_width(static_cast<unsigned>(half))) - 1 - 8;
+    for (Wide neighbour : {r - 1, r, r + 1})
+      if (neighbour >= Wide{1} << 120) arguments.emplace_back(neighbour, e);
+  }
+  arguments.emplace_back(~Wide{0}, FIXED_EXPONENTS - 1);  // the largest below 2^-8
+  const Wide largest = quarterPi + (Wide{1} << 86);       // pi/4 + 2^-42
+  for (Wide r : {quarterPi - 1, quarterPi, quarterPi + 1, quarterPi + 2, largest - 1, largest})
+    arguments.emplace_back(r, -1);
+  return arguments;
 }
 
 TEST(Kernels, StayWithinTheirBounds) {
-  std::mt19937_64 generator(577215664);
   double worst[3] = {-10000, -10000, -10000};
-  const double bounds[3] = {std::log2(static_cast<double>(SIN_KERNEL_ERROR)),
-                            std::log2(static_cast<double>(COS_KERNEL_ERROR)),
-                            std::log2(static_cast<double>(ARC_TAN_KERNEL_ERROR))};
-  for (int n = 0; n < 40000; ++n) {
-    // Reduced arguments a.hi + a.lo in (0, pi/4], a.lo below the last place of a.hi.
-    const Real hi = n % 8 == 0 ? RealFromMantissa(generator() | (Limb{1} << 63), -8 - n % 24)
-                               : PI_OVER_4_BELOW * static_cast<Real>(generator() >> 11) * 0x1p-53L;
-    if (hi == 0) continue;
-    const Real lo = std::ldexp(static_cast<Real>(static_cast<std::int64_t>(generator())) * 0x1p-63L,
-                               ExponentOf(hi) - 64);
-    RealPair sine;
-    RealPair cosine;
-    SinCosKernel({hi, lo}, sine, cosine);
-    Number a;
-    Number b;
-    Number exact;
-    mpfr_set_ld(a.v, hi, MPFR_RNDN);
-    mpfr_set_ld(b.v, lo, MPFR_RNDN);
-    mpfr_add(a.v, a.v, b.v, MPFR_RNDN);
-    const RealPair* values[2] = {&sine, &cosine};
-    for (int f = 0; f < 2; ++f) {
-      (f == 0 ? mpfr_sin : mpfr_cos)(exact.v, a.v, MPFR_RNDN);
-      Number computed;
-      Number part;
-      mpfr_set_ld(computed.v, values[f]->hi, MPFR_RNDN);
-      mpfr_set_ld(part.v, values[f]->lo, MPFR_RNDN);
-      mpfr_add(computed.v, computed.v, part.v, MPFR_RNDN);
-      const double error = Log2Ratio(computed.v, exact.v, exact.v);
-      worst[f] = std::max(worst[f], error);
-      ASSERT_LE(error, bounds[f]) << f << " " << HexText(hi) << " " << HexText(lo);
-    }
-    // Arctangents of 2^-32 to 2^65.
-    const Real x = RealFromMantissa(generator() | (Limb{1} << 63), -32 + static_cast<int>(n % 97));
-    const RealPair atan = ArcTanKernel(x);
+  const double bounds[3] = {-76.39, -77.9, -77.68};
+  Number a;
+  Number exact;
+  Number computed;
+  Number unit;
+  const auto check = [&](const FastValue& v, int f, const char* what) {
+    const int e = static_cast<int>(v.signExponent & 0x7FFF) - 16383;
+    SetWide(computed.v, v.value, e);
+    const double error = Log2Ratio(computed.v, exact.v, exact.v);
+    worst[f] = std::max(worst[f], error);
+    // In units of the value's last bit, against FAST_ERROR.
+    mpfr_sub(unit.v, computed.v, exact.v, MPFR_RNDN);
+    mpfr_mul_2si(unit.v, unit.v, 127 - e, MPFR_RNDN);
+    mpfr_abs(unit.v, unit.v, MPFR_RNDN);
+    EXPECT_EQ(HighLimb(v.value) >> 63, 1u) << what;
+    return error <= bounds[f] && mpfr_cmp_ui(unit.v, FAST_ERROR) <= 0;
+  };
+  for (const auto& [r, exponent] : ReducedArguments(40000)) {
+    SetWide(a.v, r, exponent >= FIXED_EXPONENTS ? -1 : exponent);
+    mpfr_sin(exact.v, a.v, MPFR_RNDN);
+    ASSERT_TRUE(check(SinOrCosKernel(r, exponent, false, false), 0, "sine"))
+        << exponent << " " << HighLimb(r) << " " << LowLimb(r);
+    mpfr_cos(exact.v, a.v, MPFR_RNDN);
+    ASSERT_TRUE(check(SinOrCosKernel(r, exponent, true, false), 1, "cosine"))
+        << exponent << " " << HighLimb(r) << " " << LowLimb(r);
+    FastValue sine;
+    FastValue cosine;
+    SinCosKernel(r, exponent, false, true, sine, cosine);
+    ASSERT_TRUE(check(cosine, 1, "cosine of both"))
+        << exponent << " " << HighLimb(r) << " " << LowLimb(r);
+    const FastValue alone = SinOrCosKernel(r, exponent, false, false);
+    EXPECT_TRUE(sine.value == alone.value && sine.signExponent == alone.signExponent);
+    EXPECT_TRUE((cosine.signExponent & 0x8000) != 0 && (sine.signExponent & 0x8000) == 0);
+  }
+  // Arctangents of 2^-32 to 2^65: random ones, the table's points and midpoints up to 1 and
+  // their reciprocals above, the edges 2^-8, 1, 256, and the ends 2^-32 and 2^65.
+  std::mt19937_64 generator(1414213562);
+  std::vector<Real> atanArguments;
+  atanArguments.reserve(40000 + 2 * 256 * 3 + 2);
+  for (int n = 0; n < 40000; ++n)
+    atanArguments.push_back(
+        RealFromMantissa(generator() | (Limb{1} << 63), -32 + static_cast<int>(n % 97)));
+  for (int half = 1; half <= 256; ++half)
+    for (Real x : {half / 256.0L, 256.0L / half})
+      for (Real y : Neighbours(x, 1, 1)) atanArguments.push_back(y);
+  for (Real x : {0x1p-32L, std::nextafter(0x1p65L, 0.0L)}) atanArguments.push_back(x);
+  for (Real x : atanArguments) {
     mpfr_set_ld(a.v, x, MPFR_RNDN);
     mpfr_atan(exact.v, a.v, MPFR_RNDN);
-    Number computed;
-    Number part;
-    mpfr_set_ld(computed.v, atan.hi, MPFR_RNDN);
-    mpfr_set_ld(part.v, atan.lo, MPFR_RNDN);
-    mpfr_add(computed.v, computed.v, part.v, MPFR_RNDN);
-    const double error = Log2Ratio(computed.v, exact.v, exact.v);
-    worst[2] = std::max(worst[2], error);
-    ASSERT_LE(error, bounds[2]) << HexText(x);
+    ASSERT_TRUE(check(ArcTanKernel(MantissaOf(x), ExponentOf(x), false), 2, "arctangent"))
+        << HexText(x);
   }
   std::printf(
-      "  largest relative errors: sine 2^%.2f (bound 2^%.0f), cosine 2^%.2f (2^%.0f), "
-      "arctangent 2^%.2f (2^%.0f)\n",
+      "  largest relative errors: sine 2^%.2f (bound 2^%.2f), cosine 2^%.2f (2^%.2f), "
+      "arctangent 2^%.2f (2^%.2f)\n",
       worst[0], bounds[0], worst[1], bounds[1], worst[2], bounds[2]);
 }
 
@@ -170,7 +260,7 @@ void ExpectFixedValuesWithinBounds() {
     mpfr_cos(exact.v, a.v, MPFR_RNDN);
     worst[1] = std::max(worst[1], Log2Ratio(computed.v, exact.v, one.v) - unit);
     if (x >= 0x1p-32L && x < 0x1p65L) {
-      const Fixed<N> atan = ArcTanValue<N>(x, ArcTanKernel(x));
+      const Fixed<N> atan = ArcTanValue<N>(x, ArcTanKernel(MantissaOf(x), ExponentOf(x), false));
       SetFixed(computed.v, atan, false);
       mpfr_atan(exact.v, a.v, MPFR_RNDN);
       worst[2] = std::max(worst[2], Log2Ratio(computed.v, exact.v, one.v) - unit);

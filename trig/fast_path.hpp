@@ -1,15 +1,8 @@
-// The fast path of Sin, Cos and ArcTan before its rounding test, for the tests that count
-// which arguments it settles.
+// The fast path of Sin, Cos and ArcTan before its rounding test, for the tests that check its
+// bounds and count which arguments it settles (the functions themselves inline the kernels).
 #pragma once
 
-#include "trig/exact_arithmetic.hpp"
-
-// A fast value: |f(x)| within `error` of value.hi + value.lo, and the sign of f(x).
-struct FastValue {
-  RealPair value;
-  Real error;
-  bool negative;
-};
+#include "trig/kernels.hpp"
 
 // FastSinOrCos: given 2^-32 <= x <= the largest finite value, sin x (shift 0) or cos x
 // (shift 1).
@@ -18,5 +11,8 @@ FastValue FastSinOrCos(Real x, unsigned shift);
 // FastArcTan: given 2^-32 <= x < 2^65, arctan x.
 FastValue FastArcTan(Real x);
 
-// Settled: whether the value rounds surely (then to value.hi).
-inline bool Settled(const FastValue& v) { return RoundsSurely(v.value, v.error); }
+// Settled: whether the value rounds surely.
+inline bool Settled(const FastValue& v) {
+  Real rounded;
+  return RoundFast(v, rounded);
+}

@@ -7,14 +7,20 @@
 #include <cstdint>
 
 #include "driver/extended.hpp"
-
-using Limb = std::uint64_t;
-__extension__ using DoubleLimb = unsigned __int128;
+#include "trig/wide.hpp"
 
 template <int N>
 struct Fixed {
   Limb limb[N] = {};
 };
+
+// The loops of the operations below run a few constant times: an optimised build unrolls them
+// (an unoptimised one would warn that it does not).
+#if defined(__OPTIMIZE__)
+#define FIXED_POINT_UNROLLED _Pragma("GCC unroll 16")
+#else
+#define FIXED_POINT_UNROLLED
+#endif
 
 // A signed fixed-point number: magnitude and sign.
 template <int N>
@@ -42,10 +48,11 @@ template <int N>
 constexpr Fixed<N> Add(const Fixed<N>& a, const Fixed<N>& b) {
   Fixed<N> sum;
   Limb carry = 0;
+  FIXED_POINT_UNROLLED
   for (int k = N - 1; k >= 0; --k) {
-    const DoubleLimb s = DoubleLimb{a.limb[k]} + b.limb[k] + carry;
-    sum.limb[k] = static_cast<Limb>(s);
-    carry = static_cast<Limb>(s >> 64);
+    const Limb partial = a.limb[k] + b.limb[k];
+    sum.limb[k] = partial + carry;
+    carry = (partial < a.limb[k] ? 1 : 0) | (sum.limb[k] < carry ? 1 : 0);
   }
   return sum;
 }
@@ -55,10 +62,11 @@ template <int N>
 constexpr Fixed<N> Subtract(const Fixed<N>& a, const Fixed<N>& b) {
   Fixed<N> difference;
   Limb borrow = 0;
+  FIXED_POINT_UNROLLED
   for (int k = N - 1; k >= 0; --k) {
-    const Limb d = a.limb[k] - b.limb[k] - borrow;
-    borrow = (a.limb[k] < b.limb[k] || (a.limb[k] == b.limb[k] && borrow != 0)) ? 1 : 0;
-    difference.limb[k] = d;
+    const Limb partial = a.limb[k] - b.limb[k];
+    difference.limb[k] = partial - borrow;
+    borrow = (a.limb[k] < b.limb[k] ? 1 : 0) | (partial < borrow ? 1 : 0);
   }
   return difference;
 }
@@ -74,24 +82,56 @@ constexpr SignedFixed<N> Add(const SignedFixed<N>& a, const SignedFixed<N>& b) {
 // Multiply: a b, truncated (the integer part of the product must fit a limb).
 template <int N>
 constexpr Fixed<N> Multiply(const Fixed<N>& a, const Fixed<N>& b) {
-  // Column c of the full product has the weight 2^(-64c); a column sum is kept in three limbs.
+  // Column c of the full product has the weight 2^(-64c).
   Fixed<N> product;
-  Limb t0 = 0;
-  Limb t1 = 0;
-  Limb t2 = 0;
+  Wide sum = 0;    // the column's sum, with
+  Limb carry = 0;  // its carries out of 128 bits
+  FIXED_POINT_UNROLLED
   for (int c = 2 * N - 2; c >= 0; --c) {
+    FIXED_POINT_UNROLLED
     for (int i = (c < N ? 0 : c - N + 1); i <= c && i < N; ++i) {
-      const DoubleLimb p = DoubleLimb{a.limb[i]} * b.limb[c - i];
-      const DoubleLimb low = DoubleLimb{t0} + static_cast<Limb>(p);
-      t0 = static_cast<Limb>(low);
-      const DoubleLimb high = DoubleLimb{t1} + static_cast<Limb>(p >> 64) + (low >> 64);
-      t1 = static_cast<Limb>(high);
-      t2 += static_cast<Limb>(high >> 64);
+      const Wide p = Wide{a.limb[i]} * b.limb[c - i];
+      sum += p;
+      carry += sum < p ? 1 : 0;
     }
-    if (c < N) product.limb[c] = t0;
-    t0 = t1;
-    t1 = t2;
-    t2 = 0;
+    if (c < N) product.limb[c] = LowLimb(sum);
+    sum = WideOf(carry, HighLimb(sum));
+    carry = 0;
+  }
+  return product;
+}
+
+// LeadingZeroLimbs: how many limbs of a, from limb 0 on, are zero.
+template <int N>
+constexpr int LeadingZeroLimbs(const Fixed<N>& a) {
+  int zeros = 0;
+  while (zeros < N && a.limb[zeros] == 0) ++zeros;
+  return zeros;
+}
+
+// MultiplyShort: a b for a and b whose first ZEROS_A and ZEROS_B limbs are zero, below the
+// exact product by less than N units: the products of limbs i and j with i + j > N, which fall
+// below the last limb, are left out (the N - 2 with i + j = N + 1 are each below a unit, the
+// rest below 2^-50 in all), and the sum is truncated. (The counts are template arguments, so
+// that the loops unroll.)
+template <int N, int ZEROS_A, int ZEROS_B>
+constexpr Fixed<N> MultiplyShort(const Fixed<N>& a, const Fixed<N>& b) {
+  Fixed<N> product;
+  Wide sum = 0;    // the column's sum, with
+  Limb carry = 0;  // its carries out of 128 bits
+  FIXED_POINT_UNROLLED
+  for (int c = N; c >= 0; --c) {
+    const int first = c - (N - 1) > ZEROS_A ? c - (N - 1) : ZEROS_A;
+    const int last = c - ZEROS_B < N - 1 ? c - ZEROS_B : N - 1;
+    FIXED_POINT_UNROLLED
+    for (int i = first; i <= last; ++i) {
+      const Wide p = Wide{a.limb[i]} * b.limb[c - i];
+      sum += p;
+      carry += sum < p ? 1 : 0;
+    }
+    if (c < N) product.limb[c] = LowLimb(sum);
+    sum = WideOf(carry, HighLimb(sum));
+    carry = 0;
   }
   return product;
 }
@@ -100,9 +140,9 @@ constexpr Fixed<N> Multiply(const Fixed<N>& a, const Fixed<N>& b) {
 template <int N>
 constexpr Fixed<N> MultiplyByFraction(const Fixed<N>& a, Limb m) {
   Fixed<N> product;
-  Limb carry = static_cast<Limb>((DoubleLimb{a.limb[N - 1]} * m) >> 64);
+  Limb carry = static_cast<Limb>((Wide{a.limb[N - 1]} * m) >> 64);
   for (int k = N - 1; k >= 1; --k) {
-    const DoubleLimb p = DoubleLimb{a.limb[k - 1]} * m + carry;
+    const Wide p = Wide{a.limb[k - 1]} * m + carry;
     product.limb[k] = static_cast<Limb>(p);
     carry = static_cast<Limb>(p >> 64);
   }

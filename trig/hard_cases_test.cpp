@@ -18,7 +18,8 @@ struct HardCase {
   double distance;  // log2 of the distance from the midpoint, units in the last place
 };
 
-// Found by tools/hard_cases.cpp: the closest of 2^24 random arguments per function and range.
+// Found by tools/hard_cases.cpp: the closest of 2^31 random arguments per function and range
+// among those that the fast path cannot settle.
 const HardCase SEARCHED[] = {
 #include "trig/hard_cases.inc"
 };
@@ -26,22 +27,24 @@ const HardCase SEARCHED[] = {
 // Constructed: for x = j 2^s with j an odd multiple of 3, x - x^3/6 (and x - x^3/3) is exactly
 // a midpoint when 3 s - 1 (3 s) is the exponent of x less 64, so the sine (arctangent) lies
 // off it only by x^5/120 (x^5/5) and less; for x = j 2^-32, j odd, 1 - x^2/2 is a midpoint
-// and the cosine lies off it by x^4/24.
+// and the cosine lies off it by x^4/24. Below 2^-23 (2^-25, 2^-23 for j < 512) that is less
+// than 2^-32 units in the last place, which no fast value within FAST_ERROR can settle.
 std::vector<HardCase> Constructed() {
   std::vector<HardCase> cases;
   const struct {
     TrigFunction f;
     int bits;  // j has bits + 1 bits
     int exponent;
-  } families[] = {{TrigFunction::SIN, 1, -30},     {TrigFunction::SIN, 3, -27},
-                  {TrigFunction::SIN, 5, -24},     {TrigFunction::SIN, 7, -21},
-                  {TrigFunction::ARC_TAN, 4, -26}, {TrigFunction::ARC_TAN, 6, -23}};
+  } families[] = {{TrigFunction::SIN, 1, -30},
+                  {TrigFunction::SIN, 3, -27},
+                  {TrigFunction::SIN, 5, -24},
+                  {TrigFunction::ARC_TAN, 4, -26}};
   for (const auto& family : families)
     for (long j = 3; j < (2L << family.bits); j += 6)
       if (j >= (1L << family.bits))
         cases.push_back(
             {family.f, std::ldexp(static_cast<Real>(j), family.exponent - family.bits), 0});
-  for (long j = 3; j < 4096; j += 2)
+  for (long j = 3; j < 512; j += 2)
     cases.push_back({TrigFunction::COS, std::ldexp(static_cast<Real>(j), -32), 0});
   return cases;
 }
@@ -81,11 +84,11 @@ void ExpectSettledByTheAccuratePath(const std::vector<HardCase>& cases, double c
 TEST(HardCases, FoundBySearchAreSettledByTheAccuratePath) {
   std::vector<HardCase> cases(std::begin(SEARCHED), std::end(SEARCHED));
   for (const HardCase& c : cases) EXPECT_NEAR(MidpointDistance(c.f, c.x), c.distance, 0.1);
-  ExpectSettledByTheAccuratePath(cases, -20);
+  ExpectSettledByTheAccuratePath(cases, -27);
 }
 
 TEST(HardCases, ConstructedAreSettledByTheAccuratePath) {
-  ExpectSettledByTheAccuratePath(Constructed(), -16);
+  ExpectSettledByTheAccuratePath(Constructed(), -32);
 }
 
 }  // namespace

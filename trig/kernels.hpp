@@ -1,153 +1,320 @@
-// The fast kernels: sine and cosine of a reduced argument and the arctangent, each as an
-// unevaluated sum hi + lo within a proven relative bound, for the rounding test. Inline, so
-// that the two-part values stay in registers of the functions of trig/trig.cpp.
+// The fast kernels: sine and cosine of a reduced argument and the arctangent, in 128-bit fixed
+// point, each within a proven relative bound, and the rounding test. The kernels have internal
+// linkage, so that each function of trig/trig.cpp that calls one has it inlined, its values in
+// registers.
 #pragma once
 
-#include "trig/exact_arithmetic.hpp"
+#include <cstdint>
+
+#include "trig/reduction.hpp"
 #include "trig/tables.hpp"
+#include "trig/wide.hpp"
 
-// The bounds of |value - exact| / |hi|, derived beside each kernel, with a margin of at least
-// 2^-80 over the derivation for the rounding of the test itself.
-inline constexpr Real SIN_KERNEL_ERROR = 0x1p-76L;
-inline constexpr Real COS_KERNEL_ERROR = 0x1p-77L;
-inline constexpr Real ARC_TAN_KERNEL_ERROR = 0x1p-76L;
+// A value of the fast path: |f(x)| = value 2^(e - 127) within FAST_ERROR units, value with its
+// top bit set, and signExponent the sign and exponent word of an extended real of exponent e
+// with the sign of f(x).
+struct FastValue {
+  Wide value;
+  unsigned signExponent;
+};
 
-// Error bounds. u = 2^-64 is the unit roundoff. The argument a = j/128 + H, j the nearest
-// integer to 128 a.hi, H = h + a.lo with h = a.hi - j/128 exact, |H| <= 2^-8 (1 + 2^-54). With
-// S, C = sin, cos (j/128) (table: hi + lo within 2^-128), sin H - H = H^3 P(H^2) and
-// cos H - 1 = H^2 Q(H^2) (Taylor to H^9 and H^8; the rest below 2^-101 |H| and 2^-101 H^2):
-//
-//   sin a = S.hi + C.hi h + [S.lo + C.hi a.lo + C.lo h + C (sin H - H) + S (cos H - 1)]
-//   cos a = C.hi - S.hi h + [C.lo - S.hi a.lo - S.lo h - S (sin H - H) + C (cos H - 1)]
-//
-// C.hi h and S.hi h are exact (TwoProduct), so is their sum with the first term (FastTwoSum;
-// the table value dominates: |S.hi| >= 2^-7 >= |C.hi h| for j >= 1, S.hi = 0 for j = 0, and
-// C >= 0.70). In the bracket, the computed H^2 is within 3u, so the computed sin H - H is
-// within 8u (H, H^2, two products, the first coefficient, the sum) and cos H - 1 within 5u;
-// their products with the table add u, the bracket's last sum u, and the dropped S.lo (cos H - 1)
-// another u. The other terms are below 2^-120 |sin a|. So
-//
-//   |error of sin a| <= 8u |S| H^2/2 + 11u |C| |H|^3/6,  |error of cos a| <= 8u |C| H^2/2 + ...
-//
-// with H^2/2 <= 2^-17 and |H|^3/6 <= 2^-26.58. Since |S| <= 2 sin a and |C| |H| <= 1.01 sin a
-// (worst at j = 1), the sine is within u (2^-13 + 2^-15.1) = 2^-76.7 of the exact value; since
-// |C| <= 1.006 cos a, the cosine within 2^-78.0. The reduced argument's own error (2^-100) adds
-// less than 2^-99.
+constexpr unsigned SignExponentOf(int exponent, bool negative) {
+  return static_cast<unsigned>(exponent + 16383) | (negative ? 0x8000u : 0u);
+}
+
+// The bound of every fast value, in units of its last bit. The kernels below are within a
+// relative 2^-76.39 of the exact values, and 2^-76.39 (2^128 + 2^52) < 2^52. Roughly one value
+// in 2^11 lies that close to a midpoint and goes to the accurate path.
+inline constexpr Limb FAST_ERROR = Limb{1} << 52;
+
+// RoundFast: given a fast value, sets `rounded` to the extended real nearest to it and returns
+// whether every value within FAST_ERROR of it rounds there too: its bits below the 64 kept lie
+// farther than FAST_ERROR from the half unit. (No other boundary matters: the next half units
+// are 2^63 away, and a value just below 2^127 rounds to 2^127 from either side.)
+inline bool RoundFast(const FastValue& v, Real& rounded) {
+  constexpr Limb HALF = Limb{1} << 63;
+  const Limb rest = LowLimb(v.value);
+  const Limb mantissa = HighLimb(v.value) + (rest >> 63);
+  // Rounded up to the next power of two, the mantissa wraps to 0 and the exponent grows.
+  rounded = RealFromBits(static_cast<std::uint16_t>(v.signExponent + (mantissa == 0 ? 1 : 0)),
+                         mantissa == 0 ? HALF : mantissa);
+  return rest - (HALF - FAST_ERROR) > 2 * FAST_ERROR;
+}
 
 // The details of the kernels.
 namespace kernel_parts {
 
-// 1.5 2^56: added to a, it rounds a to a multiple of 2^-7 and leaves j in the mantissa.
-inline constexpr Real SIN_COS_INDEX_SHIFTER = RealFromBits(0x4037, 0xC000000000000000);
-// 1.5 2^57 and 1.5 2^63: the same for multiples of 2^-6 and of 1.
-inline constexpr Real ARC_TAN_INDEX_SHIFTER = RealFromBits(0x4038, 0xC000000000000000);
-inline constexpr Real INTEGER_SHIFTER = RealFromBits(0x403E, 0xC000000000000000);
+// Series in z = t^2 for |t| <= 2^-8 (1 + 2^-43) (the arctangent's table point may be off the
+// nearest by a little), each in units of 2^-80 on 64 bits, from w = z 2^79 <= 2^63 (1 + 2^-42),
+// every product truncated (MultiplyHighLimb):
+//
+//   (1 - cos t) 2^80      = W - W2 (k1 - W (k2 - W k3))           + [0, z^5/10!]
+//   (1 - sin t / t) 2^80  = W/3 - W2 (k1 - W k2)                  + [-z^4/9!, 0]
+//   (1 - atan t / t) 2^80 = W (2/3 - W (k1 - W (k2 - W k3)))      + [0, z^5/11]
+//
+// W2 = W^2 2^-64 and ki the coefficients 1/24, 1/720, 1/40320 (of z^2 2^80 ...) of the cosine,
+// 1/120, 1/5040 of the sine, 1/5, 1/7, 1/9 of the arctangent, scaled and truncated. The rests
+// are below 2^-21.8, 0.18 and 0.09 units.
+//
+// W lies below w by less than 3 units (from the top bits of t) or 1.0001 (from a square by
+// SquareOf), W2 below w^2 2^-64 by less than 4 or 2. Each truncation is below a unit; an error
+// inside a bracket counts at most half in the next product (W <= 2^63), and a quarter in the
+// last one of the cosine and sine (W2 <= 2^62), W's and W2's errors at most 2^-18 there. So,
+// against the exact values, Qc lies within (-3.45, +1.44) units, Qs within (-2.88, +1.56), Qa
+// within (-4.03, +0.94) from the top bits of t (|errors| below 2^-78.21, 2^-78.46, 2^-78.0),
+// and within 1.45, 2.3 and 2.7 units from a square (2^-79.5, 2^-78.8, 2^-78.6).
+inline constexpr Limb THIRD = ~Limb{0} / 3;             // floor(2^64/3)
+inline constexpr Limb TWO_THIRDS = (~Limb{0} / 3) * 2;  // floor(2^65/3)
 
-// The parts of a that both kernels use.
-struct Angle {
-  const SinCosEntry* entry;  // sin and cos of j/128
-  Real h;                    // a.hi - j/128, exact
-  RealPair hHalves;          // h split for exact products
-  Real lo;                   // a.lo
-  Real sinRest;              // sin H - H
-  Real cosRest;              // cos H - 1
+constexpr Limb Coefficient(int power, Limb denominator) {
+  return static_cast<Limb>((Wide{1} << power) / denominator);
+}
+inline constexpr Limb COS_TAIL[] = {Coefficient(50, 24), Coefficient(35, 720),
+                                    Coefficient(20, 40320)};
+inline constexpr Limb SIN_TAIL[] = {Coefficient(50, 120), Coefficient(35, 5040)};
+inline constexpr Limb ARC_TAN_TAIL[] = {Coefficient(50, 5), Coefficient(35, 7), Coefficient(20, 9)};
+
+// The variables of the series of one argument t, from Z = t^2 2^128 <= 2^112 (1 + 2^-42).
+struct Powers {
+  Limb w;        // z 2^79
+  Limb wSquare;  // w^2 2^-64
 };
 
-inline Angle AngleOf(RealPair a) {
-  const Real shifted = a.hi + SIN_COS_INDEX_SHIFTER;
-  const auto j = static_cast<unsigned>(MantissaOf(shifted) & 0xFF);
-  const Real h = a.hi - (shifted - SIN_COS_INDEX_SHIFTER);
-  const Real H = h + a.lo;
-  const Real z = H * H;
-  const Real sinRest = H * z * (SIN_3 + z * (SIN_5 + z * (SIN_7 + z * SIN_9)));
-  const Real cosRest = z * (COS_2 + z * (COS_4 + z * (COS_6 + z * COS_8)));
-  return {&SIN_COS_TABLE[j], h, Split(h), a.lo, sinRest, cosRest};
+inline Powers PowersOf(Wide z) {
+  const Limb w = (HighLimb(z) << 15) | (LowLimb(z) >> 49);
+  return {w, MultiplyHighLimb(w, w)};
 }
 
-inline RealPair SinOfAngle(const Angle& t) {
-  const RealPair& S = t.entry->sin;
-  const RealPair& C = t.entry->cos;
-  const RealPair product = TwoProduct(C.hi, Split(C.hi), t.h, t.hHalves);
-  const RealPair lead = FastTwoSum(S.hi, product.hi);
-  const Real bracket =
-      ((((lead.lo + product.lo) + S.lo) + (C.hi * t.lo + C.lo * t.h)) + C.hi * t.sinRest) +
-      S.hi * t.cosRest;
-  return FastTwoSum(lead.hi, bracket);
+// The same for t = a 2^-128 itself, a <= 2^120 (1 + 2^-42), from its top 64 bits (below 2^64):
+// w within 3 units below, its square's truncation 2 w 2^-63 and the product's.
+inline Powers PowersOfTop(Wide a) {
+  const auto top = static_cast<Limb>(a >> 57);
+  const auto w = static_cast<Limb>((Wide{top} * top) >> 63);
+  return {w, MultiplyHighLimb(w, w)};
 }
 
-inline RealPair CosOfAngle(const Angle& t) {
-  const RealPair& S = t.entry->sin;
-  const RealPair& C = t.entry->cos;
-  const RealPair product = TwoProduct(S.hi, Split(S.hi), t.h, t.hHalves);
-  const RealPair lead = FastTwoSum(C.hi, -product.hi);
-  const Real bracket =
-      ((((lead.lo - product.lo) + C.lo) - (S.hi * t.lo + S.lo * t.h)) - S.hi * t.sinRest) +
-      C.hi * t.cosRest;
-  return FastTwoSum(lead.hi, bracket);
+// The bracket's part W2 (k1 - W (k2 - ...)).
+template <std::size_t K>
+Limb Tail(const Powers& p, const Limb (&k)[K]) {
+  Limb sum = k[K - 1];
+  for (std::size_t n = K - 1; n > 0; --n) sum = k[n - 1] - MultiplyHighLimb(p.w, sum);
+  return MultiplyHighLimb(p.wSquare, sum);
+}
+
+inline Limb OneLessCos(const Powers& p) { return p.w - Tail(p, COS_TAIL); }
+
+inline Limb OneLessSinRatio(const Powers& p) {
+  return MultiplyHighLimb(p.w, THIRD) - Tail(p, SIN_TAIL);
+}
+
+inline Limb OneLessArcTanRatio(const Powers& p) {
+  Limb sum = ARC_TAN_TAIL[2];
+  sum = ARC_TAN_TAIL[1] - MultiplyHighLimb(p.w, sum);
+  sum = ARC_TAN_TAIL[0] - MultiplyHighLimb(p.w, sum);
+  return MultiplyHighLimb(p.w, TWO_THIRDS - MultiplyHighLimb(p.w, sum));
+}
+
+// a q 2^-80 for a series value q in units of 2^-80, truncated (less by under 1 + 2^-16).
+inline Wide TimesSeries(Wide a, Limb q) {
+  return ((Wide{HighLimb(a)} * q) + HighLimb(Wide{LowLimb(a)} * q)) >> 16;
+}
+
+// The same for a <= 2^121 and q <= 2^63, from the top 64 bits of a: less by under 2^40 + 1
+// (the low 57 bits of a times q 2^-80).
+inline Wide TimesSeriesSmall(Wide a, Limb q) {
+  return (Wide{static_cast<Limb>(a >> 57)} * q) >> 23;
+}
+
+// a^2 in units of 2^-128 for a = r 2^(exponent - 127) < 2^-8 (0 below 2^-128), below the exact
+// value by less than 1 + 3 2^-16.
+inline Wide SquareOf(Wide r, int exponent) {
+  const int shift = -2 * exponent - 2;
+  return shift >= 128 ? 0 : Square(r) >> shift;
+}
+
+// a (1 - q 2^-80) for a = r 2^(exponent - 127), q below 2^63 (a series value): within
+// 1 + 2^-16 units of r >= 2^127 and r times q's error.
+inline FastValue TimesOneLess(Wide r, int exponent, Limb q, bool negative) {
+  Wide value = r - TimesSeries(r, q);
+  const int shift = static_cast<int>(HighLimb(value) >> 63) ^ 1;
+  return {value << shift, SignExponentOf(exponent - shift, negative)};
+}
+
+// The fast value of v 2^(exponent - 127) for v >= 2^64.
+inline FastValue Normalised(Wide v, int exponent, bool negative) {
+  const int zeros = std::countl_zero(HighLimb(v));
+  return {v << zeros, SignExponentOf(exponent - zeros, negative)};
+}
+
+// The table path of the sine and cosine: a = A 2^-128 = j/128 + h, 1 <= j <= 101, |h| <= 2^-8
+// exactly; with S, C = sin, cos(j/128) (nearest, within half a unit of 2^-128),
+//
+//   sin a = S cos h + sign(h) C sin|h|,   cos a = C cos h - sign(h) S sin|h|.
+//
+// In units of 2^-128: |h| is taken by its ones' complement when h < 0 (a unit below, which
+// moves the value by a unit at most); P cos h = P - P Qc is within 0.5 + 1 + 2^-16 units and
+// P 2^-78.21; sin|h| = |h| - |h| Qs within 2^40 + 1 units and |h| 2^-78.46, Q sin|h| by
+// MultiplyHigh within 3 units more; the second term is subtracted by its ones' complement (a
+// unit). The value is within P 2^-78.21 + Q |h| 2^-78.46 + 2^-88 (2^40 + 7 units). For the
+// sine S <= 2 sin a and C |h| <= sin a (j = 1, h = -2^-8 is the worst for both), and
+// sin a >= sin 2^-8 > 2^-8.0001: within a relative 2^-77.21 + 2^-78.46 + 2^-80 < 2^-76.39.
+// For the cosine C <= 1.004 cos a, S |h| <= 2^-7.5 cos a: within 2^-77.9 (with C Qc from C's
+// high limb alone, which leaves out 2^-81 more). The reduced argument's own error (a relative
+// 2^-105.3, and A's truncation, 2^-128) moves sin a and cos a by less than a relative 2^-105.2.
+struct Angle {
+  const SinCosEntry* entry;
+  Limb oneLessCos;  // 1 - cos h, units of 2^-80
+  Wide sinH;        // sin|h|, units of 2^-128
+  Limb negative;    // all ones if h < 0, else 0
+};
+
+[[gnu::always_inline]] inline Angle AngleOf(Wide a) {
+  const Limb high = HighLimb(a);
+  const Limb low = LowLimb(a);
+  // j/128 takes only bits of the high limb, and so does h's sign.
+  const Limb j = (high + (Limb{1} << 56)) >> 57;
+  const Limb h = high - (j << 57);
+  const Limb negative = 0 - (h >> 63);
+  const Wide magnitude = WideOf(h ^ negative, low ^ negative);
+  const Powers powers = PowersOfTop(magnitude);
+  return {&SIN_COS_TABLE[j], OneLessCos(powers),
+          magnitude - TimesSeriesSmall(magnitude, OneLessSinRatio(powers)), negative};
+}
+
+// P cos h + Q sin|h| (less, by the ones' complement, when `negative` is all ones).
+inline Wide Rotated(const Angle& t, Wide P, Wide Q, Limb negative) {
+  return P - TimesSeries(P, t.oneLessCos) + (MultiplyHigh(Q, t.sinH) ^ WideOf(negative, negative));
+}
+
+// The same for the cosine, C cos h - sign(h) S sin|h|, with C Qc from C's high limb alone (less
+// by at most 2^47 units). The value, at least cos(pi/4 + 2^-42) > 2^-0.51, has its top bit
+// set.
+inline Wide RotatedCosine(const Angle& t, Wide C, Wide S) {
+  return C - ((Wide{HighLimb(C)} * t.oneLessCos) >> 16) +
+         (MultiplyHigh(S, t.sinH) ^ WideOf(~t.negative, ~t.negative));
 }
 
 }  // namespace kernel_parts
 
-// SinKernel, CosKernel: given a = a.hi + a.lo with 0 < a <= pi/4 (1 + 2^-40) and |a.lo| below
-// one unit in the last place of a.hi, return sin a and cos a as hi + lo, |lo| <= ulp(hi)/2.
-inline RealPair SinKernel(RealPair a) { return kernel_parts::SinOfAngle(kernel_parts::AngleOf(a)); }
+// The sine and cosine of a reduced argument 0 < a <= pi/4 + 2^-42 (r and exponent as in
+// ReducedArgument). Below 2^-8 (no table point but 0), sin a = a (1 - Qs) within a
+// relative 2^-78.8 + 2^-126.9, cos a = 1 - Qc within 2^-79.5 + 2^-128, with a^2 by SquareOf.
+// Within a relative 2^-76.39 in all.
 
-inline RealPair CosKernel(RealPair a) { return kernel_parts::CosOfAngle(kernel_parts::AngleOf(a)); }
-
-// SinCosKernel: both at once.
-inline void SinCosKernel(RealPair a, RealPair& sine, RealPair& cosine) {
-  const kernel_parts::Angle t = kernel_parts::AngleOf(a);
-  sine = kernel_parts::SinOfAngle(t);
-  cosine = kernel_parts::CosOfAngle(t);
+// SinOrCosKernel: given the reduced argument, its cosine (if `cosine`) or sine, with the sign
+// given. The table path chooses its terms without a branch: the quadrants come in any order.
+static inline FastValue SinOrCosKernel(Wide r, int exponent, bool cosine, bool negative) {
+  using namespace kernel_parts;
+  if (exponent < FIXED_EXPONENTS) {
+    const Powers powers = PowersOf(SquareOf(r, exponent));
+    if (cosine) return {~(Wide{OneLessCos(powers)} << 48), SignExponentOf(-1, negative)};
+    return TimesOneLess(r, exponent, OneLessSinRatio(powers), negative);
+  }
+  const Angle t = AngleOf(r);
+  const Wide S = WideOf(t.entry->sin);
+  const Wide C = WideOf(t.entry->cos);
+  const Wide value = Rotated(t, cosine ? C : S, cosine ? S : C, cosine ? ~t.negative : t.negative);
+  return Normalised(value, -1, negative);
 }
 
-// atan a = T + atan U with U = (a - c)/(1 + a c), T = atan c, c = j/64 the nearest to a, for
-// a <= 1; and with U = (c a - 1)/(a + c), T = pi/2 - atan c, c = j/64 the nearest to 1/a,
-// above. |U| <= 2^-7. Splitting a into 32-bit halves makes a c two exact products (c has 7
-// bits); a - c and c a - 1 are exact (Sterbenz), 1 + a.hi c is exact (46 bits), the other
-// sums exact by TwoSum: U = n/d with n = n.hi + n.lo, d = d.hi + d.lo exactly. The quotient
-// u1 = n.hi/(d.hi + d.lo) is within 2^-62.9 |U|; its residual, with u1 d.hi exact, gives
-// u2 = U - u1 within 2^-120 |U|, and atan U = u1 + u2 (1 - u1^2) + u1^3 P(u1^2) within
-// 2^-118 |U| (P Taylor to u^10, the rest below 2^-87 |U|). The computed u1^3 P(u1^2) is
-// within 5u of it (u1^2, two products, the first coefficient, the sum), its sum with the small
-// terms within u more: the error is at most 6u |U|^3/3 <= 6u 2^-15.58 |U| = 2^-77.0 |U|, and
-// |U| <= 1.0001 atan a (at j = 0; for j >= 1, atan a >= atan(1/128) >= |U|).
-// ArcTanKernel: given 2^-32 <= a < 2^65, returns atan a as hi + lo, |lo| <= ulp(hi)/2.
-inline RealPair ArcTanKernel(Real a) {
+// SinCosKernel: both at once, with their signs given.
+static inline void SinCosKernel(Wide r, int exponent, bool sinNegative, bool cosNegative,
+                                FastValue& sine, FastValue& cosine) {
   using namespace kernel_parts;
-  const RealPair aHalves = Split(a);
-  const RealPair* T;
-  RealPair n;
-  RealPair d;
-  bool small = false;
-  if (a <= 1) {
-    const Real shifted = a + ARC_TAN_INDEX_SHIFTER;
-    const auto j = static_cast<unsigned>(MantissaOf(shifted) & 0x7F);
-    const Real c = shifted - ARC_TAN_INDEX_SHIFTER;
-    T = &ARC_TAN_TABLE[j].atan;
-    n = {a - c, 0};
-    d = {1 + aHalves.hi * c, aHalves.lo * c};
-    small = j == 0;
+  if (exponent < FIXED_EXPONENTS) {
+    const Powers powers = PowersOf(SquareOf(r, exponent));
+    sine = TimesOneLess(r, exponent, OneLessSinRatio(powers), sinNegative);
+    cosine = {~(Wide{OneLessCos(powers)} << 48), SignExponentOf(-1, cosNegative)};
+    return;
+  }
+  const Angle t = AngleOf(r);
+  const Wide S = WideOf(t.entry->sin);
+  const Wide C = WideOf(t.entry->cos);
+  sine = Normalised(Rotated(t, S, C, t.negative), -1, sinNegative);
+  cosine = {RotatedCosine(t, C, S), SignExponentOf(-1, cosNegative)};
+}
+
+namespace kernel_parts {
+
+// Quotient: given a and dn (top bit set) with a/dn <= 2^-8 (1 + 2^-43), returns a/dn in units of
+// 2^-128, within 2^17.21 units and never below zero.
+//
+// y = 2^189/dn (1 + e), |e| < 2^-51.4, comes from dn's top 53 bits in double (their
+// truncation, 2^-52, and the rounding of the division, 2^-53; y, in (2^61, 2^62], is an
+// integer). q1 = a y 2^-61 is the quotient H = a 2^128/dn times 1 + e, less under 1; the
+// residual a - q1 dn 2^-128 is -a e within 4, below 2^68.6 (a < 2^120.0001), and
+// (residual/64) y 2^-55 gives H - q1 within H e^2 + 2^7 + 1. So H is within 2^120.0001 2^-102.8
+// + 2^7.01 + 1 < 2^17.21. (When a < 2^51 the residual cannot be negative, and otherwise
+// H >= a exceeds the error: the result is never negative.)
+inline Wide Quotient(Wide a, Wide dn) {
+  const double top = static_cast<double>(static_cast<std::int64_t>(HighLimb(dn) >> 11));
+  const auto y = static_cast<std::int64_t>(0x1p114 / top);
+  const auto yLimb = static_cast<Limb>(y);
+  const Wide q1 = ((Wide{HighLimb(a)} * yLimb) << 3) + ((Wide{LowLimb(a)} * yLimb) >> 61);
+  const auto residual = static_cast<SignedWide>(a - MultiplyHigh(q1, dn));
+  const auto scaled = static_cast<std::int64_t>(residual >> 6);
+  const SignedWide q2 = (SignedWide{scaled} * y) >> 55;
+  return q1 + static_cast<Wide>(q2);
+}
+
+}  // namespace kernel_parts
+
+// ArcTanKernel: given the mantissa m and exponent e of 2^-32 <= x < 2^65, returns atan x, with
+// the sign given.
+//
+// Below 2^-8, atan x = x (1 - Qa) within a relative 2^-78.6 + 2^-126.9. Above, atan x = T +
+// atan U: below 1 with c = j/128 the nearest to x, T = atan c and U = (x - c)/(1 + x c); from
+// 1 on with c = j/128 next to 1/x (j = 0 from 256 on), T = pi/2 - atan c and
+// U = (c x - 1)/(x + c). Numerator and denominator are exact integers (but for the ones'
+// complement of a negative numerator below 1: U less by 2^-127); |U| <= 2^-8 (1 + 2^-43), from
+// the quotient within 2^-110.79. T (units of 2^-127) is within 0.75 units below 1 (the table's
+// rounding and its halving), 1.25 from 1 on (and pi/2's); atan U = U (1 - Qa) within
+// |U| 2^-78.0 + 2^-88 (the product from U's top bits), halved within a unit of 2^-127. The
+// value is within |U| 2^-78.0 + 2^-87.99. Below 1, atan x >= atan 2^-8 >= 0.99999 |U|: within a
+// relative 2^-78.0 + 2^-80 < 2^-77.68; from 1 on, atan x >= pi/4: within 2^-85.3.
+static inline FastValue ArcTanKernel(Limb m, int e, bool negative) {
+  using namespace kernel_parts;
+  if (e < -8) {
+    const Wide r = WideOf(m, 0);
+    return TimesOneLess(r, e, OneLessArcTanRatio(PowersOf(SquareOf(r, e))), negative);
+  }
+  Wide numerator;    // |n| scaled as the denominator
+  Wide denominator;  // d with its top bit set
+  Limb uNegative;    // all ones if U < 0, else 0
+  Wide T;            // units of 2^-127
+  if (e < 0) {
+    // Units of 2^-127: x is m 2^(64 + e) (high limb m >> -e, low limb m << (64 + e)), c is
+    // j 2^120, d = 1 + x c is 2^127 plus the 71-bit m j times 2^(57 + e), below 2^128.
+    const Limb high = m >> -e;
+    const Limb low = m << (64 + e);
+    const Limb j = (high + (Limb{1} << 55)) >> 56;
+    const Limb nHigh = high - (j << 56);
+    uNegative = 0 - (nHigh >> 63);
+    numerator = WideOf(nHigh ^ uNegative, low ^ uNegative);
+    denominator = (Wide{1} << 127) + ((Wide{m} * j) << (57 + e));
+    T = WideOf(ARC_TAN_TABLE[j]) >> 1;
   } else {
-    const Real shifted = 64 / a + INTEGER_SHIFTER;
-    const auto j = static_cast<unsigned>(MantissaOf(shifted) & 0x7F);
-    const Real c = (shifted - INTEGER_SHIFTER) * 0.015625L;  // j/64
-    T = &ARC_TAN_TABLE[j].complement;
-    n = TwoSum(c * aHalves.hi - 1, c * aHalves.lo);
-    d = TwoSum(a, c);
+    // Units of 2^(e-70): x is 128 m, c x is m j, c is j 2^(63-e), d below 2^71.6. j is 128/x
+    // rounded, from 256/x in double truncated to an integer n (j = floor((n + 1)/2), the
+    // nearest to n/2): within 1/2 + 2^-44 of it (m's top 53 bits, the division's rounding).
+    Limb j = 0;
+    if (e < 8) {
+      const auto twice = static_cast<Limb>(
+          static_cast<std::int64_t>(static_cast<double>(std::int64_t{1} << (60 - e)) /
+                                    static_cast<double>(static_cast<std::int64_t>(m >> 11))));
+      j = (twice + 1) >> 1;
+    }
+    const Wide cx = Wide{m} * j;
+    const Wide one = Wide{1} << (70 - e);
+    uNegative = cx < one ? ~Limb{0} : 0;
+    const Wide d = (Wide{m} << 7) + (e < 8 ? Wide{j} << (63 - e) : 0);
+    const int zeros = 57 - static_cast<int>(HighLimb(d) >> 7);
+    numerator = (uNegative != 0 ? one - cx : cx - one) << zeros;
+    denominator = d << zeros;
+    T = HALF_PI - (WideOf(ARC_TAN_TABLE[j]) >> 1);
   }
-  Real u1 = n.hi;
-  Real u2 = 0;
-  if (!small) {
-    const Real denominator = d.hi + d.lo;
-    u1 = n.hi / denominator;
-    const RealPair product = TwoProduct(u1, d.hi);
-    const Real residual = (((n.hi - product.hi) - product.lo) + n.lo) - u1 * d.lo;
-    u2 = residual / denominator;
-  }
-  const Real z = u1 * u1;
-  const Real rest = u1 * z * (ATAN_3 + z * (ATAN_5 + z * (ATAN_7 + z * (ATAN_9 + z * ATAN_11))));
-  const RealPair lead = FastTwoSum(T->hi, u1);
-  const Real bracket = ((lead.lo + T->lo) + (u2 - z * u2)) + rest;
-  return FastTwoSum(lead.hi, bracket);
+  const Wide u = Quotient(numerator, denominator);
+  const Wide atanU = u - TimesSeriesSmall(u, OneLessArcTanRatio(PowersOfTop(u)));
+  const Wide half = atanU >> 1;
+  return Normalised(T + ((half ^ WideOf(uNegative, uNegative)) + (uNegative & 1)), 0, negative);
 }

@@ -89,11 +89,11 @@ TEST(MpfrSweep, EveryRangeAgrees) {
 // Seven arguments around the nearest extended real to k pi/4, for 800 k in every binade from
 // 2^-1 to 2^62: 360,000 in all.
 TEST(MpfrSweep, NeighboursOfMultiplesOfPiOver4Agree) {
-  const long perBinade = 800;
-  const long count = 64 * perBinade;
+  constexpr long PER_BINADE = 800;
+  const long count = 64 * PER_BINADE;
   const long disagreements = InParallel(count, [](long n) {
     std::mt19937_64 generator(static_cast<std::uint64_t>(n) + 777);
-    const int e = -1 + static_cast<int>(n / perBinade);
+    const int e = -1 + static_cast<int>(n / PER_BINADE);
     const Real target = RealFromMantissa(generator() | (std::uint64_t{1} << 63), e);
     const Real k = std::max(1.0L, std::round(target / 0.78539816339744830962L));
     const Real centre = NearestMultipleOfPi(k, 4);

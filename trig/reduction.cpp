@@ -1,57 +1,83 @@
 #include "trig/reduction.hpp"
 
+#include <bit>
+
 #include "trig/tables.hpp"
 
 namespace {
-
-// 1.5 2^63: added to x 2/pi, it leaves the nearest integer k in the last bits of the mantissa.
-constexpr Real QUADRANT_SHIFTER = RealFromBits(0x403E, 0xC000000000000000);
 
 // The 64 bits of the table of 2/pi from bit `position` on (bit 0 is the top bit of word 0).
 Limb TwoOverPiBits(int position) {
   const int word = position / 64;
   const int rest = position % 64;
-  Limb bits = TWO_OVER_PI_BITS[word] << rest;
-  if (rest != 0) bits |= TWO_OVER_PI_BITS[word + 1] >> (64 - rest);
-  return bits;
+  return (TWO_OVER_PI_BITS[word] << rest) | ((TWO_OVER_PI_BITS[word + 1] >> 1) >> (63 - rest));
 }
 
-// The general path in fixed point, with the reduced argument normalised into two extended
-// reals: 256 bits of fraction hold 180 beyond the closest approach, so the pair holds r within
-// a relative 2^-126.
-ReducedArgument ReduceLarge(Real x) {
-  const FixedReduction<5> exact = ReduceExactly<5>(x);
-  const Real hi = RealFromFixed(exact.r);
-  const Real lo = RealFromFixed(Subtract(exact.r, FixedFromReal<5>(hi)));
-  return exact.negative ? ReducedArgument{{-hi, -lo}, exact.quadrant}
-                        : ReducedArgument{{hi, lo}, exact.quadrant};
+// The 128 bits of a:b:c from bit `zeros` of a on, 0 <= zeros < 64.
+Wide BitsFrom(Limb a, Limb b, Limb c, int zeros) {
+  return (WideOf(a, b) << zeros) | ((c >> 1) >> (63 - zeros));
 }
 
 }  // namespace
 
-ReducedArgument ReduceArgument(Real x) {
-  if (!(x < CODY_WAITE_LIMIT)) return ReduceLarge(x);
-  // k < 2^20 and the parts have 44 bits, so k times each of the first three is exact, and
-  // x - k CODY_WAITE_1 is exact (Sterbenz: k pi/2 lies within a factor 2 of x). The two sums
-  // are exact; the tail's roundings, k CODY_WAITE_4's and the parts' own error (2^-196 k) stay
-  // below 2^-126 |r| + 2^-173, a relative 2^-105 at the closest approach 2^-67.2.
-  const Real shifted = x * TWO_OVER_PI + QUADRANT_SHIFTER;
-  const auto quadrant = static_cast<unsigned>(MantissaOf(shifted) & 3);
-  const Real k = shifted - QUADRANT_SHIFTER;
-  const Real r0 = x - k * CODY_WAITE_1;
-  const RealPair s1 = TwoSum(r0, -(k * CODY_WAITE_2));
-  const RealPair s2 = TwoSum(s1.hi, -(k * CODY_WAITE_3));
-  const Real tail = (s1.lo + s2.lo) - k * CODY_WAITE_4;
-  return {FastTwoSum(s2.hi, tail), quadrant};
+ReducedArgument ReduceLargeArgument(Limb m, int e) {
+  // x = m 2^(e-63), 2/pi = sum of b_i 2^-i. The terms of x 2/pi with i <= e - 65 are multiples
+  // of 4 and drop out; the window W of the four words from bit i = e - 64 on (bit i is bit
+  // i + 127 of the table) gives x 2/pi mod 4 = P 2^-254 + t, P = m W mod 2^256, where the
+  // bits left out leave 0 <= t < 2^(e+1) 2^-(e+191) = 2^-190.
+  const auto first = static_cast<unsigned>(e + 63);
+  const unsigned shift = first % 64;
+  const Limb* bits = TWO_OVER_PI_BITS + first / 64;
+  const auto windowWord = [bits, shift](int t) {
+    return (bits[t] << shift) | ((bits[t + 1] >> 1) >> (63 - shift));
+  };
+  Wide p = Wide{m} * windowWord(3);
+  const Limb p3 = LowLimb(p);
+  p = Wide{m} * windowWord(2) + HighLimb(p);
+  const Limb p2 = LowLimb(p);
+  p = Wide{m} * windowWord(1) + HighLimb(p);
+  const Limb p1 = LowLimb(p);
+  const Limb p0 = m * windowWord(0) + HighLimb(p);
+  // The top two bits of P are k mod 4, the other 254 the fraction f = F 2^-256. From f = 1/2
+  // on the nearest k is one more and x - k pi/2 = -(1 - f) pi/2: the ones' complement of F is
+  // (1 - f) 2^256 - 1.
+  const Limb flip = 0 - ((p0 >> 61) & 1);
+  const Limb f0 = ((p0 << 2) | (p1 >> 62)) ^ flip;
+  const Limb f1 = ((p1 << 2) | (p2 >> 62)) ^ flip;
+  const Limb f2 = ((p2 << 2) | (p3 >> 62)) ^ flip;
+  const Limb f3 = (p3 << 2) ^ flip;
+  const auto quadrant = static_cast<unsigned>((p0 >> 62) + (flip & 1));
+  // The closest approach keeps f or 1 - f above 2^-75.6 2/pi = 2^-76.25, so t (with the
+  // complement's 2^-256) is within a relative 2^-113.75, and the leading bit of F lies in its
+  // first two limbs. The 128 bits from it on, `top`, give f = top 2^(-128-zeros) (1 + d),
+  // 0 <= d < 2^-127.
+  int zeros;
+  Wide top;
+  if (f0 != 0) {
+    zeros = std::countl_zero(f0);
+    top = BitsFrom(f0, f1, f2, zeros);
+  } else {
+    zeros = std::countl_zero(f1);
+    top = BitsFrom(f1, f2, f3, zeros);
+    zeros += 64;
+  }
+  // |r| = f pi/2 = top HALF_PI 2^(-255-zeros): HALF_PI is within a relative 2^-128, the product
+  // (at least 2^126) within 3 units. In all within 2^-113.75 + 2^-124.4 + 2^-127 + 2^-128.
+  Wide r = MultiplyHigh(top, HALF_PI);
+  int exponent = -zeros;
+  if ((HighLimb(r) >> 63) == 0) {
+    r <<= 1;
+    --exponent;
+  }
+  if (exponent >= FIXED_EXPONENTS) r >>= -1 - exponent;
+  return {r, exponent, flip != 0, quadrant & 3};
 }
 
 template <int N>
 FixedReduction<N> ReduceExactly(Real x) {
   if (x <= PI_OVER_4_BELOW) return {FixedFromReal<N>(x), false, 0};
-  // x = m 2^(e-63), 2/pi = sum of b_i 2^-i. The terms of x 2/pi with i <= e - 65 are
-  // multiples of 4 and drop out; the window of L words from bit i = e - 64 on (bit i is bit
-  // i + 127 of the table) gives x 2/pi mod 4 = P 2^(2 - 64 L), P = m window, below the
-  // exact value by less than 2^(66 - 64 L).
+  // As in ReduceArgument, with the window of L words from bit i = e - 64 on: x 2/pi mod 4 =
+  // P 2^(2 - 64 L), P = m window, below the exact value by less than 2^(66 - 64 L).
   constexpr int L = N + 1;
   const int e = ExponentOf(x);
   const Limb m = MantissaOf(x);
@@ -61,7 +87,7 @@ FixedReduction<N> ReduceExactly(Real x) {
   Limb P[L + 1];
   Limb carry = 0;
   for (int t = L - 1; t >= 0; --t) {
-    const DoubleLimb p = DoubleLimb{window[t]} * m + carry;
+    const Wide p = Wide{window[t]} * m + carry;
     P[t + 1] = static_cast<Limb>(p);
     carry = static_cast<Limb>(p >> 64);
   }

@@ -70,7 +70,7 @@ bool FastPathSettles(const Call& c) {
     if (magnitude < 0x1p-32L || magnitude >= 0x1p65L) return true;
     return Settled(FastArcTan(magnitude));
   }
-  if (magnitude <= 0x1p-32L) return true;
+  if (magnitude < 0x1p-32L) return true;
   return Settled(FastSinOrCos(magnitude, c.f == TrigFunction::COS ? 1 : 0));
 }
 

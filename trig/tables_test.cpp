@@ -7,6 +7,8 @@
 #include <cstdint>
 
 #include "testing/mpfr_reference.hpp"
+#include "trig/accurate.hpp"
+#include "trig/kernels.hpp"
 
 namespace {
 
@@ -20,22 +22,8 @@ class Tables : public testing::Test {
   }
   void TearDown() override { mpfr_clears(pi, v, w, static_cast<mpfr_ptr>(nullptr)); }
 
-  // The nearest extended real to v, and the nearest to what remains.
-  static RealPair NearestPair(mpfr_t value) {
-    mpfr_t rest;
-    mpfr_init2(rest, PRECISION);
-    const Real hi = mpfr_get_ld(value, MPFR_RNDN);
-    mpfr_t hiValue;
-    mpfr_init2(hiValue, 64);
-    mpfr_set_ld(hiValue, hi, MPFR_RNDN);
-    mpfr_sub(rest, value, hiValue, MPFR_RNDN);
-    const RealPair pair{hi, mpfr_get_ld(rest, MPFR_RNDN)};
-    mpfr_clears(rest, hiValue, static_cast<mpfr_ptr>(nullptr));
-    return pair;
-  }
-
-  // floor(value 2^(skip + 64)) mod 2^64 for 0 <= value < 1.
-  static std::uint64_t WordAfter(mpfr_t value, long skip) {
+  // floor(value 2^(skip + 64)) mod 2^64 for 0 <= value.
+  static std::uint64_t WordAfter(const mpfr_t value, long skip) {
     mpfr_t t;
     mpfr_init2(t, PRECISION);
     mpfr_mul_2si(t, value, skip, MPFR_RNDN);
@@ -47,15 +35,24 @@ class Tables : public testing::Test {
     return word;
   }
 
+  // value 2^scale as an integer below 2^128, rounded by `rounding` (nearest or down).
+  static Wide Scaled(const mpfr_t value, long scale, mpfr_rnd_t rounding) {
+    mpfr_t t;
+    mpfr_init2(t, PRECISION);
+    mpfr_mul_2si(t, value, scale - 128, MPFR_RNDN);
+    const auto high = WordAfter(t, 0);
+    const auto low = WordAfter(t, 64);
+    mpfr_mul_2si(t, value, scale, MPFR_RNDN);
+    mpfr_frac(t, t, MPFR_RNDN);
+    const bool up = rounding == MPFR_RNDN && mpfr_cmp_d(t, 0.5) >= 0;
+    mpfr_clear(t);
+    return WideOf(high, low) + (up ? 1 : 0);
+  }
+
   mpfr_t pi;
   mpfr_t v;
   mpfr_t w;
 };
-
-void ExpectPair(const RealPair& stored, const RealPair& expected, int j) {
-  EXPECT_TRUE(SameReal(stored.hi, expected.hi)) << j << " " << HexText(stored.hi);
-  EXPECT_TRUE(SameReal(stored.lo, expected.lo)) << j << " " << HexText(stored.lo);
-}
 
 TEST_F(Tables, TwoOverPiBitsAreThoseOf2OverPiBehindZeroWords) {
   mpfr_ui_div(v, 2, pi, MPFR_RNDN);
@@ -70,73 +67,77 @@ TEST_F(Tables, TwoOverPiBitsAreThoseOf2OverPiBehindZeroWords) {
 
 TEST_F(Tables, HalfPiLimbsAreTheTruncatedFixedPointHalfPi) {
   mpfr_div_2ui(v, pi, 1, MPFR_RNDN);
-  mpfr_sub_ui(v, v, 1, MPFR_RNDN);
+  mpfr_sub_ui(w, v, 1, MPFR_RNDN);
   EXPECT_EQ(HALF_PI_LIMBS[0], 1u);
   for (int n = 1; n < HALF_PI_LIMB_COUNT; ++n)
-    EXPECT_EQ(HALF_PI_LIMBS[n], WordAfter(v, 64L * (n - 1)));
+    EXPECT_EQ(HALF_PI_LIMBS[n], WordAfter(w, 64L * (n - 1)));
+  EXPECT_TRUE(HALF_PI == Scaled(v, 127, MPFR_RNDN));
+  // In units of 2^-191: the high limb, then the two low ones.
+  EXPECT_TRUE(Wide{HALF_PI_192_HIGH} == Scaled(v, 63, MPFR_RNDD));
+  EXPECT_TRUE(HALF_PI_192_LOW == Scaled(v, 191, MPFR_RNDN));
 }
 
-TEST_F(Tables, SinCosTableHoldsTheNearestValuesAndRests) {
-  for (int j = 0; j < SIN_COS_TABLE_SIZE; ++j) {
+TEST_F(Tables, SinCosTableHoldsTheNearestValues) {
+  for (int j = 1; j <= SIN_COS_TABLE_SIZE; ++j) {
     mpfr_set_si_2exp(w, j, -SIN_COS_TABLE_BITS, MPFR_RNDN);
     mpfr_sin(v, w, MPFR_RNDN);
-    ExpectPair(SIN_COS_TABLE[j].sin, NearestPair(v), j);
+    EXPECT_TRUE(WideOf(SIN_COS_TABLE[j].sin) == Scaled(v, 128, MPFR_RNDN)) << j;
     mpfr_cos(v, w, MPFR_RNDN);
-    ExpectPair(SIN_COS_TABLE[j].cos, NearestPair(v), j);
+    EXPECT_TRUE(WideOf(SIN_COS_TABLE[j].cos) == Scaled(v, 128, MPFR_RNDN)) << j;
   }
-  // The largest reduced argument, pi/4 (1 + 2^-40), rounds to the last entry at most.
-  EXPECT_LT(0.78539816339744830962L * (1 + 0x1p-40L) * 128, SIN_COS_TABLE_SIZE - 0.5L);
+  // The largest reduced argument, pi/4 + 2^-189, rounds to the last entry at most.
+  EXPECT_LT(0.78539816339744830962L * 128, SIN_COS_TABLE_SIZE + 0.5L - 0x1p-40L);
 }
 
-TEST_F(Tables, ArcTanTableHoldsTheNearestValuesAndRests) {
+TEST_F(Tables, ArcTanTableHoldsTheNearestValues) {
   for (int j = 0; j < ARC_TAN_TABLE_SIZE; ++j) {
     mpfr_set_si_2exp(w, j, -ARC_TAN_TABLE_BITS, MPFR_RNDN);
     mpfr_atan(v, w, MPFR_RNDN);
-    ExpectPair(ARC_TAN_TABLE[j].atan, NearestPair(v), j);
-    mpfr_div_2ui(w, pi, 1, MPFR_RNDN);
-    mpfr_sub(v, w, v, MPFR_RNDN);
-    ExpectPair(ARC_TAN_TABLE[j].complement, NearestPair(v), j);
+    EXPECT_TRUE(WideOf(ARC_TAN_TABLE[j]) == Scaled(v, 128, MPFR_RNDN)) << j;
   }
 }
 
 TEST_F(Tables, ScalarsAreTheNearestValues) {
-  mpfr_ui_div(v, 2, pi, MPFR_RNDN);
-  EXPECT_TRUE(SameReal(TWO_OVER_PI, mpfr_get_ld(v, MPFR_RNDN)));
   mpfr_div_2ui(v, pi, 2, MPFR_RNDN);
   EXPECT_TRUE(SameReal(PI_OVER_4_BELOW, mpfr_get_ld(v, MPFR_RNDD)));
   mpfr_div_2ui(v, pi, 1, MPFR_RNDN);
   EXPECT_TRUE(SameReal(HALF_PI_NEAREST, mpfr_get_ld(v, MPFR_RNDN)));
 }
 
-TEST_F(Tables, CodyWaitePartsAreHalfPiCutTo44BitsThenTheRest) {
-  mpfr_div_2ui(v, pi, 1, MPFR_RNDN);
-  for (Real part : {CODY_WAITE_1, CODY_WAITE_2, CODY_WAITE_3}) {
-    mpfr_set(w, v, MPFR_RNDN);
-    mpfr_prec_round(w, 44, MPFR_RNDZ);
-    EXPECT_TRUE(SameReal(part, mpfr_get_ld(w, MPFR_RNDN))) << HexText(part);
-    EXPECT_EQ(MantissaOf(part) & ((std::uint64_t{1} << 20) - 1), 0u);
-    mpfr_prec_round(w, PRECISION, MPFR_RNDN);
-    mpfr_sub(v, v, w, MPFR_RNDN);
+// The coefficients of the fast series: each the exact rational 2^power / denominator,
+// truncated.
+TEST_F(Tables, SeriesCoefficientsAreTheTruncatedFractions) {
+  using namespace kernel_parts;
+  const struct {
+    Limb stored;
+    long power;
+    unsigned long denominator;
+  } coefficients[] = {{COS_TAIL[0], 50, 24},    {COS_TAIL[1], 35, 720},   {COS_TAIL[2], 20, 40320},
+                      {SIN_TAIL[0], 50, 120},   {SIN_TAIL[1], 35, 5040},  {ARC_TAN_TAIL[0], 50, 5},
+                      {ARC_TAN_TAIL[1], 35, 7}, {ARC_TAN_TAIL[2], 20, 9}, {THIRD, 64, 3},
+                      {TWO_THIRDS, 65, 3}};
+  for (const auto& c : coefficients) {
+    mpfr_set_ui_2exp(v, 1, c.power, MPFR_RNDN);
+    mpfr_div_ui(v, v, c.denominator, MPFR_RNDN);
+    EXPECT_TRUE(Wide{c.stored} == Scaled(v, 0, MPFR_RNDD)) << c.denominator;
   }
-  EXPECT_TRUE(SameReal(CODY_WAITE_4, mpfr_get_ld(v, MPFR_RNDN)));
-  mpfr_set_ld(w, CODY_WAITE_4, MPFR_RNDN);
-  mpfr_sub(v, v, w, MPFR_RNDN);
-  EXPECT_LT(mpfr_get_exp(v), -196);  // pi/2 - the four parts, below 2^-196
 }
 
-TEST_F(Tables, TaylorCoefficientsAreTheNearestValues) {
-  const struct {
-    Real stored;
-    long numerator;
-    unsigned long denominator;
-  } coefficients[] = {{SIN_3, -1, 6},   {SIN_5, 1, 120}, {SIN_7, -1, 5040}, {SIN_9, 1, 362880},
-                      {COS_2, -1, 2},   {COS_4, 1, 24},  {COS_6, -1, 720},  {COS_8, 1, 40320},
-                      {ATAN_3, -1, 3},  {ATAN_5, 1, 5},  {ATAN_7, -1, 7},   {ATAN_9, 1, 9},
-                      {ATAN_11, -1, 11}};
-  for (const auto& c : coefficients) {
-    mpfr_set_si(v, c.numerator, MPFR_RNDN);
-    mpfr_div_ui(v, v, c.denominator, MPFR_RNDN);
-    EXPECT_TRUE(SameReal(c.stored, mpfr_get_ld(v, MPFR_RNDN))) << c.denominator;
+// The accurate path's coefficients 1/n!: at most a unit below the exact values on 9 limbs.
+TEST_F(Tables, ReciprocalFactorialsLieJustBelowTheExactValues) {
+  mpfr_set_ui(w, 1, MPFR_RNDN);
+  for (int n = 0; n < RECIPROCAL_FACTORIAL_COUNT; ++n) {
+    if (n > 1) mpfr_div_ui(w, w, static_cast<unsigned long>(n), MPFR_RNDN);
+    mpfr_set_ui(v, 0, MPFR_RNDN);
+    for (int k = 8; k >= 0; --k) {
+      mpfr_add_ui(v, v, RECIPROCAL_FACTORIALS[static_cast<std::size_t>(n)].limb[k], MPFR_RNDN);
+      mpfr_div_2ui(v, v, 64, MPFR_RNDN);
+    }
+    mpfr_mul_2ui(v, v, 64, MPFR_RNDN);  // limb 0 is the integer part
+    mpfr_sub(v, w, v, MPFR_RNDN);
+    mpfr_mul_2ui(v, v, 64UL * 8, MPFR_RNDN);  // in units of the last limb
+    EXPECT_GE(mpfr_cmp_ui(v, 0), 0) << n;
+    EXPECT_LE(mpfr_cmp_d(v, 1.0 + 0x1p-60), 0) << n;
   }
 }
 

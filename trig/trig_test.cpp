@@ -91,6 +91,27 @@ TEST(SpecialValues, InfinityIsAnInvalidOperationForSinAndCos) {
   EXPECT_TRUE(SameReal(ArcTan(-infinity), -HALF_PI_NEAREST));
 }
 
+// Bit patterns with a nonzero exponent but without the leading mantissa bit (unnormals,
+// pseudo-infinities) are no extended reals: the processor takes them for invalid operands.
+TEST(SpecialValues, PatternsWithoutTheLeadingBitAreInvalidOperations) {
+  for (Real x : {RealFromBits(0x3FFF, 0x4000000000000000), RealFromBits(0x7FFF, 0),
+                 RealFromBits(0xC005, 0x1234)}) {
+    const auto invalid = [](Real y) {
+      const bool raised = std::fetestexcept(FE_INVALID) != 0;
+      std::feclearexcept(FE_ALL_EXCEPT);
+      return std::isnan(y) && raised;
+    };
+    std::feclearexcept(FE_ALL_EXCEPT);
+    EXPECT_TRUE(invalid(Sin(x))) << HexText(x);
+    EXPECT_TRUE(invalid(Cos(x))) << HexText(x);
+    EXPECT_TRUE(invalid(ArcTan(x))) << HexText(x);
+    Real s;
+    Real c;
+    SinCos(x, s, c);
+    EXPECT_TRUE(invalid(s) && std::isnan(c)) << HexText(x);
+  }
+}
+
 TEST(SpecialValues, NotANumberStaysOne) {
   const Real nan = std::numeric_limits<Real>::quiet_NaN();
   EXPECT_TRUE(std::isnan(Sin(nan)));
@@ -98,15 +119,17 @@ TEST(SpecialValues, NotANumberStaysOne) {
   EXPECT_TRUE(std::isnan(ArcTan(nan)));
 }
 
-// The edges: the shortcuts for tiny arguments, the subnormals, the end of the fast reduction,
-// the huge arctangents, the largest value.
+// The edges: the shortcuts for tiny arguments, the subnormals, the ends of the series without a
+// table point (2^-8) and of the arctangent's table (256), the huge arctangents, the largest
+// value.
 std::vector<Real> EdgeArguments() {
   std::vector<Real> edges;
   const Real points[] = {0x1p-32L,
                          0x1p-33L,
                          0x1p65L,
                          0x1p64L,
-                         CODY_WAITE_LIMIT,
+                         0x1p-8L,
+                         256,
                          PI_OVER_4_BELOW,
                          1,
                          std::numeric_limits<Real>::max(),
