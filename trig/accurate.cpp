@@ -218,22 +218,26 @@ template SignedFixed<9> CosValue<9>(Real x);
 template Fixed<5> ArcTanValue<5>(Real a, const FastValue& approximation);
 template Fixed<9> ArcTanValue<9>(Real a, const FastValue& approximation);
 
+namespace {
+
 // The second precision settles what the first cannot; what it cannot settle either is
 // rounded as it stands.
-Real AccurateSin(Limb m, int e) {
-  const Real x = RealFromMantissa(m, e);
+template <SignedFixed<5> (*FIRST)(Real), SignedFixed<9> (*SECOND)(Real)>
+Real RoundedInTwoPrecisions(Real x) {
   Real rounded;
-  if (RoundSigned(SinValue<5>(x), SIN_COS_VALUE_ERROR, rounded)) return rounded;
-  RoundSigned(SinValue<9>(x), SIN_COS_VALUE_ERROR, rounded);
+  if (RoundSigned(FIRST(x), SIN_COS_VALUE_ERROR, rounded)) return rounded;
+  RoundSigned(SECOND(x), SIN_COS_VALUE_ERROR, rounded);
   return rounded;
 }
 
+}  // namespace
+
+Real AccurateSin(Limb m, int e) {
+  return RoundedInTwoPrecisions<SinValue<5>, SinValue<9>>(RealFromMantissa(m, e));
+}
+
 Real AccurateCos(Limb m, int e) {
-  const Real x = RealFromMantissa(m, e);
-  Real rounded;
-  if (RoundSigned(CosValue<5>(x), SIN_COS_VALUE_ERROR, rounded)) return rounded;
-  RoundSigned(CosValue<9>(x), SIN_COS_VALUE_ERROR, rounded);
-  return rounded;
+  return RoundedInTwoPrecisions<CosValue<5>, CosValue<9>>(RealFromMantissa(m, e));
 }
 
 Real AccurateArcTan(Limb m, int e, const FastValue& approximation) {

@@ -79,24 +79,39 @@ constexpr SignedFixed<N> Add(const SignedFixed<N>& a, const SignedFixed<N>& b) {
   return {Subtract(a.magnitude, b.magnitude), a.negative};
 }
 
+// ColumnSum: the sum of the 64 x 64-bit limb products of one column of a long product, kept
+// as 128 bits and the carries out of them.
+struct ColumnSum {
+  Wide sum = 0;
+  Limb carry = 0;
+
+  constexpr void Add(Limb a, Limb b) {
+    const Wide p = Wide{a} * b;
+    sum += p;
+    carry += sum < p ? 1 : 0;
+  }
+  // The column's limb; the rest carries into the next column.
+  constexpr Limb Next() {
+    const Limb limb = LowLimb(sum);
+    sum = WideOf(carry, HighLimb(sum));
+    carry = 0;
+    return limb;
+  }
+};
+
 // Multiply: a b, truncated (the integer part of the product must fit a limb).
 template <int N>
 constexpr Fixed<N> Multiply(const Fixed<N>& a, const Fixed<N>& b) {
   // Column c of the full product has the weight 2^(-64c).
   Fixed<N> product;
-  Wide sum = 0;    // the column's sum, with
-  Limb carry = 0;  // its carries out of 128 bits
+  ColumnSum column;
   FIXED_POINT_UNROLLED
   for (int c = 2 * N - 2; c >= 0; --c) {
     FIXED_POINT_UNROLLED
-    for (int i = (c < N ? 0 : c - N + 1); i <= c && i < N; ++i) {
-      const Wide p = Wide{a.limb[i]} * b.limb[c - i];
-      sum += p;
-      carry += sum < p ? 1 : 0;
-    }
-    if (c < N) product.limb[c] = LowLimb(sum);
-    sum = WideOf(carry, HighLimb(sum));
-    carry = 0;
+    for (int i = (c < N ? 0 : c - N + 1); i <= c && i < N; ++i)
+      column.Add(a.limb[i], b.limb[c - i]);
+    const Limb limb = column.Next();
+    if (c < N) product.limb[c] = limb;
   }
   return product;
 }
@@ -117,21 +132,15 @@ constexpr int LeadingZeroLimbs(const Fixed<N>& a) {
 template <int N, int ZEROS_A, int ZEROS_B>
 constexpr Fixed<N> MultiplyShort(const Fixed<N>& a, const Fixed<N>& b) {
   Fixed<N> product;
-  Wide sum = 0;    // the column's sum, with
-  Limb carry = 0;  // its carries out of 128 bits
+  ColumnSum column;
   FIXED_POINT_UNROLLED
   for (int c = N; c >= 0; --c) {
     const int first = c - (N - 1) > ZEROS_A ? c - (N - 1) : ZEROS_A;
     const int last = c - ZEROS_B < N - 1 ? c - ZEROS_B : N - 1;
     FIXED_POINT_UNROLLED
-    for (int i = first; i <= last; ++i) {
-      const Wide p = Wide{a.limb[i]} * b.limb[c - i];
-      sum += p;
-      carry += sum < p ? 1 : 0;
-    }
-    if (c < N) product.limb[c] = LowLimb(sum);
-    sum = WideOf(carry, HighLimb(sum));
-    carry = 0;
+    for (int i = first; i <= last; ++i) column.Add(a.limb[i], b.limb[c - i]);
+    const Limb limb = column.Next();
+    if (c < N) product.limb[c] = limb;
   }
   return product;
 }
