@@ -6,7 +6,7 @@
 #include "canonical/momentum_derivative.hpp"
 #include "canonical/partials.hpp"
 #include "canonical/product.hpp"
-#include "driver/report.hpp"
+#include "report/report.hpp"
 
 namespace {
 

@@ -3,13 +3,13 @@
 
 #include <cmath>
 
-#include "driver/random.hpp"
-#include "driver/report.hpp"
 #include "orbit/constants.hpp"
 #include "orbit/elements_to_state.hpp"
 #include "orbit/kepler.hpp"
 #include "orbit/propagation.hpp"
 #include "orbit/state_to_elements.hpp"
+#include "random/random.hpp"
+#include "report/report.hpp"
 #include "sections/kepler_comparison.hpp"
 #include "sections/propagation.hpp"
 #include "sections/round_trip.hpp"

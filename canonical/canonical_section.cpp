@@ -5,8 +5,8 @@
 #include "canonical/angle_derivative.hpp"
 #include "canonical/momentum_derivative.hpp"
 #include "canonical/partials.hpp"
-#include "driver/report.hpp"
-#include "driver/run_guard.hpp"
+#include "report/report.hpp"
+#include "report/run_guard.hpp"
 
 Term SimpleTerm = ZeroTerm;
 

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "driver/report.hpp"
-#include "driver/run_guard.hpp"
+#include "report/report.hpp"
+#include "report/run_guard.hpp"
 #include "testing/program_run.hpp"
 #include "testing/report_capture.hpp"
 #include "testing/report_tail_lines.hpp"

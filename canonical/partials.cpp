@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "canonical/product.hpp"
-#include "driver/report.hpp"
+#include "report/report.hpp"
 
 Term DpDG = ZeroTerm;
 Term DeDL = ZeroTerm;

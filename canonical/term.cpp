@@ -1,7 +1,7 @@
 #include "canonical/term.hpp"
 
-#include "driver/report.hpp"
-#include "driver/run_guard.hpp"
+#include "report/report.hpp"
+#include "report/run_guard.hpp"
 
 OneBased<Term, MOMENTUM_SERIES_CAPACITY> MomentumSeries;
 OneBased<Term, ANGLE_SERIES_CAPACITY> AngleSeries;

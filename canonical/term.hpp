@@ -14,8 +14,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "driver/extended.hpp"
-#include "driver/one_based.hpp"
+#include "real/one_based.hpp"
+#include "real/real.hpp"
 
 struct Term {
   OneBased<std::int8_t, 3> auxExp;     // carried through products; always 0 here

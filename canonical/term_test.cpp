@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "driver/run_guard.hpp"
+#include "report/run_guard.hpp"
 #include "testing/program_run.hpp"
 #include "testing/report_capture.hpp"
 #include "testing/runtime_error_checks.hpp"

@@ -56,10 +56,10 @@ ExternalProject_Add(native
              -DCMAKE_COMPILE_WARNING_AS_ERROR=${CMAKE_COMPILE_WARNING_AS_ERROR} -DSEMINAR_TESTS=ON
   BUILD_COMMAND ${CMAKE_COMMAND} --build ${native_build} --target windows_build_tests
   BUILD_ALWAYS ON
-  BUILD_BYPRODUCTS ${native_build}/platform/windows_build_tests
+  BUILD_BYPRODUCTS ${native_build}/testing/windows_build_tests
   INSTALL_COMMAND "")
 find_program(MINGW_ADDR2LINE NAMES ${MINGW_TRIPLET}-addr2line REQUIRED)
-add_test(NAME WindowsBuild.UnderWineFromLinux COMMAND ${native_build}/platform/windows_build_tests)
+add_test(NAME WindowsBuild.UnderWineFromLinux COMMAND ${native_build}/testing/windows_build_tests)
 set_tests_properties(WindowsBuild.UnderWineFromLinux PROPERTIES
   LABELS e2e
   FIXTURES_REQUIRED wine

@@ -23,9 +23,9 @@
 #include <vector>
 
 #include "canonical/canonical_section.hpp"
-#include "driver/decimal.hpp"
-#include "driver/random.hpp"
-#include "driver/report.hpp"
+#include "random/random.hpp"
+#include "real/decimal.hpp"
+#include "report/report.hpp"
 #include "sections/kepler_comparison.hpp"
 #include "sections/propagation.hpp"
 #include "sections/round_trip.hpp"

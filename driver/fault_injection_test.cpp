@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "driver/report.hpp"
 #include "driver/seminar.hpp"
+#include "report/report.hpp"
 #include "testing/file_lock.hpp"
 #include "testing/program_run.hpp"
 #include "testing/report_reading.hpp"

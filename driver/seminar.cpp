@@ -3,10 +3,10 @@
 #include <cstdio>
 
 #include "canonical/canonical_section.hpp"
-#include "driver/random.hpp"
-#include "driver/report.hpp"
-#include "driver/run_guard.hpp"
 #include "platform/platform.hpp"
+#include "random/random.hpp"
+#include "report/report.hpp"
+#include "report/run_guard.hpp"
 #include "sections/kepler_comparison.hpp"
 #include "sections/propagation.hpp"
 #include "sections/round_trip.hpp"

@@ -4,8 +4,8 @@
 // constant with a stored 80-bit pattern is built from that pattern.
 #pragma once
 
-#include "driver/extended.hpp"
-#include "driver/one_based.hpp"
+#include "real/one_based.hpp"
+#include "real/real.hpp"
 
 // Gravitational parameter of the Earth, 398600.448 km^3/s^2.
 inline constexpr Real MU = RealFromBits(0x4011, 0xC2A10E5604189375);

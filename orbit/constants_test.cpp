@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "driver/report.hpp"
+#include "report/report.hpp"
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include <cmath>
 #include <cstdio>
 
-#include "driver/run_guard.hpp"
 #include "orbit/constants.hpp"
 #include "orbit/elements_to_state.hpp"
 #include "orbit/kepler.hpp"
 #include "orbit/state_to_elements.hpp"
+#include "report/run_guard.hpp"
 #include "testing/program_run.hpp"
 #include "testing/quad_reference.hpp"
 #include "testing/runtime_error_checks.hpp"

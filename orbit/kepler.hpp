@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "driver/extended.hpp"
+#include "real/real.hpp"
 
 // 86400/(2 pi): an angular rate in rad/s to revolutions per day.
 inline constexpr Real RADS_TO_REV_PER_DAY = RealFromBits(0x400C, 0xD6DBF2C5EC2EC1E7);

@@ -1,8 +1,8 @@
 // Two-body motion of the Kepler elements in time.
 #pragma once
 
-#include "driver/extended.hpp"
 #include "orbit/vec3.hpp"
+#include "real/real.hpp"
 
 // 1/240 = 360/86400: revolutions per day to degrees per second.
 inline constexpr Real DEG_PER_S_FACTOR = RealFromBits(0x3FF7, 0x8888888888888889);

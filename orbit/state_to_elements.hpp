@@ -1,8 +1,8 @@
 // Cartesian position and velocity to Kepler elements, and the arctangent of its angles.
 #pragma once
 
-#include "driver/extended.hpp"
 #include "orbit/vec3.hpp"
+#include "real/real.hpp"
 
 // Below this sine of the inclination the orbit counts as equatorial: i is set to 0 and the
 // sine is held at this floor, so that node and perigee stay computable. The computed sine is

@@ -2,7 +2,7 @@
 // triple (a km, e, i degrees) or the angle triple (Omega, omega, M degrees).
 #pragma once
 
-#include "driver/extended.hpp"
-#include "driver/one_based.hpp"
+#include "real/one_based.hpp"
+#include "real/real.hpp"
 
 using Vec3 = OneBased<Real, 3>;

@@ -1,6 +1,6 @@
 #include "sections/element_line.hpp"
 
-#include "driver/report.hpp"
+#include "report/report.hpp"
 
 void WriteElementLine(std::string_view indent, std::string_view label, Real value, int width,
                       int decimals, std::string_view unit) {

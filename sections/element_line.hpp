@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "driver/extended.hpp"
+#include "real/real.hpp"
 
 // WriteElementLine: writes `indent` and `label`, then `value` right-aligned in `width` columns
 // with `decimals` decimals, then `unit`, and ends the line.

@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "driver/random.hpp"
-#include "driver/report.hpp"
 #include "orbit/constants.hpp"
 #include "orbit/kepler.hpp"
+#include "random/random.hpp"
+#include "report/report.hpp"
 #include "trig/trig.hpp"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "driver/extended.hpp"
+#include "real/real.hpp"
 
 inline constexpr int KEPLER_ROWS = 25;
 

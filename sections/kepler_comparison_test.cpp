@@ -7,9 +7,9 @@
 #include <cstdio>
 #include <vector>
 
-#include "driver/random.hpp"
 #include "orbit/constants.hpp"
 #include "orbit/kepler.hpp"
+#include "random/random.hpp"
 #include "testing/printed_reference.hpp"
 #include "testing/quad_reference.hpp"
 #include "testing/report_capture.hpp"

@@ -1,9 +1,9 @@
 // The report's third section: each sample orbit carried forward in time and back again.
 #pragma once
 
-#include "driver/extended.hpp"
-#include "driver/one_based.hpp"
 #include "orbit/vec3.hpp"
+#include "real/one_based.hpp"
+#include "real/real.hpp"
 
 // Final minus starting position (km) after the trip forward and back, one row per entry of
 // DayOffsets.

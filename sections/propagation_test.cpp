@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "driver/random.hpp"
 #include "orbit/constants.hpp"
+#include "random/random.hpp"
 #include "sections/round_trip.hpp"
 #include "testing/printed_reference.hpp"
 #include "testing/report_capture.hpp"

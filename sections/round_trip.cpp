@@ -1,11 +1,11 @@
 #include "sections/round_trip.hpp"
 
-#include "driver/random.hpp"
-#include "driver/report.hpp"
 #include "orbit/constants.hpp"
 #include "orbit/elements_to_state.hpp"
 #include "orbit/kepler.hpp"
 #include "orbit/state_to_elements.hpp"
+#include "random/random.hpp"
+#include "report/report.hpp"
 #include "sections/element_line.hpp"
 
 namespace {

@@ -1,8 +1,8 @@
 // The report's first section: each sample orbit to a state and back, with the differences.
 #pragma once
 
-#include "driver/extended.hpp"
 #include "orbit/vec3.hpp"
+#include "real/real.hpp"
 
 // RoundTripSection: for each of the six sample orbits draws Omega, omega and M (whole
 // degrees, three draws per orbit), writes its elements and mean motion, and writes the state

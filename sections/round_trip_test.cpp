@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "driver/random.hpp"
 #include "orbit/constants.hpp"
+#include "random/random.hpp"
 #include "testing/printed_reference.hpp"
 #include "testing/report_capture.hpp"
 #include "testing/report_reading.hpp"

@@ -9,8 +9,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "driver/run_guard.hpp"
 #include "orbit/constants.hpp"
+#include "report/run_guard.hpp"
 #include "sections/kepler_comparison.hpp"
 #include "sections/propagation.hpp"
 #include "sections/round_trip.hpp"

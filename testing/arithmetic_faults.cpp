@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstdint>
 
-#include "driver/extended.hpp"
-#include "driver/run_guard.hpp"
+#include "real/real.hpp"
+#include "report/run_guard.hpp"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/extended.hpp"
+#include "real/real.hpp"
 
 enum class TrigFunction { SIN, COS, ARC_TAN };
 

@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "driver/random.hpp"
 #include "orbit/constants.hpp"
+#include "random/random.hpp"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "testing/report_capture.hpp"
 
-#include "driver/report.hpp"
+#include "report/report.hpp"
 #include "testing/program_run.hpp"
 
 std::string CaptureReportText(const std::function<void()>& write) {

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/extended.hpp"
+#include "real/real.hpp"
 
 // CaptureReportText: opens the report on a file in a scratch folder, runs `write`, closes the
 // report and returns the file's whole text, CR LF line ends included.

@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <string_view>
 
-#include "driver/extended.hpp"
+#include "real/real.hpp"
 #include "trig/tables.hpp"
 
 namespace {

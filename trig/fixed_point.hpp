@@ -6,7 +6,7 @@
 #include <bit>
 #include <cstdint>
 
-#include "driver/extended.hpp"
+#include "real/real.hpp"
 #include "trig/wide.hpp"
 
 template <int N>

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "driver/extended.hpp"
+#include "real/real.hpp"
 #include "trig/reduction.hpp"
 #include "trig/tables.hpp"
 #include "trig/wide.hpp"

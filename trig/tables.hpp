@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "driver/extended.hpp"
-#include "driver/one_based.hpp"
+#include "real/one_based.hpp"
+#include "real/real.hpp"
 #include "trig/wide.hpp"
 
 // The bits of 2/pi after the binary point, 64 to a word, most significant first, behind

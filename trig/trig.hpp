@@ -6,7 +6,7 @@
 // gives NaN, as the C library's do.
 #pragma once
 
-#include "driver/extended.hpp"
+#include "real/real.hpp"
 
 // Sin: given x (rad), returns sin x; sin(-0) = -0.
 Real Sin(Real x);

@@ -10,7 +10,7 @@
 #include <random>
 #include <vector>
 
-#include "driver/run_guard.hpp"
+#include "platform/floating_point.hpp"
 #include "testing/mpfr_reference.hpp"
 #include "testing/program_run.hpp"
 #include "trig/reduction.hpp"
@@ -172,15 +172,15 @@ TEST(QuadrantBoundaries, NearMultiplesOfPiOver4AgreeWithMpfr) {
   EXPECT_GT(checked, 2000);
 }
 
-// A finite argument raises no division by zero, overflow or invalid operation: the run's
-// guards would end the child with its run-time error.
+// A finite argument raises no division by zero, overflow or invalid operation: the armed traps
+// would end the child by SIGFPE.
 TEST(Traps, NoFiniteArgumentRaisesOne) {
   std::mt19937_64 generator(31415926);
   std::vector<Real> arguments = EdgeArguments();
   for (const Range& range : RANGES)
     for (long n = 0; n < 20000; ++n) arguments.push_back(Draw(range, generator, n));
   const ChildResult run = RunInChild([&arguments] {
-    InstallRunGuards();
+    ArmFloatingPointTraps();
     volatile Real sink = 0;
     for (Real x : arguments) {
       Real s;
@@ -189,7 +189,7 @@ TEST(Traps, NoFiniteArgumentRaisesOne) {
       sink = sink + Sin(x) + Cos(x) + ArcTan(x) + s + c;
     }
   });
-  EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+  EXPECT_EQ(run.exitCode, 0) << "signal " << run.signal << run.out << run.err;
 }
 
 }  // namespace

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "driver/extended.hpp"
-#include "driver/report.hpp"
+#include "real/real.hpp"
+#include "report/report.hpp"
 
 namespace {
 

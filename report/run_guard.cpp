@@ -1,4 +1,4 @@
-#include "driver/run_guard.hpp"
+#include "report/run_guard.hpp"
 
 #include <cstring>
 #include <string_view>

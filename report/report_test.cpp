@@ -1,4 +1,4 @@
-#include "driver/report.hpp"
+#include "report/report.hpp"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -16,7 +16,7 @@
 #include <iomanip>
 #include <string>
 
-#include "driver/run_guard.hpp"
+#include "report/run_guard.hpp"
 #include "testing/program_run.hpp"
 #include "testing/report_capture.hpp"
 #include "testing/runtime_error_checks.hpp"

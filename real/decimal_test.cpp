@@ -1,4 +1,4 @@
-#include "driver/decimal.hpp"
+#include "real/decimal.hpp"
 
 #include <gmpxx.h>
 #include <gtest/gtest.h>

@@ -27,8 +27,8 @@
 #include <string_view>
 #include <thread>
 
-#include "driver/extended.hpp"
-#include "driver/run_guard.hpp"
+#include "real/real.hpp"
+#include "report/run_guard.hpp"
 #include "testing/arithmetic_faults.hpp"
 #include "trig/trig.hpp"
 

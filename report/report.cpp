@@ -1,4 +1,4 @@
-#include "driver/report.hpp"
+#include "report/report.hpp"
 
 #include <algorithm>
 #include <array>
@@ -6,9 +6,9 @@
 #include <cmath>
 #include <cstring>
 
-#include "driver/decimal.hpp"
-#include "driver/run_guard.hpp"
 #include "platform/platform.hpp"
+#include "real/decimal.hpp"
+#include "report/run_guard.hpp"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "driver/extended.hpp"
+#include "real/real.hpp"
 
 inline constexpr std::size_t REPORT_BUFFER_SIZE = 128;
 inline constexpr int DISK_FULL_ERROR = 101;

@@ -1,6 +1,6 @@
 // Every sine, cosine and arctangent that 300 seeded reports compute, against MPFR, and how often
 // their fast path cannot settle the rounding. The program's functions are wrapped at link time
-// (-Wl,--wrap, see trig/CMakeLists.txt): every call from the sections and the orbit code comes
+// (-Wl,--wrap, see driver/CMakeLists.txt): every call from the sections and the orbit code comes
 // here first and is recorded, so the program itself carries no recording code.
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "driver/random.hpp"
+#include "random/random.hpp"
 #include "sections/kepler_comparison.hpp"
 #include "sections/propagation.hpp"
 #include "sections/round_trip.hpp"

@@ -5,7 +5,7 @@
 #include <bit>
 #include <cstdint>
 
-#include "driver/extended.hpp"
+#include "real/real.hpp"
 
 // An 18-digit decimal: `digits` (10^17 to 10^18 - 1) times 10^(exponent - 17), so that
 // `exponent` is the decimal exponent of the first digit.

@@ -22,9 +22,9 @@
 #include <thread>
 #include <vector>
 
-#include "driver/report.hpp"
 #include "driver/seminar.hpp"
 #include "platform/platform.hpp"
+#include "report/report.hpp"
 #include "testing/arithmetic_faults.hpp"
 #include "testing/program_run.hpp"
 #include "testing/report_reading.hpp"
