@@ -1,7 +1,5 @@
 #include "canonical/angle_derivative.hpp"
 
-#include <cmath>
-
 #include "canonical/chain_rule.hpp"
 #include "canonical/partials.hpp"
 
@@ -26,7 +24,7 @@ void AddAngleDerivative(std::uint8_t index, Term term, std::uint8_t& count) {
       return;
   }
   // A zero coefficient means the angle does not occur in the term.
-  if (std::fabs(d.coef) > 0.0L) AppendToAngleSeries(d, count);
+  if (Abs(d.coef) > 0) AppendToAngleSeries(d, count);
 }
 
 void DiffByAngle(std::uint8_t index, Term term, std::uint8_t& count) {

@@ -37,7 +37,7 @@ void InitSimpleTerm() {
   SimpleTerm.factorExp[slot::S] = 2;
   SimpleTerm.angleMult[slot::U] = 2;
   SimpleTerm.angleMult[slot::V] = 1;
-  SimpleTerm.coef = 1.0L;
+  SimpleTerm.coef = Real{1};
   SimpleTerm.kind = 'S';
 }
 

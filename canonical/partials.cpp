@@ -33,7 +33,7 @@ Term TimesPartial(const Term& factor, const Term& partial) {
 void InitDvDMomenta() {
   // First part of dv/de: 2 (L/G)^2 sin v.
   Term factor = ZeroTerm;
-  factor.coef = 2.0L;
+  factor.coef = Real{2};
   factor.momentExp[L] = 2;
   factor.momentExp[G] = -2;
   factor.angleMult[V] = 1;
@@ -43,7 +43,7 @@ void InitDvDMomenta() {
 
   // Second part of dv/de: (1/2) (L/G)^2 e sin 2v.
   factor = ZeroTerm;
-  factor.coef = 0.5L;
+  factor.coef = Real{0.5};
   factor.momentExp[L] = 2;
   factor.momentExp[G] = -2;
   factor.factorExp[ECC] = 1;
@@ -55,7 +55,7 @@ void InitDvDMomenta() {
 
 void InitDvDl() {
   DvDl[1] = ZeroTerm;
-  DvDl[1].coef = 1.0L;
+  DvDl[1].coef = Real{1};
   DvDl[1].momentExp[L] = 3;
   DvDl[1].momentExp[G] = -3;
   DvDl[1].kind = 'C';
@@ -63,14 +63,14 @@ void InitDvDl() {
   DvDl[3] = DvDl[1];
   DvDl[4] = DvDl[1];
 
-  DvDl[2].coef = 0.5L;
+  DvDl[2].coef = Real{0.5};
   DvDl[2].factorExp[ECC] = 2;
 
-  DvDl[3].coef = 2.0L;
+  DvDl[3].coef = Real{2};
   DvDl[3].factorExp[ECC] = 1;
   DvDl[3].angleMult[V] = 1;
 
-  DvDl[4].coef = 0.5L;
+  DvDl[4].coef = Real{0.5};
   DvDl[4].factorExp[ECC] = 2;
   DvDl[4].angleMult[V] = 2;
 }
@@ -78,7 +78,7 @@ void InitDvDl() {
 void InitDEDMomenta() {
   // dE/de: (L/G) sin v.
   Term factor = ZeroTerm;
-  factor.coef = 1.0L;
+  factor.coef = Real{1};
   factor.momentExp[L] = 1;
   factor.momentExp[G] = -1;
   factor.angleMult[V] = 1;
@@ -89,7 +89,7 @@ void InitDEDMomenta() {
 
 void InitDEDl() {
   DEDl[1] = ZeroTerm;
-  DEDl[1].coef = 1.0L;
+  DEDl[1].coef = Real{1};
   DEDl[1].momentExp[L] = 2;
   DEDl[1].momentExp[G] = -2;
   DEDl[1].kind = 'C';
@@ -108,30 +108,30 @@ void Heading(std::string_view text) {
 
 void InitBasicPartials() {
   DpDG = ZeroTerm;
-  DpDG.coef = 2.0L;
+  DpDG.coef = Real{2};
   DpDG.momentExp[G] = -1;
   DpDG.factorExp[P] = 1;
 
   DeDL = ZeroTerm;
-  DeDL.coef = 1.0L;
+  DeDL.coef = Real{1};
   DeDL.momentExp[L] = -3;
   DeDL.momentExp[G] = 2;
   DeDL.factorExp[ECC] = -1;
 
   DeDG = ZeroTerm;
-  DeDG.coef = -1.0L;
+  DeDG.coef = Real{-1};
   DeDG.momentExp[L] = -2;
   DeDG.momentExp[G] = 1;
   DeDG.factorExp[ECC] = -1;
 
   DsDG = ZeroTerm;
-  DsDG.coef = 1.0L;
+  DsDG.coef = Real{1};
   DsDG.momentExp[G] = -3;
   DsDG.momentExp[H] = 2;
   DsDG.factorExp[S] = -1;
 
   DsDH = ZeroTerm;
-  DsDH.coef = -1.0L;
+  DsDH.coef = Real{-1};
   DsDH.momentExp[G] = -2;
   DsDH.momentExp[H] = 1;
   DsDH.factorExp[S] = -1;

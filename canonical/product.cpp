@@ -30,12 +30,12 @@ void CombineExponents(const Term& a, const Term& b, Term& product) {
 void ProductKind(const Term& a, const Term& b, char& kind, Real& differenceSign, Real& sumSign) {
   if (a.kind == b.kind) {
     kind = 'C';
-    differenceSign = +1.0L;
-    sumSign = a.kind == 'S' ? -1.0L : +1.0L;
+    differenceSign = Real{1};
+    sumSign = a.kind == 'S' ? Real{-1} : Real{1};
   } else {
     kind = 'S';
-    differenceSign = a.kind == 'S' ? +1.0L : -1.0L;
-    sumSign = +1.0L;
+    differenceSign = a.kind == 'S' ? Real{1} : Real{-1};
+    sumSign = Real{1};
   }
 }
 
@@ -57,8 +57,8 @@ void MultiplyTerms(Term a, Term b, std::uint8_t& n, Term& first, Term& second) {
   second = ZeroTerm;
 
   CombineExponents(a, b, first);
-  Real differenceSign = 0.0L;
-  Real sumSign = 0.0L;
+  Real differenceSign = Real{0};
+  Real sumSign = Real{0};
   ProductKind(a, b, first.kind, differenceSign, sumSign);
 
   const bool aFree = IsAngleFree(a);
@@ -69,7 +69,7 @@ void MultiplyTerms(Term a, Term b, std::uint8_t& n, Term& first, Term& second) {
     for (std::size_t i = 1; i <= ANGLES; ++i)
       first.angleMult[i] = WrappedSum(a.angleMult[i], b.angleMult[i]);
   } else {
-    first.coef = first.coef * 0.5L;
+    first.coef = first.coef * Real{0.5};
     second = first;
     for (std::size_t i = 1; i <= ANGLES; ++i) {
       first.angleMult[i] = WrappedDifference(a.angleMult[i], b.angleMult[i]);

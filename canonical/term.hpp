@@ -38,7 +38,7 @@ inline constexpr std::size_t U = 1, V = 2, ECC_ANOMALY = 3, NODE = 4, TIME = 5; 
 }  // namespace slot
 
 // Every term the algebra builds starts as a copy of this one: no powers, no angle, cos 0 = 1.
-inline constexpr Term ZeroTerm{{}, {}, {}, {}, 0.0L, 'C'};
+inline constexpr Term ZeroTerm{{}, {}, {}, {}, Real{0}, 'C'};
 
 // The letters of the report: L G H (momenta), l g h (their angles), p e s (factors),
 // u v E h t (angles of the argument).

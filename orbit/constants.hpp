@@ -16,7 +16,7 @@ inline constexpr Real DEG_TO_RAD = RealFromBits(0x3FF9, 0x8EFA351294E9C8AE);
 inline constexpr Real RAD_TO_DEG = RealFromBits(0x4004, 0xE52EE0D31E0FBDC3);
 
 // The propagation intervals, days.
-inline constexpr OneBased<Real, 7> DayOffsets{{0.0L, 1.0L, 10.0L, 20.0L, 50.0L, 100.0L, 500.0L}};
+inline constexpr OneBased<Real, 7> DayOffsets{{0, 1, 10, 20, 50, 100, 500}};
 
 constexpr int SAMPLE_ORBIT_COUNT = 6;
 

@@ -1,7 +1,5 @@
 #include "orbit/elements_to_state.hpp"
 
-#include <cmath>
-
 #include "orbit/constants.hpp"
 #include "orbit/kepler.hpp"
 #include "trig/trig.hpp"
@@ -24,7 +22,7 @@ void ElementsToState(Vec3 shape, Vec3 angles, Vec3& position, Vec3& velocity) {
   Real cosE;
   SinCos(E, sinE, cosE);
 
-  const Real sinV = std::sqrt(1 - e * e) * sinE / (1 - e * cosE);
+  const Real sinV = Sqrt(1 - e * e) * sinE / (1 - e * cosE);
   const Real cosV = (cosE - e) / (1 - e * cosE);
   // The ratio is tan(v - E), and v - E stays within +-90 degrees below e = 0.94.
   const Real v = ArcTan((sinV * cosE - cosV * sinE) / (cosV * cosE + sinV * sinE)) + E;
@@ -50,7 +48,7 @@ void ElementsToState(Vec3 shape, Vec3 angles, Vec3& position, Vec3& velocity) {
   const Real Qz = cosU * sinI;
 
   // sqrt(mu / p), p the semi-latus rectum.
-  const Real k = std::sqrt(MU / ((1 - e * e) * a));
+  const Real k = Sqrt(MU / ((1 - e * e) * a));
   const Real vr = k * e * sinV;
   const Real vt = (e * cosV + 1) * k;
 

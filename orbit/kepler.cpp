@@ -1,18 +1,16 @@
 #include "orbit/kepler.hpp"
 
-#include <cmath>
-
 #include "orbit/constants.hpp"
 #include "trig/trig.hpp"
 
 std::uint8_t SimpleIterCount = 0;
 std::uint8_t NewtonIterCount = 0;
 
-Real MeanMotion(Real a) { return std::sqrt(MU / ((a * a) * a)) * RADS_TO_REV_PER_DAY; }
+Real MeanMotion(Real a) { return Sqrt(MU / ((a * a) * a)) * RADS_TO_REV_PER_DAY; }
 
 namespace {
 
-bool SameIterate(Real x, Real y) { return x == y && std::signbit(x) == std::signbit(y); }
+bool SameIterate(Real x, Real y) { return x == y && SignBit(x) == SignBit(y); }
 
 // The frame both solvers share: the start one fixed-point step from M, then `update` until it
 // moves E by no more than KEPLER_TOLERANCE or has run KEPLER_MAX_UPDATES times; `counter`
@@ -26,7 +24,7 @@ Real SolveKepler(Real e, Real M, Update update, std::uint8_t& counter) {
   std::uint8_t count = 0;
   while (delta > KEPLER_TOLERANCE && count < KEPLER_MAX_UPDATES) {
     E1 = update(E);
-    delta = std::fabs(E - E1);
+    delta = Abs(E - E1);
     // Where the last place of E is not far below the tolerance (anomalies of thousands of
     // radians, as the propagation reaches), the iterates can settle into alternating
     // between two values. The update depends on E alone, so from then on they alternate

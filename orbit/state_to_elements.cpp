@@ -1,7 +1,5 @@
 #include "orbit/state_to_elements.hpp"
 
-#include <cmath>
-
 #include "orbit/constants.hpp"
 #include "trig/trig.hpp"
 
@@ -25,7 +23,7 @@ void StateToElements(Vec3 position, Vec3 velocity, Vec3& shape, Vec3& angles) {
   const Real vy = velocity[2];
   const Real vz = velocity[3];
 
-  const Real r = std::sqrt(x * x + y * y + z * z);
+  const Real r = Sqrt(x * x + y * y + z * z);
   const Real V2 = vx * vx + vy * vy + vz * vz;
   const Real q = MU / r;
   const Real h = V2 - q * 2;  // twice the energy
@@ -34,20 +32,20 @@ void StateToElements(Vec3 position, Vec3 velocity, Vec3& shape, Vec3& angles) {
   const Real c1 = y * vz - z * vy;
   const Real c2 = z * vx - x * vz;
   const Real c3 = x * vy - y * vx;
-  const Real c = std::sqrt(c1 * c1 + c2 * c2 + c3 * c3);
+  const Real c = Sqrt(c1 * c1 + c2 * c2 + c3 * c3);
 
   // Laplace vector f = -q position + velocity x c, of length e MU, towards the perigee.
   const Real f1 = (-q) * x + vy * c3 - vz * c2;
   const Real f2 = (-q) * y + vz * c1 - vx * c3;
   const Real f3 = (-q) * z + vx * c2 - vy * c1;
-  const Real f = std::sqrt(f1 * f1 + f2 * f2 + f3 * f3);
+  const Real f = Sqrt(f1 * f1 + f2 * f2 + f3 * f3);
 
   const Real a = (-MU) / h;
   const Real e = f / MU;
 
   const Real cosI = c3 / c;
   // The absolute value keeps a rounded radicand from going negative.
-  Real sinI = std::sqrt(std::fabs(1 - cosI * cosI));
+  Real sinI = Sqrt(Abs(1 - cosI * cosI));
   Real i;
   if (sinI < MIN_SIN_INCL) {
     sinI = MIN_SIN_INCL;
@@ -76,7 +74,7 @@ void StateToElements(Vec3 position, Vec3 velocity, Vec3& shape, Vec3& angles) {
 
   // Eccentric anomaly: the ratio is tan(E - v), as in ElementsToState.
   const Real g = 1 / (e * cosV + 1);
-  const Real sinE = std::sqrt(1 - e * e) * sinV * g;
+  const Real sinE = Sqrt(1 - e * e) * sinV * g;
   const Real cosE = (cosV + e) * g;
   const Real E = ArcTan((sinE * cosV - cosE * sinV) / (cosE * cosV + sinE * sinV)) + v;
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
-#include <cmath>
 #include <cstring>
 
 #include "platform/platform.hpp"
@@ -140,10 +139,10 @@ void WriteLine() { PutField("\r\n", 2, 0, CALL_SITE); }
 std::size_t FixedPointText(Real x, int decimals, char* out) {
   const int d = decimals < 0 ? 0 : decimals > MAX_DECIMALS ? MAX_DECIMALS : decimals;
   char* o = out;
-  if (std::signbit(x)) *o++ = '-';
+  if (SignBit(x)) *o++ = '-';
   // Infinities and NaNs cannot reach a report while the traps are armed; a word beats garbage.
-  if (!std::isfinite(x)) {
-    const char* word = std::isnan(x) ? "nan" : "inf";
+  if (!IsFinite(x)) {
+    const char* word = IsNaN(x) ? "nan" : "inf";
     std::memcpy(o, word, 3);
     return static_cast<std::size_t>(o + 3 - out);
   }

@@ -1,7 +1,5 @@
 #include "sections/kepler_comparison.hpp"
 
-#include <cmath>
-
 #include "orbit/constants.hpp"
 #include "orbit/kepler.hpp"
 #include "random/random.hpp"
@@ -10,8 +8,9 @@
 
 namespace {
 
-constexpr Real FINE_ECCENTRICITY_STEP = 0.001L;
-constexpr Real COARSE_ECCENTRICITY_STEP = 0.01L;
+// The extended reals nearest to 0.001 and 0.01.
+constexpr Real FINE_ECCENTRICITY_STEP = RealFromBits(0x3FF5, 0x83126E978D4FDF3B);
+constexpr Real COARSE_ECCENTRICITY_STEP = RealFromBits(0x3FF8, 0xA3D70A3D70A3D70A);
 
 }  // namespace
 

@@ -8,10 +8,11 @@
 // the seminar's iterations run on different values (Newton at large anomalies runs into its
 // cap) and its instruction counts describe another computation.
 //
-//   instruction_count [--functions N] PROGRAM
+//   instruction_count [--functions N] PROGRAM [ARGUMENT...]
 //
 // The program must be linked statically (so that its symbol table names every function at
-// its run-time address); it runs in the current directory with no arguments.
+// its run-time address); it runs in the current directory with the arguments given (for
+// example testing/seeded_seminar with a seed, whose run is the same at every count).
 #include <elf.h>
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -155,7 +156,7 @@ int main(int argc, char** argv) {
     first = 3;
   }
   if (first >= argc) {
-    std::fprintf(stderr, "usage: %s [--functions N] PROGRAM\n", argv[0]);
+    std::fprintf(stderr, "usage: %s [--functions N] PROGRAM [ARGUMENT...]\n", argv[0]);
     return 2;
   }
   const char* program = argv[first];
@@ -173,7 +174,7 @@ int main(int argc, char** argv) {
   if (child == 0) {
     if (ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) _exit(126);
     if (personality(ADDR_NO_RANDOMIZE) == -1) _exit(126);
-    execl(program, program, static_cast<char*>(nullptr));
+    execv(program, argv + first);
     _exit(127);
   }
   int status = 0;
