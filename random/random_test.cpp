@@ -27,32 +27,45 @@ TEST(RandomInt, StaysWithinZeroToNMinusOneAndReachesBothEnds) {
   }
 }
 
-// An engine of eight values, 0 to 7 in turn: the smallest in which a biased draw shows
-// exactly. Folding its 8 values onto 3 by the remainder gives 0, 1, 2 in the ratio 3 : 3 : 2,
-// scaling them down gives it too; a uniform draw keeps the same number of values for each
-// result in every turn of the engine, so over whole turns each result comes equally often.
-struct EightValueEngine {
-  using result_type = unsigned;
-  static constexpr result_type min() { return 0; }
-  static constexpr result_type max() { return 7; }
-  result_type operator()() { return next++ % 8; }
-  result_type next = 0;
-};
-
-TEST(RandomIntFrom, GivesEveryValueEquallyOftenFromWholeTurnsOfAnEngine) {
-  constexpr int PER_VALUE = 1000;
-  for (std::uint16_t n : {1, 2, 3, 5, 6, 7, 8}) {
+// Every word of an 8-bit engine, 0 to 255, drawn once and followed, should the draw ask again,
+// by a word that is never rejected (0 lies above no threshold but 0, and n = 1 rejects none):
+// each result must come from exactly floor(256 / n) words, and exactly 256 mod n words must be
+// drawn again. DrawBelow is the same code for every width.
+TEST(DrawBelow, GivesEachResultTheSameNumberOfWordsOfAnEightBitEngine) {
+  for (unsigned n = 1; n <= 255; ++n) {
     SCOPED_TRACE(n);
-    EightValueEngine engine;
-    std::array<int, 8> seen{};
-    for (int k = 0; k < n * PER_VALUE; ++k) {
-      const unsigned value = RandomIntFrom(engine, n);
+    std::array<int, 256> seen{};
+    int redrawn = 0;
+    for (unsigned word = 0; word < 256; ++word) {
+      int calls = 0;
+      // The second word: the top of the range gives a low word of 255 n mod 256 = 256 - n,
+      // never below 256 mod n.
+      auto engine = [&] { return static_cast<std::uint8_t>(calls++ == 0 ? word : 255); };
+      const unsigned value =
+          DrawBelow<std::uint8_t, std::uint16_t>(engine, static_cast<std::uint8_t>(n));
       ASSERT_LT(value, n);
-      ++seen[value];
+      if (calls == 1) {
+        ++seen[value];
+      } else {
+        ASSERT_EQ(calls, 2);
+        ++redrawn;
+      }
     }
-    // The draws end within one turn of the engine of a whole number of turns.
-    for (unsigned value = 0; value < n; ++value) EXPECT_NEAR(seen[value], PER_VALUE, 2) << value;
+    EXPECT_EQ(redrawn, static_cast<int>(256 % n));
+    for (unsigned value = 0; value < n; ++value)
+      EXPECT_EQ(seen[value], static_cast<int>(256 / n)) << value;
   }
+}
+
+// The draws of one seed, recorded: the same on every system and standard library.
+TEST(RandomInt, AKnownSeedGivesTheRecordedDrawsEverywhere) {
+  constexpr std::uint16_t RANGES[] = {360, 11, 95, 1, 65535, 2, 7, 1000};
+  constexpr unsigned RECORDED[] = {302, 3, 71, 0, 6413,  1, 5, 583, 70, 5,  34, 0, 64115, 0, 1, 865,
+                                   21,  4, 4,  0, 23831, 1, 3, 417, 8,  10, 70, 0, 11022, 1, 2, 800,
+                                   326, 6, 40, 0, 42694, 0, 5, 201};
+  SeedRandomWith(20261225);
+  for (std::size_t i = 0; i < std::size(RECORDED); ++i)
+    EXPECT_EQ(RandomInt(RANGES[i % std::size(RANGES)]), RECORDED[i]) << "draw " << i;
 }
 
 TEST(SeedRandom, AKnownSeedRepeatsItsDraws) {
@@ -65,8 +78,11 @@ TEST(SeedRandom, AKnownSeedRepeatsItsDraws) {
 }
 
 // The generator seeded with a 64-bit seed draws exactly what std::mt19937_64 seeded through
-// std::seed_seq with the seed's two halves draws: the seeding is the library's, word for word.
-TEST(SeedRandom, DrawsWhatTheLibrarysSeedSequenceGives) {
+// std::seed_seq with the seed's two halves draws: the seeding is the library's, word for word,
+// and the draws are those of GCC's std::uniform_int_distribution, whose algorithm the program's
+// own is.
+#ifdef __GLIBCXX__
+TEST(SeedRandom, DrawsWhatTheLibrarysSeedSequenceAndGccsDistributionGive) {
   for (std::uint64_t seed :
        {0ull, 1ull, 12345ull, 0xFFFFFFFFull, 0x100000000ull, 0x17A5C0FFEE123456ull, ~0ull}) {
     std::seed_seq sequence{static_cast<std::uint32_t>(seed),
@@ -81,6 +97,7 @@ TEST(SeedRandom, DrawsWhatTheLibrarysSeedSequenceGives) {
     }
   }
 }
+#endif
 
 TEST(SeedRandom, RunsTenMillisecondsApartDrawDifferently) {
   SeedRandom();
