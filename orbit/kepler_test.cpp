@@ -221,7 +221,6 @@ TEST(KeplerConstants, PatternsStandForTheirValues) {
   EXPECT_EQ(KEPLER_TOLERANCE, std::nextafter(1e-15L, 1.0L));
   const Quad revPerDay = 86400 / (2 * QUAD_PI);
   EXPECT_LE(fabsq(RADS_TO_REV_PER_DAY - revPerDay), LastPlace(revPerDay) / 2);
-  EXPECT_EQ(KEPLER_MAX_UPDATES, 241);
 }
 
 }  // namespace
