@@ -99,14 +99,15 @@ TEST(KeplerSolvers, EachSolverSetsOnlyItsOwnCounter) {
   EXPECT_EQ(NewtonIterCount, 2);
 }
 
-// The solvers' loop as plain as it can be written: every update, up to the cap.
+// The solvers' loop as plain as it can be written: every update, up to the cap of 241 updates
+// that the header states.
 template <typename Update>
 Real PlainLoop(Real e, Real M, Update update, int& counter) {
   Real E = M + e * Sin(M);
   Real E1 = E;
   Real delta = 1;
   int count = 0;
-  while (delta > KEPLER_TOLERANCE && count < KEPLER_MAX_UPDATES) {
+  while (delta > KEPLER_TOLERANCE && count < 241) {
     E1 = update(E);
     delta = std::fabs(E - E1);
     E = E1;
