@@ -14,10 +14,3 @@ enum : std::uint8_t { BY_MEAN_ANOMALY = 1, BY_PERIGEE = 2, BY_NODE = 3 };
 // the multiplier of u for g and that of h for h. Any other index gives an empty series. Needs the
 // tables of InitAnomalyPartials.
 void DiffByAngle(std::uint8_t index, Term term, std::uint8_t& count);
-
-// AddAngleDerivative: adds d term / d angle to AngleSeries[1..count] and updates count.
-void AddAngleDerivative(std::uint8_t index, Term term, std::uint8_t& count);
-
-// AddMeanAnomalyChain: d is a term whose cosine or sine is already differentiated; adds its
-// products with dv/dl (times m_u + m_v) and dE/dl (times m_E) to AngleSeries.
-void AddMeanAnomalyChain(Term d, std::uint8_t& count);

@@ -54,6 +54,9 @@ void ListAngleDerivative(std::uint8_t index, std::uint8_t count) {
   for (std::size_t i = 1; i <= count; ++i) PrintTerm(AngleSeries[i]);
 }
 
+namespace {
+
+// DifferentiateSimpleTerm: the derivatives by L, G, H, l, g, h with their listings.
 void DifferentiateSimpleTerm() {
   // Each series is listed before the next derivative refills its store.
   std::uint8_t count = 0;
@@ -67,6 +70,8 @@ void DifferentiateSimpleTerm() {
     ListAngleDerivative(index, count);
   }
 }
+
+}  // namespace
 
 void CanonicalSection() {
   InitBasicPartials();

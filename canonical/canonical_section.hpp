@@ -15,9 +15,6 @@ void CanonicalSection();
 
 void InitSimpleTerm();
 
-// DifferentiateSimpleTerm: the derivatives by L, G, H, l, g, h with their listings.
-void DifferentiateSimpleTerm();
-
 // ListMomentumDerivative: the two header lines of the derivative by VariableNames[index]
 // (L, G, H) and MomentumSeries[1..count], one line each.
 [[gnu::noinline]] void ListMomentumDerivative(std::uint8_t index, std::uint8_t count);

@@ -14,15 +14,14 @@
 
 namespace {
 
+// The section builds its simple term anew, whatever the term held before: the fifty lines
+// typed from the worked examples, and the term itself that of the worked example of the term
+// line.
 TEST(CanonicalSection, WritesTheFiftyLinesOfTheReportsEnd) {
-  EXPECT_EQ(CaptureReportText(CanonicalSection), ReportTailText(0, REPORT_TAIL_LINES.size()));
-}
-
-TEST(CanonicalSection, BuildsTheSimpleTermFromNothing) {
   SimpleTerm = MakeTerm(-4.0L, {7, 7, 7}, {7, 7, 7}, {7, 7, 7, 7, 7}, 'C');
-  SimpleTerm.auxExp = {{7, 7, 7}};
-  InitSimpleTerm();
-  EXPECT_EQ(SimpleTerm, MakeTerm(1.0L, {0, -3, 0}, {0, 1, 2}, {2, 1, 0, 0, 0}, 'S'));
+  EXPECT_EQ(CaptureReportText(CanonicalSection), ReportTailText(0, REPORT_TAIL_LINES.size()));
+  EXPECT_EQ(CaptureReportText([] { PrintTerm(SimpleTerm); }),
+            "      1.0000 * G^{-3} * e^{1} * s^{2} * sin[+(2)*u+(1)*v]\r\n");
 }
 
 // A report that cannot take the text stops the section at the check after the write.

@@ -212,19 +212,4 @@ INSTANTIATE_TEST_SUITE_P(
         DerivativeCase{"IndexOutsideOneToThreeIsEmpty", SIMPLE, 4, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// The derivative by an angle adds to what the series already holds.
-TEST(AddAngleDerivative, AppendsAfterTheCurrentCountAndKeepsItForABadIndex) {
-  InitBasicPartials();
-  InitAnomalyPartials();
-  std::uint8_t count = 0;
-  const Term first = MakeTerm(1.0L, {0, 0, 0}, {0, 0, 0}, {1, 0, 0, 0, 0}, 'S');
-  AppendToAngleSeries(first, count);
-  AddAngleDerivative(BY_PERIGEE, SIMPLE, count);
-  ASSERT_EQ(count, 2);
-  EXPECT_EQ(AngleSeries[1], first);
-  EXPECT_EQ(AngleSeries[2], MakeTerm(2.0L, {0, -3, 0}, {0, 1, 2}, {2, 1, 0, 0, 0}, 'C'));
-  AddAngleDerivative(7, SIMPLE, count);
-  EXPECT_EQ(count, 2);
-}
-
 }  // namespace

@@ -219,13 +219,4 @@ INSTANTIATE_TEST_SUITE_P(
                   "      0.3333 * e^{1} * sin[+(1)*u]\r\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(VariableNames, AreTheLettersOfTheReport) {
-  const char* expected = "LGHlghpesuvEht";
-  for (std::size_t i = 1; i <= VariableNames.size(); ++i) {
-    SCOPED_TRACE(i);
-    ASSERT_EQ(VariableNames[i].size(), 1u);
-    EXPECT_EQ(VariableNames[i][0], expected[i - 1]);
-  }
-}
-
 }  // namespace

@@ -228,9 +228,9 @@ TEST_F(NoNullDevice, IsNotMissedWhenTheReportCanBeCreated) {
 
 // ----- closed standard streams -----
 
-// The standard streams that a run is started without. What it would write there is lost, and
-// nothing takes their place, the report least of all: in the place of the output, the report
-// would receive the run-time error message.
+// The standard streams that a run is started without: what it would write there is lost, and
+// a failed write still stops the run (their runs that write the whole report, or meet a folder
+// in the report's place, are driver/seminar_test.cpp's).
 struct ClosedStreams {
   const char* name;
   std::vector<int> streams;
@@ -240,47 +240,6 @@ struct ClosedStreams {
 };
 
 void PrintTo(const ClosedStreams& c, std::ostream* out) { *out << c.name; }
-
-const auto CLOSED_STREAMS = testing::Values(
-    ClosedStreams{"Output", {STDOUT_FILENO}}, ClosedStreams{"Error", {STDERR_FILENO}},
-    ClosedStreams{"All", {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}});
-
-std::string ClosedStreamsName(const testing::TestParamInfo<ClosedStreams>& info) {
-  return info.param.name;
-}
-
-class ClosedStreamsRun : public testing::TestWithParam<ClosedStreams> {
- protected:
-  ProgramStart Start() const {
-    ProgramStart start;
-    start.closedStreams = GetParam().streams;
-    return start;
-  }
-  ScratchFolder folder;
-};
-
-TEST_P(ClosedStreamsRun, LeavesTheWholeReportAndNothingElse) {
-  const ChildResult run = RunSeminarIn(folder.path, Start());
-  EXPECT_EQ(run.exitCode, 0);
-  EXPECT_EQ(run.out, "");
-  EXPECT_EQ(run.err, "");
-  EXPECT_EQ(ReadReport(ReadFile(folder.File(REPORT_NAME))).faults, std::vector<std::string>{});
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path), {}), 1);
-}
-
-TEST_P(ClosedStreamsRun, AFolderInPlaceOfTheReportGivesItsErrorNumberAndNoFile) {
-  ASSERT_EQ(mkdir(folder.File(REPORT_NAME).c_str(), 0755), 0);
-  const ChildResult run = RunSeminarIn(folder.path, Start());
-  EXPECT_EQ(run.exitCode, EISDIR);
-  EXPECT_EQ(run.out, "");
-  EXPECT_EQ(run.err, GetParam().Closes(STDERR_FILENO)
-                         ? ""
-                         : "seminar: cannot create lect0101.txt: Is a directory\n");
-  EXPECT_TRUE(std::filesystem::is_empty(folder.File(REPORT_NAME)));
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path), {}), 1);
-}
-
-INSTANTIATE_TEST_SUITE_P(Closed, ClosedStreamsRun, CLOSED_STREAMS, ClosedStreamsName);
 
 class ClosedStreamsFault : public StraceFault, public testing::WithParamInterface<ClosedStreams> {};
 
@@ -303,7 +262,12 @@ TEST_P(ClosedStreamsFault, AFailedWriteKeepsTheTextBeforeItAndNoMessage) {
   ExpectReportStart(ReadFile(folder.File(REPORT_NAME)), REPORT_BUFFER_SIZE);
 }
 
-INSTANTIATE_TEST_SUITE_P(Closed, ClosedStreamsFault, CLOSED_STREAMS, ClosedStreamsName);
+INSTANTIATE_TEST_SUITE_P(
+    Closed, ClosedStreamsFault,
+    testing::Values(ClosedStreams{"Output", {STDOUT_FILENO}},
+                    ClosedStreams{"Error", {STDERR_FILENO}},
+                    ClosedStreams{"All", {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}}),
+    [](const testing::TestParamInfo<ClosedStreams>& info) { return info.param.name; });
 
 // Where the null device is missing too, pipes with no other end stand in for the closed
 // streams, and the report takes a descriptor above them. The run is held at the report's lock

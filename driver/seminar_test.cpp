@@ -1,56 +1,101 @@
-// The built program, run in a scratch folder: its silence, its exit codes and messages, and
-// the driver's own lines of the report, the headings and the empty lines between the
-// sections (the sections' lines are the whole-report tests').
+// The built program, run in a scratch folder, on either system: its silence, its exit codes and
+// messages, where its report goes, and the whole report it leaves (read back line by line,
+// headings included; the sections' values are the whole-report tests'). The system's own
+// answers (error numbers, their words, the console's line end) come from
+// testing/system_answers.hpp; what only one system can do to a run follows at the end.
 #include "driver/seminar.hpp"
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "testing/file_lock.hpp"
 #include "testing/program_run.hpp"
-#include "testing/report_capture.hpp"
+#include "testing/report_reading.hpp"
+#include "testing/system_answers.hpp"
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "testing/runtime_error_checks.hpp"
+#endif
+
+namespace fs = std::filesystem;
 
 namespace {
 
-// The lines of a report whose every line ends with CR LF; a byte outside printable 7-bit ASCII
-// or an unpaired CR or LF fails the test.
-std::vector<std::string> CheckedLines(const std::string& text) {
-  bool complete = false;
-  std::vector<std::string> lines = ReportLines(text, complete);
-  EXPECT_TRUE(complete) << "a line without CR LF, or a byte outside printable 7-bit ASCII";
-  return lines;
+std::size_t EntriesIn(const std::string& folder) {
+  return static_cast<std::size_t>(std::distance(fs::directory_iterator(folder), {}));
 }
 
-// Checks the driver's headings and the empty lines between the sections.
-void ExpectSkeleton(const std::vector<std::string>& lines) {
-  ASSERT_GE(lines.size(), 12u);
-  EXPECT_EQ(lines[0], "  Seminar 1. Elliptic orbit");
-  EXPECT_EQ(lines[1], "");
-  EXPECT_EQ(lines[2], "  from Kepler elements to DesCart coordinates");
-  EXPECT_EQ(lines[3], "  and at the same moment");
-  EXPECT_EQ(lines[4], "  from DesCart coordinates to Kepler elements");
-  // Each later heading follows an empty line, in this order.
-  const std::vector<std::vector<std::string>> groups = {
-      {"to compare two methods to solve  Kepler equation"},
-      {"forward and backward with time"},
-      {"  a first simple try", "    to make deal with canonical elements"},
-  };
-  std::size_t at = 5;
-  for (const auto& group : groups) {
-    while (at < lines.size() && lines[at] != group[0]) ++at;
-    ASSERT_LT(at + group.size(), lines.size() + 1) << "missing: " << group[0];
-    EXPECT_EQ(lines[at - 1], "") << "before: " << group[0];
-    for (std::size_t k = 1; k < group.size(); ++k) EXPECT_EQ(lines[at + k], group[k]);
-    at += group.size();
+// ExpectWholeReport: `text` is one whole report: 263 lines of printable 7-bit ASCII, each
+// ended by CR LF, the headings and the empty lines between the sections at their places, every
+// line of the numeric sections in its columns.
+void ExpectWholeReport(const std::string& text) {
+  EXPECT_EQ(ReadReport(text).faults, std::vector<std::string>{});
+  EXPECT_EQ(text.size(), REPORT_BYTE_COUNT);
+}
+
+// ExpectSilentWholeRun: the run ended with 0, said nothing and left its whole report.
+void ExpectSilentWholeRun(const ChildResult& run, const std::string& report) {
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "");
+  ExpectWholeReport(ReadFile(report));
+}
+
+// ExpectNotCreatedLine: `err` is the one line that says why the report was not created, with
+// `words`, or where they are nullptr with some words of the system.
+void ExpectNotCreatedLine(const std::string& err, const char* words) {
+  const std::string start = "seminar: cannot create lect0101.txt: ";
+  const std::string end = SYSTEM.consoleLineEnd;
+  if (words != nullptr) {
+    EXPECT_EQ(err, start + words + end);
+    return;
   }
+  EXPECT_TRUE(err.starts_with(start)) << err;
+  EXPECT_TRUE(err.ends_with(end)) << err;
+  EXPECT_EQ(err.find('\n'), err.size() - 1) << err;
+  EXPECT_GT(err.size(), start.size() + end.size()) << err;
+}
+
+// What a path holds, to show that a run left it as it was.
+struct PlaceState {
+  fs::file_type type = fs::file_type::none;
+  fs::perms permissions = fs::perms::none;
+  fs::file_time_type written;
+  std::string content;      // of a file
+  std::size_t entries = 0;  // of a folder
+};
+
+PlaceState StateOf(const std::string& path) {
+  PlaceState state;
+  const fs::file_status status = fs::status(path);
+  state.type = status.type();
+  state.permissions = status.permissions();
+  state.written = fs::last_write_time(path);
+  if (state.type == fs::file_type::directory)
+    state.entries = EntriesIn(path);
+  else
+    state.content = ReadFile(path);
+  return state;
+}
+
+void ExpectUntouched(const std::string& path, const PlaceState& before) {
+  const PlaceState after = StateOf(path);
+  EXPECT_EQ(after.type, before.type);
+  EXPECT_EQ(after.permissions, before.permissions);
+  EXPECT_EQ(after.written, before.written);
+  EXPECT_EQ(after.content, before.content);
+  EXPECT_EQ(after.entries, before.entries);
 }
 
 class SeminarRun : public testing::Test {
@@ -59,78 +104,164 @@ class SeminarRun : public testing::Test {
   std::string Report() const { return folder.File(REPORT_NAME); }
 };
 
-TEST_F(SeminarRun, WritesTheReportSilently) {
-  const ChildResult run = RunSeminarIn(folder.path);
-  EXPECT_EQ(run.exitCode, 0);
-  EXPECT_EQ(run.out, "");
-  EXPECT_EQ(run.err, "");
-  ExpectSkeleton(CheckedLines(ReadFile(Report())));
-  // Nothing else is left in the folder.
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path), {}), 1);
-}
+// ---- Runs that write the whole report -------------------------------------------------------
 
-TEST_F(SeminarRun, IgnoresArgumentsAndInput) {
-  const std::size_t plainLines = [] {
-    ScratchFolder plain;
-    RunSeminarIn(plain.path);
-    return CheckedLines(ReadFile(plain.File(REPORT_NAME))).size();
-  }();
+struct WholeRunCase {
+  const char* name;
+  std::vector<std::string> arguments;
+  std::string input;
+  std::vector<int> closedStreams;  // 0, 1, 2: standard input, output, error
+  std::string before;              // what the report's file held before; empty: no file
+};
+
+void PrintTo(const WholeRunCase& c, std::ostream* out) { *out << c.name; }
+
+class WholeRun : public SeminarRun, public testing::WithParamInterface<WholeRunCase> {};
+
+// The run leaves its whole report and nothing else in the folder, whatever it is given and
+// whatever stood in its report's place; nothing of the older report stays.
+TEST_P(WholeRun, LeavesTheWholeReportAndNothingElse) {
+  const WholeRunCase& c = GetParam();
+  if (!c.before.empty()) {
+    ASSERT_TRUE(WriteFile(Report(), c.before));
+  }
   ProgramStart start;
-  start.arguments = {"--help", "-o", "other.txt"};
-  start.input = "q\n\x03\n";
+  start.arguments = c.arguments;
+  start.input = c.input;
+  start.closedStreams = c.closedStreams;
   const ChildResult run = RunSeminarIn(folder.path, start);
-  EXPECT_EQ(run.exitCode, 0);
-  EXPECT_EQ(run.out, "");
-  EXPECT_EQ(run.err, "");
-  const auto lines = CheckedLines(ReadFile(Report()));
-  ExpectSkeleton(lines);
-  EXPECT_EQ(lines.size(), plainLines);
+  ExpectSilentWholeRun(run, Report());
+  EXPECT_EQ(ReadFile(Report()).find('X'), std::string::npos);
+  EXPECT_EQ(EntriesIn(folder.path), 1u);
 }
 
-TEST_F(SeminarRun, ReplacesALongerReport) {
+// The longer report is 5000 lines of X, some 270 kB.
+std::string LongerReport() {
   std::string old;
-  for (int i = 0; i < 5000; ++i) old += "XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX\r\n";
-  ASSERT_TRUE(WriteFile(Report(), old));
-  const ChildResult run = RunSeminarIn(folder.path);
-  EXPECT_EQ(run.exitCode, 0);
-  const std::string text = ReadFile(Report());
-  EXPECT_EQ(text.find('X'), std::string::npos);
-  ExpectSkeleton(CheckedLines(text));
+  for (int i = 0; i < 5000; ++i) old += std::string(52, 'X') + "\r\n";
+  return old;
 }
 
-// A report that cannot be created: the run goes on into the null device and then says so on
-// standard error, with the system's error number as exit code.
-TEST_F(SeminarRun, AFolderInPlaceOfTheReportIsReported) {
-  ASSERT_EQ(mkdir(Report().c_str(), 0755), 0);
-  const ChildResult run = RunSeminarIn(folder.path);
-  EXPECT_EQ(run.exitCode, EISDIR);
-  EXPECT_EQ(run.out, "");
-  EXPECT_EQ(run.err, "seminar: cannot create lect0101.txt: Is a directory\n");
-  EXPECT_TRUE(std::filesystem::is_directory(Report()));
-  EXPECT_TRUE(std::filesystem::is_empty(Report()));
+// Without a standard stream (the shell's >&-, or on Windows no handle), what the run would
+// write there is lost, and nothing takes its place, the report least of all: in the place of
+// the output, the report would receive the run-time error message.
+INSTANTIATE_TEST_SUITE_P(
+    Runs, WholeRun,
+    testing::Values(WholeRunCase{"Plain", {}, "", {}, ""},
+                    WholeRunCase{"IgnoringArgumentsAndInput",
+                                 {"--help", "-o", "/?", "other.txt"},
+                                 "q\n\x03\r\n",
+                                 {},
+                                 ""},
+                    WholeRunCase{"OverALongerReport", {}, "", {}, LongerReport()},
+                    WholeRunCase{"WithoutStandardOutput", {}, "", {1}, ""},
+                    WholeRunCase{"WithoutStandardError", {}, "", {2}, ""},
+                    WholeRunCase{"WithoutAnyStandardStream", {}, "", {0, 1, 2}, ""}),
+    [](const testing::TestParamInfo<WholeRunCase>& info) { return info.param.name; });
+
+// ---- A report that cannot be created --------------------------------------------------------
+
+// What cannot be the report, put in its place, and the system's answer to it.
+struct Uncreatable {
+  void (*make)(const std::string& report);
+  int error;          // the exit code: the system's error number
+  const char* words;  // nullptr: some words of the system
+  bool unprivileged;  // root would write it all the same
+};
+
+void MakeFolder(const std::string& report) { ASSERT_TRUE(fs::create_directory(report)); }
+
+void MakeReadOnlyReport(const std::string& report) {
+  ASSERT_TRUE(WriteFile(report, "an older report\r\n"));
+  fs::permissions(report, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
 }
 
-TEST_F(SeminarRun, AReadOnlyReportIsLeftUntouchedAndReported) {
-  const std::string old = "an older report\r\n";
-  ASSERT_TRUE(WriteFile(Report(), old));
-  ASSERT_EQ(chmod(Report().c_str(), 0444), 0);
-  struct stat before {};
-  ASSERT_EQ(stat(Report().c_str(), &before), 0);
+constexpr Uncreatable FOLDER{MakeFolder, SYSTEM.folderInPlaceError, SYSTEM.folderInPlaceWords,
+                             false};
+constexpr Uncreatable READ_ONLY_REPORT{MakeReadOnlyReport, SYSTEM.readOnlyError,
+                                       SYSTEM.readOnlyWords, true};
+
+struct UncreatableCase {
+  const char* name;
+  Uncreatable place;
+  std::vector<int> closedStreams;  // 0, 1, 2: standard input, output, error
+};
+
+void PrintTo(const UncreatableCase& c, std::ostream* out) { *out << c.name; }
+
+class UncreatableReport : public SeminarRun, public testing::WithParamInterface<UncreatableCase> {};
+
+// The run goes on into the null device and then says so on standard error (where that is
+// open), with the system's error number as exit code; what stands in the report's place is
+// left as it was, and nothing else is left in the folder.
+TEST_P(UncreatableReport, LeavesItsPlaceUntouchedAndEndsWithTheErrorNumber) {
+  const UncreatableCase& c = GetParam();
+  c.place.make(Report());
+  if (c.place.unprivileged && !SYSTEM.unprivilegedRuns && std::ofstream(Report(), std::ios::app))
+    GTEST_SKIP() << "this process may write a read-only file (Wine run by root ignores the "
+                    "attribute); testing/windows_build_test.cpp runs the program as an "
+                    "unprivileged user";
+  const PlaceState before = StateOf(Report());
 
   ProgramStart start;
-  start.unprivileged = true;  // root would write it all the same
+  start.unprivileged = c.place.unprivileged;
+  start.closedStreams = c.closedStreams;
   const ChildResult run = RunSeminarIn(folder.path, start);
-  EXPECT_EQ(run.exitCode, EACCES);
+  EXPECT_EQ(run.exitCode, c.place.error);
   EXPECT_EQ(run.out, "");
-  EXPECT_EQ(run.err, "seminar: cannot create lect0101.txt: Permission denied\n");
-
-  struct stat after {};
-  ASSERT_EQ(stat(Report().c_str(), &after), 0);
-  EXPECT_EQ(ReadFile(Report()), old);
-  EXPECT_EQ(after.st_mode, before.st_mode);
-  EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
-  EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+  const bool errorClosed =
+      std::find(c.closedStreams.begin(), c.closedStreams.end(), 2) != c.closedStreams.end();
+  if (errorClosed) {
+    EXPECT_EQ(run.err, "");
+  } else {
+    ExpectNotCreatedLine(run.err, c.place.words);
+  }
+  ExpectUntouched(Report(), before);
+  EXPECT_EQ(EntriesIn(folder.path), 1u);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Reports, UncreatableReport,
+    testing::Values(UncreatableCase{"AFolder", FOLDER, {}},
+                    UncreatableCase{"AReadOnlyReport", READ_ONLY_REPORT, {}},
+                    UncreatableCase{"AFolderWithoutStandardOutput", FOLDER, {1}},
+                    UncreatableCase{"AFolderWithoutStandardError", FOLDER, {2}},
+                    UncreatableCase{"AFolderWithoutAnyStandardStream", FOLDER, {0, 1, 2}}),
+    [](const testing::TestParamInfo<UncreatableCase>& info) { return info.param.name; });
+
+// ---- Another run's lock ---------------------------------------------------------------------
+
+// A run that finds its report locked by another run (here the test) waits for it and leaves
+// the other's text in place until it holds the lock itself.
+class RunWaitingForTheReport : public SeminarRun {
+ protected:
+  static constexpr const char* OTHER_TEXT = "the report of another run\r\n";
+
+  void StartWaiting(const std::string& program, const ProgramStart& start) {
+    ASSERT_TRUE(lock.held);
+    ASSERT_TRUE(WriteFile(Report(), OTHER_TEXT));
+    run = StartProgram(program, folder.path, start);
+    if (!AwaitLockWait(run.pid)) {
+      const ChildResult early = WaitForProgram(run);
+      FAIL() << "the run does not wait for its report: exit code " << early.exitCode << "\n"
+             << early.out << early.err << "report: " << ReadFile(Report());
+    }
+    EXPECT_EQ(ReadFile(Report()), OTHER_TEXT);
+  }
+
+  HeldFileLock lock{Report()};
+  StartedProgram run;
+};
+
+TEST_F(RunWaitingForTheReport, WritesItsWholeReportOnceTheLockIsFree) {
+  StartWaiting(SEMINAR_PROGRAM, {});
+  lock.Release();
+  ExpectSilentWholeRun(WaitForProgram(run), Report());
+}
+
+#ifndef _WIN32
+
+// ---- What only a POSIX system does to a run -------------------------------------------------
 
 // The failed write stops the run with 101, and the position names the line of the program
 // that made the write.
@@ -154,7 +285,7 @@ TEST_F(SeminarRun, AFifoInPlaceOfTheReportCarriesTheWholeReport) {
   ASSERT_EQ(run.exitCode, 0) << run.out << run.err;  // else the reader may wait for ever
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err, "");
-  ExpectSkeleton(CheckedLines(WaitForProgram(reader).out));
+  ExpectWholeReport(WaitForProgram(reader).out);
 }
 
 TEST_F(SeminarRun, ABreakEndsTheRunWith255AndNoMessage) {
@@ -165,34 +296,6 @@ TEST_F(SeminarRun, ABreakEndsTheRunWith255AndNoMessage) {
   EXPECT_EQ(run.signal, 0);
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err, "");
-}
-
-// A run that finds its report locked by another run (here the test) waits for it and leaves
-// the other's text in place until it holds the lock itself.
-class RunWaitingForTheReport : public SeminarRun {
- protected:
-  static constexpr const char* OTHER_TEXT = "the report of another run\r\n";
-
-  void StartWaiting(const std::string& program, const ProgramStart& start) {
-    ASSERT_TRUE(lock.held);
-    ASSERT_TRUE(WriteFile(Report(), OTHER_TEXT));
-    run = StartProgram(program, folder.path, start);
-    ASSERT_TRUE(AwaitLockWait(run.pid)) << "the run does not wait for the report";
-    EXPECT_EQ(ReadFile(Report()), OTHER_TEXT);
-  }
-
-  HeldFileLock lock{Report()};
-  StartedProgram run;
-};
-
-TEST_F(RunWaitingForTheReport, WritesItsWholeReportOnceTheLockIsFree) {
-  StartWaiting(SEMINAR_PROGRAM, {});
-  lock.Release();
-  const ChildResult result = WaitForProgram(run);
-  EXPECT_EQ(result.exitCode, 0);
-  EXPECT_EQ(result.out, "");
-  EXPECT_EQ(result.err, "");
-  ExpectSkeleton(CheckedLines(ReadFile(Report())));
 }
 
 TEST_F(RunWaitingForTheReport, EndsWith255AtABreak) {
@@ -218,5 +321,28 @@ TEST_F(RunWaitingForTheReport, EndsByASigfpeThatAnotherProcessSends) {
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(ReadFile(Report()), OTHER_TEXT);
 }
+
+#else
+
+// ---- What only Windows does to a run --------------------------------------------------------
+
+// Another program holds the report open and shares it with nobody (as spreadsheet programs
+// do): the run cannot open it, goes on into the null device and says so.
+TEST_F(SeminarRun, AReportHeldByAnotherProgramIsReported) {
+  constexpr int SHARING_VIOLATION = 32;  // ERROR_SHARING_VIOLATION
+  ASSERT_TRUE(WriteFile(Report(), "held by another program\r\n"));
+  const PlaceState before = StateOf(Report());
+  HANDLE held = CreateFileA(Report().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  const ChildResult run = RunSeminarIn(folder.path);
+  CloseHandle(held);
+  EXPECT_EQ(run.exitCode, SHARING_VIOLATION);
+  EXPECT_EQ(run.out, "");
+  ExpectNotCreatedLine(run.err, nullptr);
+  ExpectUntouched(Report(), before);
+}
+
+#endif
 
 }  // namespace

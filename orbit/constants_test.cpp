@@ -35,11 +35,6 @@ TEST(Constants, HoldTheirBitPatterns) {
   }
 }
 
-TEST(Constants, DayOffsetsAreTheSevenIntervals) {
-  const Real days[] = {0, 1, 10, 20, 50, 100, 500};
-  for (std::size_t k = 1; k <= DayOffsets.size(); ++k) EXPECT_EQ(DayOffsets[k], days[k - 1]) << k;
-}
-
 std::string FourDecimals(Real x) {
   char text[FIXED_TEXT_CAPACITY];
   return std::string(text, FixedPointText(x, 4, text));

@@ -210,7 +210,8 @@ TEST(Conversions, HoldUpToEccentricity2Sqrt2Over3AndTurnTheAnomalyOverAbove) {
         const QuadVec3 expected =
             turnedOver ? QuadVec3{-refPosition.x, -refPosition.y, -refPosition.z} : refPosition;
         EXPECT_LE(RelativeDifference(position, expected), 400) << e << " " << M;
-        const Real expectedM = FoldDegrees(turnedOver ? M + 180 : M);
+        Real expectedM = turnedOver ? M + 180 : M;
+        if (expectedM > 180) expectedM -= 360;  // the angles come back within -180..180
         EXPECT_NEAR(static_cast<double>(back.angles[3] - expectedM), 0, 1e-9) << e << " " << M;
       }
     }
@@ -399,6 +400,18 @@ TEST_F(ConversionCases, ElementsComeBackWithTheirAnglesFolded) {
   }
 }
 
+// At the perigee on the x axis, moving along y and down: the angular momentum (0, 7000, 52500)
+// puts the ascending node on the negative x axis, and the satellite at the descending node is at
+// its perigee. Node and perigee come out as exactly half a turn, the upper end of -180..180.
+TEST_F(ConversionCases, AnglesOfExactlyHalfATurnComeBackAs180) {
+  Vec3 shape;
+  Vec3 angles;
+  StateToElements(Vec3{{7000, 0, 0}}, Vec3{{0, 7.5L, -1}}, shape, angles);
+  EXPECT_EQ(angles[1], 180);
+  EXPECT_EQ(angles[2], 180);
+  EXPECT_NEAR(static_cast<double>(angles[3]), 0, 1e-12);
+}
+
 TEST_F(ConversionCases, OutputsMayBeTheInputs) {
   const Vec3 shape = Shape(6);
   const Vec3 angles{{230, 41, 253}};
@@ -476,16 +489,6 @@ TEST(StateToElementsConstants, PatternsAreTheNearestExtendedNumbers) {
   EXPECT_EQ(MIN_SIN_INCL, 1e-11L);
   EXPECT_LE(fabsq(PI - QUAD_PI), LastPlace(QUAD_PI) / 2);
   EXPECT_LE(fabsq(HALF_PI - QUAD_PI / 2), LastPlace(QUAD_PI / 2) / 2);
-}
-
-TEST(FoldDegrees, BringsAnglesIntoTheClosedHalfTurns) {
-  const struct {
-    Real angle;
-    Real folded;
-  } cases[] = {{540, 180},      {-540, -180},   {180, 180},  {-180, -180}, {180.5L, -179.5L},
-               {-181, 179},     {420, 60},      {-240, 120}, {0, 0},       {359, -1},
-               {2664253, -107}, {-2664253, 107}};
-  for (const auto& c : cases) EXPECT_EQ(FoldDegrees(c.angle), c.folded) << c.angle;
 }
 
 }  // namespace

@@ -10,6 +10,9 @@ Real MeanMotion(Real a) { return Sqrt(MU / ((a * a) * a)) * RADS_TO_REV_PER_DAY;
 
 namespace {
 
+// The most updates one solve performs; the counters then read 242.
+constexpr std::uint8_t KEPLER_MAX_UPDATES = 241;
+
 bool SameIterate(Real x, Real y) { return x == y && SignBit(x) == SignBit(y); }
 
 // The frame both solvers share: the start one fixed-point step from M, then `update` until it

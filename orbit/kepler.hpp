@@ -15,10 +15,8 @@ inline constexpr Real RADS_TO_REV_PER_DAY = RealFromBits(0x400C, 0xD6DBF2C5EC2EC
 // 1e-15 rad: the solvers stop once an update moves E by no more than this. The stored pattern
 // is one unit in the last place above the extended number nearest to 1e-15.
 inline constexpr Real KEPLER_TOLERANCE = RealFromBits(0x3FCD, 0x901D7CF73AB0ACDA);
-// The most updates one solve performs; the counters then read 242.
-inline constexpr std::uint8_t KEPLER_MAX_UPDATES = 241;
-
-// Updates of the last solve plus one (the starting value counts as one step), 2 to 242.
+// Updates of the last solve plus one (the starting value counts as one step), 2 to 242: a
+// solve performs at most 241 updates.
 extern std::uint8_t SimpleIterCount;
 extern std::uint8_t NewtonIterCount;
 

@@ -99,14 +99,15 @@ TEST(KeplerSolvers, EachSolverSetsOnlyItsOwnCounter) {
   EXPECT_EQ(NewtonIterCount, 2);
 }
 
-// The solvers' loop as plain as it can be written: every update, up to the cap.
+// The solvers' loop as plain as it can be written: every update, up to the cap of 241 updates
+// that the header states.
 template <typename Update>
 Real PlainLoop(Real e, Real M, Update update, int& counter) {
   Real E = M + e * Sin(M);
   Real E1 = E;
   Real delta = 1;
   int count = 0;
-  while (delta > KEPLER_TOLERANCE && count < KEPLER_MAX_UPDATES) {
+  while (delta > KEPLER_TOLERANCE && count < 241) {
     E1 = update(E);
     delta = std::fabs(E - E1);
     E = E1;
@@ -221,7 +222,6 @@ TEST(KeplerConstants, PatternsStandForTheirValues) {
   EXPECT_EQ(KEPLER_TOLERANCE, std::nextafter(1e-15L, 1.0L));
   const Quad revPerDay = 86400 / (2 * QUAD_PI);
   EXPECT_LE(fabsq(RADS_TO_REV_PER_DAY - revPerDay), LastPlace(revPerDay) / 2);
-  EXPECT_EQ(KEPLER_MAX_UPDATES, 241);
 }
 
 }  // namespace

@@ -9,11 +9,17 @@ Real ArcTan2(Real y, Real x) {
   return x > 0 ? t : t + PI;
 }
 
+namespace {
+
+// FoldDegrees: the angle (degrees) brought into -180..180 by whole turns, adding 360 while
+// below -180, then subtracting 360 while above 180; -180 and 180 stay as they are.
 Real FoldDegrees(Real angle) {
   while (angle < -180) angle += 360;
   while (angle > 180) angle -= 360;
   return angle;
 }
+
+}  // namespace
 
 void StateToElements(Vec3 position, Vec3 velocity, Vec3& shape, Vec3& angles) {
   const Real x = position[1];

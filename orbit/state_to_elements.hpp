@@ -18,10 +18,6 @@ inline constexpr Real MINUS_HALF_PI = RealFromBits(0xBFFF, 0xC90FDAA22168C235);
 // and pi/2 for x = 0 with y > 0, -pi/2 for x = 0 otherwise (so ArcTan2(0, 0) is -pi/2).
 Real ArcTan2(Real y, Real x);
 
-// FoldDegrees: the angle (degrees, any value) brought into -180..180 by whole turns, adding
-// 360 while below -180, then subtracting 360 while above 180; -180 and 180 stay as they are.
-Real FoldDegrees(Real angle);
-
 // StateToElements: given the position (km) and velocity (km/s) of an elliptic orbit, returns
 // the shape triple (a km, e, i degrees) and the angle triple (Omega, omega, M degrees), each
 // angle folded into -180..180 with both ends possible. The inputs are copies, so an output may

@@ -22,7 +22,7 @@ struct Decimal18 {
 Decimal18 RoundTo18Digits(Real x);
 
 // POWERS_OF_TEN[n]: 10^n for n = 0 to 19.
-constexpr std::array<std::uint64_t, 20> MakePowersOfTen() {
+inline constexpr std::array<std::uint64_t, 20> POWERS_OF_TEN = [] {
   std::array<std::uint64_t, 20> powers{};
   std::uint64_t power = 1;
   for (std::uint64_t& entry : powers) {
@@ -30,8 +30,7 @@ constexpr std::array<std::uint64_t, 20> MakePowersOfTen() {
     power *= 10;  // past 10^19 it wraps round, unused
   }
   return powers;
-}
-inline constexpr std::array<std::uint64_t, 20> POWERS_OF_TEN = MakePowersOfTen();
+}();
 
 // DecimalLength: the number of decimal digits of n, 1 for zero.
 inline int DecimalLength(std::uint64_t n) {

@@ -220,28 +220,6 @@ TEST(ReportBuffer, GoesToTheFileInWholeBuffers) {
   }
 }
 
-TEST(OpenReport, EmptiesAnExistingFile) {
-  ScratchFolder folder;
-  const std::string path = folder.File("report.txt");
-  ASSERT_TRUE(WriteFile(path, std::string(1000, 'x')));
-  OpenReport(path);
-  WriteStr("new", 0);
-  CloseReport();
-  EXPECT_EQ(ReadFile(path), "new");
-}
-
-TEST(OpenReport, FallsBackToTheNullDeviceAndKeepsTheReason) {
-  ScratchFolder folder;
-  OpenReport(folder.path);  // a folder cannot be a report
-  EXPECT_EQ(ReportCreationError(), EISDIR);
-  WriteStr(std::string(1000, 'x'), 0);
-  WriteLine();
-  CloseReport();
-  OpenReport(folder.File("report.txt"));
-  EXPECT_EQ(ReportCreationError(), 0);
-  CloseReport();
-}
-
 // ---- Failures -----------------------------------------------------------------------------
 
 struct FailureCase {

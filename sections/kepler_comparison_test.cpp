@@ -60,7 +60,7 @@ TEST(KeplerComparisonSection, WritesItsHeaderAndTwentyFiveRowsFromFiftyDraws) {
 
     const unsigned nextAfterSection = RandomInt(360);
     SeedRandomWith(seed);
-    for (int k = 1; k <= KEPLER_ROWS; ++k) {
+    for (int k = 1; k <= KEPLER_ROW_COUNT; ++k) {
       SCOPED_TRACE("row " + std::to_string(k));
       const KeplerRow& row = reading.kepler[static_cast<std::size_t>(k - 1)];
       EXPECT_EQ(row.row.units, k);
@@ -151,28 +151,6 @@ TEST(SolveKeplerCase, ZeroEccentricityOrAngleGivesCountsOfTwoAndNoError) {
     EXPECT_EQ(row.newtonCount, 2);
     EXPECT_EQ(row.dEs, 0);
     EXPECT_EQ(row.dEn, 0);
-  }
-}
-
-TEST(DrawEccentricity, StaysOnTheGridOfItsBand) {
-  SeedRandomWith(SEED);
-  const struct {
-    int row;
-    Real step;
-    int top;
-  } bands[] = {{1, 0.001L, 10}, {8, 0.001L, 10}, {9, 0.01L, 10},
-               {16, 0.01L, 10}, {17, 0.01L, 94}, {25, 0.01L, 94}};
-  for (const auto& band : bands) {
-    bool topSeen = false;
-    for (int n = 0; n < 3000; ++n) {
-      const Real e = DrawEccentricity(band.row);
-      const Real units = std::round(e / band.step);
-      EXPECT_EQ(e, units * band.step) << band.row;
-      EXPECT_GE(units, 0);
-      EXPECT_LE(units, band.top);
-      topSeen = topSeen || units == band.top;
-    }
-    EXPECT_TRUE(topSeen) << band.row;
   }
 }
 

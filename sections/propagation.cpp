@@ -15,13 +15,14 @@ namespace {
 
 constexpr Real SECONDS_PER_DAY = 86400;
 
-}  // namespace
-
+// The shape and angle lines of a variant, after one blank.
 void WriteVariantShapeLines(Real a, Real e, Real i) { WriteShapeElementLines(" ", a, e, i); }
 
 void WriteVariantAngleLines(Real Omega, Real omega, Real M) {
   WriteAngleElementLines(" ", Omega, omega, M);
 }
+
+}  // namespace
 
 void WriteDeltaTable() {
   WriteChar(' ', 3);

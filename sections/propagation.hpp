@@ -20,6 +20,6 @@ void PropagationSection();
 // starting one.
 void FillPositionDeltas(Vec3 shape, Vec3 angles);
 
-void WriteVariantShapeLines(Real a, Real e, Real i);
-void WriteVariantAngleLines(Real Omega, Real omega, Real M);
+// WriteDeltaTable: the header line and one row per entry of DayOffsets: the day and the three
+// components of PositionDeltas.
 void WriteDeltaTable();

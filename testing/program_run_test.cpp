@@ -1,42 +1,137 @@
+// The test support's runs of programs on either system, tried on the platform layer's test
+// program (testing/platform_probe.cpp), and its checks of the run-time error message; the
+// console's line end comes from testing/system_answers.hpp. What only a POSIX system offers
+// (signals, the break, other users, closed streams seen in /proc, the gate) is tried there on
+// sh, grep and id.
 #include "testing/program_run.hpp"
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "testing/runtime_error_checks.hpp"
+#include "testing/system_answers.hpp"
+
+#ifndef _WIN32
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
-#include <filesystem>
-#include <string>
 #include <thread>
 #include <vector>
-
-#include "testing/runtime_error_checks.hpp"
+#endif
 
 namespace {
-
-ChildResult Shell(const std::string& folder, const std::string& script, ProgramStart start = {}) {
-  start.arguments.insert(start.arguments.begin(), {"-c", script, "sh"});
-  return RunProgram("sh", folder, start);
-}
 
 TEST(RunProgram, CapturesExitCodeBothStreamsAndFeedsInputAndArguments) {
   ScratchFolder folder;
   ProgramStart start;
-  start.arguments = {"one argument"};
-  start.input = std::string(100000, 'x') + "\n";  // more than a pipe holds at once
-  const ChildResult run = Shell(folder.path, R"(cat; printf '%s\n' "$1" >&2; exit 3)", start);
+  // Blanks, quotes and backslashes, before a quote and at the end, must reach it as they are.
+  const std::string text = R"(one "quoted" a\\"b c:\dir\ end\)";
+  start.arguments = {"echo", "3", text};
+  start.input = std::string(100000, 'x');  // more than a pipe holds at once
+  const ChildResult run = RunProgram(PLATFORM_PROBE, folder.path, start);
   EXPECT_EQ(run.exitCode, 3);
   EXPECT_EQ(run.signal, 0);
   EXPECT_EQ(run.out, start.input);
-  EXPECT_EQ(run.err, "one argument\n");
+  EXPECT_EQ(run.err, text + SYSTEM.consoleLineEnd);
+}
+
+TEST(RunProgram, PassesAnEmptyArgument) {
+  ScratchFolder folder;
+  ProgramStart start;
+  start.arguments = {"echo", "0", ""};
+  EXPECT_EQ(RunProgram(PLATFORM_PROBE, folder.path, start).err, SYSTEM.consoleLineEnd);
 }
 
 TEST(RunProgram, RunsInTheGivenFolder) {
   ScratchFolder folder;
-  EXPECT_EQ(Shell(folder.path, "pwd -P").out,
-            std::filesystem::canonical(folder.path).string() + "\n");
+  ProgramStart start;
+  start.arguments = {"folder"};
+  std::string out = RunProgram(PLATFORM_PROBE, folder.path, start).out;
+  const std::string end = SYSTEM.consoleLineEnd;
+  ASSERT_TRUE(out.ends_with(end)) << out;
+  out.resize(out.size() - end.size());
+  EXPECT_TRUE(std::filesystem::equivalent(out, folder.path)) << out << " " << folder.path;
+}
+
+TEST(RunProgram, ReportsAProgramThatCannotBeStarted) {
+  ScratchFolder folder;
+  const ChildResult run = RunProgram(folder.File("no-such-program.exe"), folder.path);
+  EXPECT_EQ(run.exitCode, 127);
+  EXPECT_NE(run.err.find("cannot execute"), std::string::npos) << run.err;
+}
+
+// Each call's body runs once, in its own process (on Windows a new run of this test), and sees
+// what the test made before the call (its value, its scratch folder).
+TEST(RunInChild, RunsEachBodyAloneWithWhatTheTestMadeBefore) {
+  ScratchFolder folder;
+  const std::string before = "computed before the call";
+  const ChildResult first = RunInChild([&] {
+    std::printf("%s\n", before.c_str());  // buffered, and written out when the body returns
+    std::fprintf(stderr, "on error");
+    WriteFile(folder.File("left by the child"), "x");
+  });
+  EXPECT_EQ(first.exitCode, 0);
+  EXPECT_EQ(first.out, before + "\n");  // binary on Windows too, as a POSIX child writes it
+  EXPECT_EQ(first.err, "on error");
+  EXPECT_EQ(ReadFile(folder.File("left by the child")), "x");
+
+  ScratchFolder second;
+  const ChildResult ended = RunInChild([&] {
+    WriteFile(second.File("second"), "y");
+    std::fflush(nullptr);
+    std::_Exit(9);
+  });
+  EXPECT_EQ(ended.exitCode, 9);
+  EXPECT_EQ(ended.out + ended.err, "");
+  EXPECT_EQ(ReadFile(second.File("second")), "y");
+  EXPECT_FALSE(std::filesystem::exists(folder.File("second")));
+}
+
+TEST(ScratchFolder, IsRemovedWithAReadOnlyFileInIt) {
+  std::string path;
+  {
+    ScratchFolder folder;
+    path = folder.path;
+    ASSERT_TRUE(WriteFile(folder.File("kept.txt"), "x"));
+    std::filesystem::permissions(folder.File("kept.txt"), std::filesystem::perms::owner_read);
+  }
+  EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+TEST(RuntimeErrorChecks, RecogniseOnlyTheExactMessage) {
+  const std::string end = SYSTEM.consoleLineEnd;
+  const std::string otherEnd = end == "\n" ? "\r\n" : "\n";
+  const struct {
+    std::string out;
+    int code;
+    bool recognised;
+  } cases[] = {
+      {"Runtime error 101 at 0001:2ABC." + end, 101, true},
+      {"Runtime error 1816 at 0001:2ABC." + end, 1816, true},
+      {"Runtime error 101 at 0001:2ABC." + end, 100, false},        // another code
+      {"Runtime error 101 at 0001:2abc." + end, 101, false},        // lower-case digits
+      {"Runtime error 101 at 0001:2ABC.", 101, false},              // no line end
+      {"Runtime error 101 at 0001:2ABC." + end + end, 101, false},  // an empty line after it
+      {"Runtime error 101 at 0001:2ABC." + otherEnd, 101, false},   // the other system's end
+      {"Runtime error 5 at 0001:2ABC." + end, 5, false},            // fewer than three digits
+  };
+  for (const auto& c : cases) EXPECT_EQ(IsRuntimeErrorLine(c.out, c.code), c.recognised) << c.out;
+  EXPECT_EQ(ErrorPosition("Runtime error 101 at 0001:2ABC." + end), "0x00012ABC");
+  EXPECT_EQ(ErrorPosition("no message"), "");
+}
+
+#ifndef _WIN32
+
+ChildResult Shell(const std::string& folder, const std::string& script, ProgramStart start = {}) {
+  start.arguments.insert(start.arguments.begin(), {"-c", script, "sh"});
+  return RunProgram("sh", folder, start);
 }
 
 TEST(RunProgram, ReportsTheSignalThatEndedTheChild) {
@@ -44,13 +139,6 @@ TEST(RunProgram, ReportsTheSignalThatEndedTheChild) {
   const ChildResult run = Shell(folder.path, "kill -TERM $$");
   EXPECT_EQ(run.exitCode, -1);
   EXPECT_EQ(run.signal, SIGTERM);
-}
-
-TEST(RunProgram, ReportsAProgramThatCannotBeStarted) {
-  ScratchFolder folder;
-  const ChildResult run = RunProgram(folder.File("no-such-program"), folder.path);
-  EXPECT_EQ(run.exitCode, 127);
-  EXPECT_NE(run.err.find("cannot execute"), std::string::npos) << run.err;
 }
 
 // The break must be both blocked and pending when the program starts: a process started that
@@ -121,26 +209,6 @@ TEST(StartProgram, AProgramNotWaitedForIsKilledAndReaped) {
   EXPECT_EQ(errno, ESRCH);
 }
 
-TEST(RunInChild, CapturesWhatTheBodyLeaves) {
-  const ChildResult run = RunInChild([] {
-    std::printf("buffered text\n");  // flushed when the body returns
-    std::fprintf(stderr, "on error\n");
-  });
-  EXPECT_EQ(run.exitCode, 0);
-  EXPECT_EQ(run.out, "buffered text\n");
-  EXPECT_EQ(run.err, "on error\n");
-  EXPECT_EQ(RunInChild([] { _exit(9); }).exitCode, 9);
-}
-
-TEST(RuntimeErrorChecks, RecogniseOnlyTheExactMessage) {
-  EXPECT_TRUE(IsRuntimeErrorLine("Runtime error 101 at 0001:2ABC.\n", 101));
-  EXPECT_FALSE(IsRuntimeErrorLine("Runtime error 101 at 0001:2ABC.\n", 100));
-  EXPECT_FALSE(IsRuntimeErrorLine("Runtime error 101 at 0001:2abc.\n", 101));
-  EXPECT_FALSE(IsRuntimeErrorLine("Runtime error 101 at 0001:2ABC.", 101));
-  EXPECT_FALSE(IsRuntimeErrorLine("Runtime error 101 at 0001:2ABC.\n\n", 101));
-  EXPECT_FALSE(IsRuntimeErrorLine("Runtime error 5 at 0001:2ABC.\n", 5));
-  EXPECT_EQ(ErrorPosition("Runtime error 101 at 0001:2ABC.\n"), "0x00012ABC");
-  EXPECT_EQ(ErrorPosition("no message"), "");
-}
+#endif
 
 }  // namespace

@@ -27,6 +27,9 @@ std::vector<std::string> CrLfLines(std::string_view text) {
   return lines;
 }
 
+namespace {
+
+// ReportLines: the CrLfLines of `text`; `complete` as CaptureReport gives it.
 std::vector<std::string> ReportLines(const std::string& text, bool& complete) {
   std::vector<std::string> lines = CrLfLines(text);
   complete = text.empty() || text.ends_with("\r\n");
@@ -35,6 +38,8 @@ std::vector<std::string> ReportLines(const std::string& text, bool& complete) {
       if (!IsPrintableAscii(c)) complete = false;
   return lines;
 }
+
+}  // namespace
 
 std::vector<std::string> CaptureReport(const std::function<void()>& write, bool& complete) {
   return ReportLines(CaptureReportText(write), complete);

@@ -23,11 +23,8 @@ std::vector<std::string> CrLfLines(std::string_view text);
 // IsPrintableAscii: whether c is printable 7-bit ASCII, blank to tilde.
 inline bool IsPrintableAscii(char c) { return c >= ' ' && c <= '~'; }
 
-// ReportLines: the CrLfLines of `text`. `complete` is false when the text does not end with
-// CR LF or holds a character that is not printable 7-bit ASCII.
-std::vector<std::string> ReportLines(const std::string& text, bool& complete);
-
-// CaptureReport: the lines of CaptureReportText(write), as ReportLines gives them.
+// CaptureReport: the CrLfLines of CaptureReportText(write). `complete` is false when the text
+// does not end with CR LF or holds a character that is not printable 7-bit ASCII.
 std::vector<std::string> CaptureReport(const std::function<void()>& write, bool& complete);
 
 // Field: the text that WriteReal(x, width, decimals) writes, blanks included.
