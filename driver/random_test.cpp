@@ -55,6 +55,29 @@ TEST(RandomIntFrom, GivesEveryValueEquallyOftenFromWholeTurnsOfAnEngine) {
   }
 }
 
+#ifdef __GLIBCXX__
+// The draws are those of libstdc++'s std::uniform_int_distribution, whatever library a build
+// has: a seed's report stays the same on every system and what it was before.
+TEST(RandomIntFrom, DrawsWhatLibstdcxxsDistributionDraws) {
+  for (const std::uint64_t seed : {0ull, 1ull, 42ull, 0xFFFFFFFFFFFFFFFFull}) {
+    for (const std::uint16_t n : {1, 2, 3, 11, 95, 360, 1000, 40000, 65535}) {
+      std::mt19937_64 ours(seed);
+      std::mt19937_64 library(seed);
+      std::uniform_int_distribution<unsigned> uniform(0, n - 1u);
+      for (int k = 0; k < 5000; ++k)
+        ASSERT_EQ(RandomIntFrom(ours, n), uniform(library)) << seed << " " << n << " " << k;
+    }
+  }
+  for (const std::uint16_t n : {1, 2, 3, 5, 7, 8}) {
+    EightValueEngine ours;
+    EightValueEngine library;
+    std::uniform_int_distribution<unsigned> uniform(0, n - 1u);
+    for (int k = 0; k < 100; ++k)
+      ASSERT_EQ(RandomIntFrom(ours, n), uniform(library)) << n << " " << k;
+  }
+}
+#endif
+
 TEST(SeedRandom, AKnownSeedRepeatsItsDraws) {
   SeedRandomWith(12345);
   const auto first = Draws(65535, 100);
