@@ -1,7 +1,7 @@
 // What the run needs of the operating system: the report file, the null device, the console
 // and the end of the process, and the guards of the run (arithmetic traps, the break request).
-// One implementation per system (posix.cpp, windows.cpp); nothing else in the program knows
-// which one it runs on.
+// One implementation per system (posix.cpp, windows.cpp, wasi.cpp); nothing else in the program
+// knows which one it runs on.
 #pragma once
 
 #include <cstddef>
@@ -82,6 +82,11 @@ using ArithmeticFaultHandler = void (*)(ArithmeticFault fault, const void* posit
 // be ignored stays ignored. A write that the system refuses comes back as an error number,
 // never as a signal.
 void InstallPlatformGuards(ArithmeticFaultHandler onFault);
+
+// RaiseArithmeticFault: for arithmetic that finds its own faults where the processor raises no
+// trap (WebAssembly): sends `fault` to the handler that InstallPlatformGuards installed, with
+// `position` as given. Defined by the platform layers without traps (wasi.cpp).
+[[noreturn]] void RaiseArithmeticFault(ArithmeticFault fault, const void* position);
 
 // BeginStop: called once the run must end with a code of its own: from here on a break cannot
 // end it first or change its exit code. Safe in a fault handler.
