@@ -42,6 +42,8 @@ export function startServer({ root, seededSeminar = null, port = 0 }) {
     };
     try {
       const path = decodeURIComponent(new URL(request.url, 'http://host').pathname);
+      // Browsers ask for an icon on their own for pages that name none (a script opened alone).
+      if (path === '/favicon.ico') return send(204, '');
       const native = /^\/native\/seed-(\d+)\.txt$/.exec(path);
       if (native && seededSeminar) {
         if (!reports.has(native[1])) reports.set(native[1], nativeReport(seededSeminar, native[1]));
