@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <random>
 
+#include "trig/wide.hpp"
+
 // SeedRandom: seeds the generator from the clock at its finest resolution, once per run.
 void SeedRandom();
 
@@ -30,17 +32,16 @@ unsigned RandomIntFrom(Engine& engine, std::uint16_t n) {
   constexpr std::uint64_t SPAN = std::uint64_t{Engine::max()} - std::uint64_t{Engine::min()};
   const std::uint64_t range = n;
   if constexpr (SPAN == UINT64_MAX) {
-    __extension__ using Wide = unsigned __int128;
     Wide product = Wide{static_cast<std::uint64_t>(engine())} * range;
-    auto low = static_cast<std::uint64_t>(product);
+    Limb low = LowLimb(product);
     if (low < range) {
       const std::uint64_t threshold = (0 - range) % range;  // 2^64 mod n
       while (low < threshold) {
         product = Wide{static_cast<std::uint64_t>(engine())} * range;
-        low = static_cast<std::uint64_t>(product);
+        low = LowLimb(product);
       }
     }
-    return static_cast<unsigned>(product >> 64);
+    return static_cast<unsigned>(HighLimb(product));
   } else {
     auto next = [&engine] { return std::uint64_t{engine()} - std::uint64_t{Engine::min()}; };
     if (SPAN == range - 1) return static_cast<unsigned>(next());

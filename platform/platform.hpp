@@ -51,8 +51,10 @@ WriteOutcome CloseFile(FileHandle file);
 // line end, written to `out` (`capacity` characters, at least 1); returns their length.
 std::size_t SystemErrorText(int error, char* out, std::size_t capacity);
 
-// The line end of the console: "\n" on POSIX systems, "\r\n" on Windows.
-extern const char CONSOLE_LINE_END[];
+// The line end of the console: "\n" on POSIX systems and WASI, "\r\n" on Windows. (Defined
+// with a constant in each platform file; clang-tidy 14 takes the declaration for a dynamic
+// initialisation when it analyses for wasm32.)
+extern const char CONSOLE_LINE_END[];  // NOLINT(bugprone-dynamic-static-initializers)
 
 enum class ConsoleStream { STANDARD_OUTPUT, STANDARD_ERROR };
 

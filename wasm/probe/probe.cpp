@@ -93,10 +93,16 @@ int WriteFile(const char* name, const std::string& text) {
 #else
   std::puts("lock: none on this system");  // WASI has no record locks
 #endif
-  if (ftruncate(fd, 0) != 0) return errno;
-  if (write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size())) return errno;
-  if (close(fd) != 0) return errno;
-  return 0;
+  int error = 0;
+  if (ftruncate(fd, 0) != 0) {
+    error = errno;
+  } else if (const ssize_t written = write(fd, text.data(), text.size()); written < 0) {
+    error = errno;
+  } else if (static_cast<std::size_t>(written) != text.size()) {
+    error = ENOSPC;  // a short write: the disk took less
+  }
+  if (close(fd) != 0 && error == 0) error = errno;
+  return error;
 }
 
 }  // namespace
