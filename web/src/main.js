@@ -143,7 +143,7 @@ async function run(seed) {
   }
 }
 
-async function open(file) {
+async function openFile(file) {
   setState('running');
   say(`Reading ${file.name}\u2026`);
   try {
@@ -175,7 +175,7 @@ function watchDrops() {
     depth = 0;
     overlay(false);
     const file = event.dataTransfer?.files?.[0];
-    if (file) open(file);
+    if (file) openFile(file);
   });
 }
 
@@ -183,7 +183,7 @@ function start() {
   $('run').addEventListener('click', () => run(randomSeed()));
   $('file').addEventListener('change', (event) => {
     const file = event.target.files?.[0];
-    if (file) open(file);
+    if (file) openFile(file);
     event.target.value = '';
   });
   $('download').addEventListener('click', (event) => {

@@ -3,13 +3,13 @@
 import { mkdtemp, rm } from 'node:fs/promises';
 import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
-import { join } from 'node:path';
+import { join, resolve } from 'node:path';
 
 // playwright-core from the build tree's npm packages (SEMINAR_NODE_MODULES).
 function playwright() {
   const modules = process.env.SEMINAR_NODE_MODULES;
   if (!modules) throw new Error('SEMINAR_NODE_MODULES must name the npm packages of the build; ctest sets it');
-  return createRequire(join(modules, 'noop.js'))('playwright-core');
+  return createRequire(join(resolve(modules), 'noop.js'))('playwright-core');
 }
 
 const FLAGS = [

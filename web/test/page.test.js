@@ -172,6 +172,20 @@ test('a report dropped on the page or chosen with the file button is shown and d
   await page.close();
 });
 
+test('once loaded, the page reads and draws a report with no network', async () => {
+  const { page } = await open('?seed=42');
+  const native = await nativeBytes(seeds[seeds.length - 1]);
+  await browser.context.setOffline(true);
+  try {
+    assert.equal(await dropFile(page, 'lect0101.txt', native), 'done');
+    assert.deepEqual(await marks(page), WHOLE_FIGURES);
+    assert.ok((await downloaded(page)).equals(native));
+  } finally {
+    await browser.context.setOffline(false);
+  }
+  await page.close();
+});
+
 test('a file that is not a whole report gives its message and nothing drawn', async () => {
   const native = (await nativeBytes(seeds[0])).toString('latin1');
   const lines = native.split('\r\n');
