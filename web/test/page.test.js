@@ -221,14 +221,20 @@ test('bad seeds in the address and a missing module end in a visible error', asy
     await page.close();
   }
   const realRunner = await readFile(join(env('SEMINAR_PAGE'), 'runner.js'));
+  const runner = (route) => route.fulfill({ status: 200, contentType: 'text/javascript', body: realRunner });
+  const module = (name) => async (route) => route.fulfill({ status: 200, body: await readFile(join(env('SEMINAR_TEST_SITE'), 'wasi', name)) });
   const cases = [
     // No runner.js at all; the real one without seminar.wasm beside it (as the site is now).
-    [(route) => route.fulfill({ status: 404, body: 'not found' }), /^The run failed: the seminar's WebAssembly module could not be loaded/],
-    [(route) => route.fulfill({ status: 200, contentType: 'text/javascript', body: realRunner }), /^The run failed: the seminar's WebAssembly module seminar\.wasm could not be loaded: 404 Not Found$/],
+    [(route) => route.fulfill({ status: 404, body: 'not found' }), null, /^The run failed: the seminar's WebAssembly module could not be loaded/],
+    [runner, null, /^The run failed: the seminar's WebAssembly module seminar\.wasm could not be loaded: 404 Not Found$/],
+    // Other WASI programs in the module's place: one that writes no report, one that stops.
+    [runner, module('probe.wasm'), /^The run failed: the seminar left no lect0101\.txt$/],
+    [runner, module('platform_check.wasm'), /^The run failed: the seminar stopped with exit code 200: report: created, emptied, written null device: written .* fault 1 at 1234$/],
   ];
-  for (const [serve, message] of cases) {
+  for (const [serve, wasm, message] of cases) {
     const { page } = await watchedPage(browser.context);
     await page.route('**/runner.js', serve);
+    if (wasm) await page.route('**/seminar.wasm', wasm);
     await page.goto(server.url + '?seed=5');
     assert.equal(await settled(page), 'error');
     assert.match(await page.textContent('#message'), message);
