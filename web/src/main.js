@@ -130,8 +130,9 @@ async function run(seed) {
       throw new Error(`the seminar wrote ${error instanceof ReportError ? error.message : error}`);
     }
     show(report, '');
-    const status = $('status');
-    status.replaceChildren(`Run with seed `, seedLink(seed), ` (a link to this run), shown in ${Math.round(performance.now() - started)} ms.`);
+    const took = Math.round(performance.now() - started);
+    $('status').replaceChildren(`Run with seed `, seedLink(seed), ` (a link to this run), shown in ${took} ms.`);
+    document.body.dataset.runMs = String(took);
     remember(seed);
     document.body.dataset.seed = seed.toString();
     setState('done');

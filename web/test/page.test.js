@@ -104,8 +104,8 @@ test('?seed=N shows and downloads exactly the native report of seeded_seminar N'
   assert.ok(seeds.length >= 5, `native reports in ${reports}`);
   for (const seed of seeds) {
     const { page, problems, state } = await open(`?seed=${seed}`);
-    const drawn = await page.evaluate(() => performance.now());
-    t.diagnostic(`seed ${seed}: report and figures drawn ${Math.round(drawn)} ms after the navigation began`);
+    const [drawn, run] = await page.evaluate(() => [performance.now(), document.body.dataset.runMs]);
+    t.diagnostic(`seed ${seed}: report and figures drawn ${Math.round(drawn)} ms after the navigation began, ${run} ms after the run began`);
     assert.equal(state, 'done', seed);
     assert.deepEqual(problems, [], seed);
     const native = await nativeBytes(seed);
