@@ -247,11 +247,16 @@ test('the keyboard reaches the run button first and Enter runs again with new dr
   assert.equal(state, 'done');
   const first = await page.$eval('body', (b) => b.dataset.seed);
   const stops = [];
-  for (let tab = 0; tab < 2; tab += 1) {
+  for (let tab = 0; tab < 4; tab += 1) {
     await page.keyboard.press('Tab');
     stops.push(await page.evaluate(() => document.activeElement.id || document.activeElement.textContent));
   }
-  assert.deepEqual(stops, ['Skip to the report', 'run']);
+  assert.deepEqual(stops, ['Skip to the report', 'run', 'download', 'file']);
+  // The file input is hidden behind its label, which shows its focus.
+  const ring = await page.$eval('label[for="file"]', (label) => getComputedStyle(label).outlineStyle);
+  assert.equal(ring, 'solid');
+  await page.keyboard.press('Shift+Tab');
+  await page.keyboard.press('Shift+Tab');
   await page.keyboard.press('Enter');
   await page.waitForFunction((seed) => document.body.dataset.state === 'done' && document.body.dataset.seed !== seed, first);
   const second = await page.$eval('body', (b) => b.dataset.seed);
