@@ -1,7 +1,7 @@
 // What the run needs of the operating system: the report file, the null device, the console
 // and the end of the process, and the guards of the run (arithmetic traps, the break request).
-// One implementation per system (posix.cpp, windows.cpp); nothing else in the program knows
-// which one it runs on.
+// One implementation per system (posix.cpp, windows.cpp, wasi.cpp); nothing else in the program
+// knows which one it runs on.
 #pragma once
 
 #include <cstddef>
@@ -51,8 +51,10 @@ WriteOutcome CloseFile(FileHandle file);
 // line end, written to `out` (`capacity` characters, at least 1); returns their length.
 std::size_t SystemErrorText(int error, char* out, std::size_t capacity);
 
-// The line end of the console: "\n" on POSIX systems, "\r\n" on Windows.
-extern const char CONSOLE_LINE_END[];
+// The line end of the console: "\n" on POSIX systems and WASI, "\r\n" on Windows. (Defined
+// with a constant in each platform file; clang-tidy 14 takes the declaration for a dynamic
+// initialisation when it analyses for wasm32.)
+extern const char CONSOLE_LINE_END[];  // NOLINT(bugprone-dynamic-static-initializers)
 
 enum class ConsoleStream { STANDARD_OUTPUT, STANDARD_ERROR };
 
@@ -82,6 +84,11 @@ using ArithmeticFaultHandler = void (*)(ArithmeticFault fault, const void* posit
 // be ignored stays ignored. A write that the system refuses comes back as an error number,
 // never as a signal.
 void InstallPlatformGuards(ArithmeticFaultHandler onFault);
+
+// RaiseArithmeticFault: for arithmetic that finds its own faults where the processor raises no
+// trap (WebAssembly): sends `fault` to the handler that InstallPlatformGuards installed, with
+// `position` as given. Defined by the platform layers without traps (wasi.cpp).
+[[noreturn]] void RaiseArithmeticFault(ArithmeticFault fault, const void* position);
 
 // BeginStop: called once the run must end with a code of its own: from here on a break cannot
 // end it first or change its exit code. Safe in a fault handler.

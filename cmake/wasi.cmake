@@ -1,0 +1,36 @@
+# WebAssembly for WASI preview 1 (wasm32-wasi) by Debian's Clang 14 with its wasi-libc and
+# libc++ (packages clang-14, lld-14, wasi-libc, libc++-14-dev-wasm32, libc++abi-14-dev-wasm32,
+# libclang-rt-14-dev-wasm32). Debian lays the target's files out as a multiarch sysroot in /usr:
+# headers in /usr/include/wasm32-wasi, libraries in /usr/lib/wasm32-wasi, the builtins in
+# Clang's resource folder. Programs are NAME.wasm and run under Node's WASI (CMake's emulator,
+# wasm/run-wasi.mjs) with the current folder preopened.
+set(CMAKE_SYSTEM_NAME WASI)  # Platform/WASI.cmake beside this file
+set(CMAKE_SYSTEM_PROCESSOR wasm32)
+list(APPEND CMAKE_MODULE_PATH ${CMAKE_CURRENT_LIST_DIR})
+set(SEMINAR_WASI_TARGET wasm32-wasi)
+
+find_program(SEMINAR_WASI_CLANG NAMES clang-14 REQUIRED)
+find_program(SEMINAR_WASI_CLANGXX NAMES clang++-14 REQUIRED)
+set(CMAKE_C_COMPILER ${SEMINAR_WASI_CLANG})
+set(CMAKE_CXX_COMPILER ${SEMINAR_WASI_CLANGXX})
+set(CMAKE_C_COMPILER_TARGET ${SEMINAR_WASI_TARGET})
+set(CMAKE_CXX_COMPILER_TARGET ${SEMINAR_WASI_TARGET})
+set(CMAKE_SYSROOT /usr)
+
+# libc++ for wasm32 is built without exceptions, and WebAssembly 1.0 has none; the long double
+# conversions of printf and scanf are in a library of their own. The stack is 1 MiB (the
+# default is 64 KiB).
+set(CMAKE_CXX_FLAGS_INIT "-fno-exceptions")
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-lc-printscan-long-double -Wl,-z,stack-size=1048576")
+# Optimised programs without their names section: a third of the size they would have.
+set(CMAKE_EXE_LINKER_FLAGS_RELEASE_INIT "-Wl,--strip-all")
+set(CMAKE_EXE_LINKER_FLAGS_MINSIZEREL_INIT "-Wl,--strip-all")
+
+# Nothing of the build machine's: libraries and headers of the target only.
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_LIBRARY_ARCHITECTURE wasm32-wasi)
+
+find_program(SEMINAR_WASI_NODE node REQUIRED)
+set(CMAKE_CROSSCOMPILING_EMULATOR ${SEMINAR_WASI_NODE} --no-warnings ${CMAKE_CURRENT_LIST_DIR}/../wasm/run-wasi.mjs)

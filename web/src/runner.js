@@ -1,0 +1,52 @@
+// The seminar's WebAssembly module behind runSeminar(seed): seminar.wasm, a WASI (preview 1)
+// program beside this file, runs with the seed as its one argument in a folder of its own in
+// memory, and the report is the file lect0101.txt that it leaves there.
+import { ConsoleStdout, File, OpenFile, PreopenDirectory, WASI } from '@bjorn3/browser_wasi_shim';
+
+const MODULE = new URL('seminar.wasm', import.meta.url);
+const REPORT = 'lect0101.txt';
+
+// Compiled once: a second run needs no network.
+let compiled = null;
+
+async function compile() {
+  const response = await fetch(MODULE);
+  if (!response.ok) {
+    throw new Error(`the seminar's WebAssembly module seminar.wasm could not be loaded: ${response.status} ${response.statusText}`);
+  }
+  // Compiled from the bytes, not the stream: a static server may not send application/wasm.
+  return WebAssembly.compile(await response.arrayBuffer());
+}
+
+function module() {
+  compiled ??= compile().catch((error) => {
+    compiled = null;
+    throw error;
+  });
+  return compiled;
+}
+
+// Runs the module `wasm` (a WebAssembly.Module) as the WASI program `args`, in a preopened
+// folder "." holding `files` (a Map of names to File); the exit code, what it said on standard
+// output and standard error, and the folder's files afterwards.
+export async function runWasi(wasm, args, files = new Map()) {
+  const said = [];
+  const folder = new PreopenDirectory('.', files);
+  const wasi = new WASI(args, [], [
+    new OpenFile(new File([])),
+    ConsoleStdout.lineBuffered((line) => said.push(line)),
+    ConsoleStdout.lineBuffered((line) => said.push(line)),
+    folder,
+  ]);
+  const instance = await WebAssembly.instantiate(wasm, { wasi_snapshot_preview1: wasi.wasiImport });
+  const code = wasi.start(instance);
+  return { code, said, files: folder.dir.contents };
+}
+
+export async function runSeminar(seed) {
+  const { code, said, files } = await runWasi(await module(), ['seminar', String(seed)]);
+  if (code !== 0) throw new Error(`the seminar stopped with exit code ${code}${said.length ? `: ${said.join(' ')}` : ''}`);
+  const report = files.get(REPORT);
+  if (!(report instanceof File)) throw new Error(`the seminar left no ${REPORT}`);
+  return report.data;
+}

@@ -1,0 +1,285 @@
+// The page in headless Chromium, served from 127.0.0.1 with the stand-in module that gives the
+// native reports of seeded_seminar (see stand-in-runner.js).
+import assert from 'node:assert/strict';
+import { mkdir, readFile, readdir } from 'node:fs/promises';
+import { join } from 'node:path';
+import { after, before, test } from 'node:test';
+
+import { launch, settled, watchedPage } from './browser.js';
+import { reportFolder } from './reports.js';
+import { startServer } from './server.js';
+
+const env = (name) => {
+  const value = process.env[name];
+  if (!value) throw new Error(`${name} must be set; ctest sets it`);
+  return value;
+};
+
+const reports = reportFolder();
+const output = env('SEMINAR_TEST_OUTPUT');
+const seeds = (await readdir(reports)).map((name) => /^seed-(\d+)\.txt$/.exec(name)?.[1]).filter(Boolean);
+const nativeBytes = (seed) => readFile(join(reports, `seed-${seed}.txt`));
+
+let server;
+let browser;
+
+before(async () => {
+  await mkdir(output, { recursive: true });
+  server = await startServer({ root: env('SEMINAR_TEST_SITE'), seededSeminar: env('SEMINAR_SEEDED') });
+  browser = await launch();
+});
+
+after(async () => {
+  await browser?.close();
+  await server?.close();
+});
+
+async function open(path) {
+  const { page, problems } = await watchedPage(browser.context);
+  await page.goto(server.url + path);
+  const state = await settled(page);
+  return { page, problems, state };
+}
+
+const reportText = (page) => page.$eval('#report', (node) => node.textContent);
+
+async function downloaded(page) {
+  const [download] = await Promise.all([page.waitForEvent('download'), page.click('#download')]);
+  assert.equal(download.suggestedFilename(), 'lect0101.txt');
+  return readFile(await download.path());
+}
+
+// The marks that the figures carry, counted.
+const marks = (page) =>
+  page.evaluate(() => {
+    const count = (selector) => document.querySelectorAll(`#figures ${selector}`).length;
+    const distinct = (selector, ...names) =>
+      new Set([...document.querySelectorAll(`#figures ${selector}`)].map((n) => names.map((a) => n.getAttribute(a)).join(' '))).size;
+    return {
+      svgs: count('svg'),
+      titled: count('svg > title'),
+      captions: count('figure > figcaption'),
+      countMarks: count('.count-mark'),
+      errorMarks: count('.error-mark'),
+      rows: distinct('.count-mark', 'data-row'),
+      deltaMarks: count('.delta-mark'),
+      deltaPoints: distinct('.delta-mark', 'data-orbit', 'data-day'),
+      orbits: count('.orbit[data-view="xy"]'),
+      orbitsSide: count('.orbit[data-view="xz"]'),
+      satellites: count('.satellite'),
+    };
+  });
+
+const WHOLE_FIGURES = {
+  svgs: 3,
+  titled: 3,
+  captions: 3,
+  countMarks: 50,
+  errorMarks: 50,
+  rows: 25,
+  deltaMarks: 42,
+  deltaPoints: 42,
+  orbits: 6,
+  orbitsSide: 6,
+  satellites: 12,
+};
+
+async function dropFile(page, name, bytes) {
+  const transfer = await page.evaluateHandle(
+    ([fileName, content]) => {
+      const data = new DataTransfer();
+      data.items.add(new File([new Uint8Array(content)], fileName, { type: 'text/plain' }));
+      return data;
+    },
+    [name, [...bytes]],
+  );
+  await page.evaluate(() => {
+    delete document.body.dataset.state;
+  });
+  await page.dispatchEvent('main', 'drop', { dataTransfer: transfer });
+  return settled(page);
+}
+
+test('?seed=N shows and downloads exactly the native report of seeded_seminar N', async (t) => {
+  assert.ok(seeds.length >= 5, `native reports in ${reports}`);
+  for (const seed of seeds) {
+    const { page, problems, state } = await open(`?seed=${seed}`);
+    const [drawn, run] = await page.evaluate(() => [performance.now(), document.body.dataset.runMs]);
+    t.diagnostic(`seed ${seed}: report and figures drawn ${Math.round(drawn)} ms after the navigation began, ${run} ms after the run began`);
+    assert.equal(state, 'done', seed);
+    assert.deepEqual(problems, [], seed);
+    const native = await nativeBytes(seed);
+    assert.equal(await reportText(page), native.toString('latin1').replaceAll('\r\n', '\n'), seed);
+    assert.ok((await downloaded(page)).equals(native), `the download of seed ${seed}`);
+    assert.equal(await page.$eval('#status a', (a) => a.getAttribute('href')), `?seed=${seed}`);
+    assert.equal(await page.$eval('body', (b) => b.dataset.seed), seed);
+    assert.deepEqual(await marks(page), WHOLE_FIGURES, seed);
+    await page.close();
+  }
+});
+
+test('the page loads everything from its own server, with no console error', async () => {
+  const { page, problems } = await watchedPage(browser.context);
+  const requests = [];
+  page.on('request', (request) => requests.push(request.url()));
+  await page.goto(server.url);
+  assert.equal(await settled(page), 'done');
+  assert.deepEqual(problems, []);
+  const seed = await page.$eval('body', (b) => b.dataset.seed);
+  const paths = requests.map((url) => {
+    assert.ok(url.startsWith(server.url), url);
+    return url.slice(server.url.length);
+  });
+  assert.deepEqual(new Set(paths), new Set(['', 'style.css', 'app.js', 'runner.js', `native/seed-${seed}.txt`]));
+  await page.close();
+});
+
+test('the sections links lead into the report', async () => {
+  const { page } = await open('?seed=42');
+  const links = await page.$$eval('nav a', (as) => as.map((a) => a.getAttribute('href')));
+  assert.deepEqual(links, ['#section-1', '#section-2', '#section-3', '#section-4']);
+  const starts = await page.$$eval('.section-start', (spans) => spans.map((s) => [s.id, s.textContent]));
+  assert.deepEqual(starts, [
+    ['section-1', '  from Kepler elements to DesCart coordinates\n'],
+    ['section-2', 'to compare two methods to solve  Kepler equation\n'],
+    ['section-3', 'forward and backward with time\n'],
+    ['section-4', '  a first simple try\n'],
+  ]);
+  await page.click('a[href="#section-3"]');
+  const scrolled = await page.$eval('#report', (pre) => {
+    const target = document.getElementById('section-3');
+    return target.getBoundingClientRect().top - pre.getBoundingClientRect().top;
+  });
+  assert.ok(scrolled >= 0 && scrolled < 40, `the heading of section 3 at the top of the view (${scrolled})`);
+  await page.close();
+});
+
+test('a report dropped on the page or chosen with the file button is shown and drawn', async () => {
+  const { page } = await open('?seed=1');
+  const seed = seeds.find((s) => s !== '1');
+  const native = await nativeBytes(seed);
+  assert.equal(await dropFile(page, 'lect0101.txt', native), 'done');
+  assert.equal(await reportText(page), native.toString('latin1').replaceAll('\r\n', '\n'));
+  assert.deepEqual(await marks(page), WHOLE_FIGURES);
+  assert.ok((await downloaded(page)).equals(native));
+  assert.match(await page.textContent('#status'), /Report from the file lect0101\.txt/);
+  // LF line ends are taken, and the download has the program's CR LF again.
+  const lf = Buffer.from(native.toString('latin1').replaceAll('\r\n', '\n'), 'latin1');
+  await page.setInputFiles('#file', { name: 'copy.txt', mimeType: 'text/plain', buffer: lf });
+  await page.waitForFunction(() => document.getElementById('status').textContent.includes('copy.txt'));
+  assert.equal(await page.$eval('body', (b) => b.dataset.state), 'done');
+  assert.ok((await downloaded(page)).equals(native));
+  await page.close();
+});
+
+test('once loaded, the page reads and draws a report with no network', async () => {
+  const { page } = await open('?seed=42');
+  const native = await nativeBytes(seeds[seeds.length - 1]);
+  await browser.context.setOffline(true);
+  try {
+    assert.equal(await dropFile(page, 'lect0101.txt', native), 'done');
+    assert.deepEqual(await marks(page), WHOLE_FIGURES);
+    assert.ok((await downloaded(page)).equals(native));
+  } finally {
+    await browser.context.setOffline(false);
+  }
+  await page.close();
+});
+
+test('a file that is not a whole report gives its message and nothing drawn', async () => {
+  const native = (await nativeBytes(seeds[0])).toString('latin1');
+  const lines = native.split('\r\n');
+  const cases = [
+    ['cut.txt', lines.slice(0, 150).join('\r\n') + '\r\n', /^cut\.txt is a truncated report: line 150 is its last, a whole report has 263 lines\.$/],
+    ['half-line.txt', native.slice(0, 5000), /^half-line\.txt is a truncated report: line \d+ is cut off/],
+    ['notes.txt', 'Shopping list\r\nmilk\r\n', /^notes\.txt is not a report: it does not begin with the heading/],
+    ['picture.png', '\x89PNG\r\n\x1a\n\0\0\0\rIHDR', /^picture\.png is not a report: byte 1 \(0x89\) is not printable 7-bit text\.$/],
+    ['empty.txt', '', /^empty\.txt is not a report: the file is empty\.$/],
+    ['changed.txt', native.replace('forward and backward with time', 'forward and back with time'), /^changed\.txt is a damaged report: line 114 should be the heading/],
+  ];
+  const { page } = await open('?seed=0');
+  for (const [name, content, message] of cases) {
+    assert.equal(await dropFile(page, name, Buffer.from(content, 'latin1')), 'error', name);
+    assert.match(await page.textContent('#message'), message, name);
+    assert.ok(await page.isVisible('#message'), name);
+    assert.equal(await reportText(page), '', name);
+    assert.equal(await page.$$eval('#figures > *', (nodes) => nodes.length), 0, name);
+    assert.equal(await page.getAttribute('#download', 'aria-disabled'), 'true', name);
+  }
+  // A good report after a bad one is shown again, without the message.
+  assert.equal(await dropFile(page, 'lect0101.txt', Buffer.from(native, 'latin1')), 'done');
+  assert.equal(await page.isVisible('#message'), false);
+  await page.close();
+});
+
+test('bad seeds in the address and a missing module end in a visible error', async () => {
+  for (const seed of ['abc', '-1', '18446744073709551616', '']) {
+    const { page, state } = await open(`?seed=${encodeURIComponent(seed)}`);
+    assert.equal(state, 'error', seed);
+    assert.match(await page.textContent('#message'), /^The address asks for a bad seed/, seed);
+    assert.ok(await page.isVisible('#message'));
+    await page.close();
+  }
+  const realRunner = await readFile(join(env('SEMINAR_PAGE'), 'runner.js'));
+  const runner = (route) => route.fulfill({ status: 200, contentType: 'text/javascript', body: realRunner });
+  const module = (name) => async (route) => route.fulfill({ status: 200, body: await readFile(join(env('SEMINAR_TEST_SITE'), 'wasi', name)) });
+  const cases = [
+    // No runner.js at all; the real one without seminar.wasm beside it (as the site is now).
+    [(route) => route.fulfill({ status: 404, body: 'not found' }), null, /^The run failed: the seminar's WebAssembly module could not be loaded/],
+    [runner, null, /^The run failed: the seminar's WebAssembly module seminar\.wasm could not be loaded: 404 Not Found$/],
+    // Other WASI programs in the module's place: one that writes no report, one that stops.
+    [runner, module('probe.wasm'), /^The run failed: the seminar left no lect0101\.txt$/],
+    [runner, module('platform_check.wasm'), /^The run failed: the seminar stopped with exit code 200: report: created, emptied, written null device: written .* fault 1 at 1234$/],
+  ];
+  for (const [serve, wasm, message] of cases) {
+    const { page } = await watchedPage(browser.context);
+    await page.route('**/runner.js', serve);
+    if (wasm) await page.route('**/seminar.wasm', wasm);
+    await page.goto(server.url + '?seed=5');
+    assert.equal(await settled(page), 'error');
+    assert.match(await page.textContent('#message'), message);
+    await page.close();
+  }
+});
+
+test('the keyboard reaches the run button first and Enter runs again with new draws', async () => {
+  const { page, state } = await open('');
+  assert.equal(state, 'done');
+  const first = await page.$eval('body', (b) => b.dataset.seed);
+  const stops = [];
+  for (let tab = 0; tab < 4; tab += 1) {
+    await page.keyboard.press('Tab');
+    stops.push(await page.evaluate(() => document.activeElement.id || document.activeElement.textContent));
+  }
+  assert.deepEqual(stops, ['Skip to the report', 'run', 'download', 'file']);
+  // The file input is hidden behind its label, which shows its focus.
+  const ring = await page.$eval('label[for="file"]', (label) => getComputedStyle(label).outlineStyle);
+  assert.equal(ring, 'solid');
+  await page.keyboard.press('Shift+Tab');
+  await page.keyboard.press('Shift+Tab');
+  await page.keyboard.press('Enter');
+  await page.waitForFunction((seed) => document.body.dataset.state === 'done' && document.body.dataset.seed !== seed, first);
+  const second = await page.$eval('body', (b) => b.dataset.seed);
+  assert.match(second, /^\d+$/);
+  assert.deepEqual(await page.$$eval('#runs a', (as) => as.map((a) => a.textContent)), [second, first]);
+  assert.deepEqual(await marks(page), WHOLE_FIGURES);
+  await page.close();
+});
+
+test('screenshots of a run: wide, phone width, print', async (t) => {
+  const shots = [
+    ['page-wide.png', { width: 1280, height: 900 }, 'screen'],
+    ['page-phone.png', { width: 390, height: 844 }, 'screen'],
+    ['page-print.png', { width: 800, height: 1100 }, 'print'],
+  ];
+  for (const [name, viewport, media] of shots) {
+    const { page } = await open('?seed=42');
+    await page.setViewportSize(viewport);
+    await page.emulateMedia({ media });
+    const width = await page.evaluate(() => document.documentElement.scrollWidth);
+    assert.ok(width <= viewport.width, `${name}: nothing wider than the window (${width})`);
+    await page.screenshot({ path: join(output, name), fullPage: true });
+    t.diagnostic(`screenshot ${join(output, name)}`);
+    await page.close();
+  }
+});
