@@ -17,7 +17,7 @@
 #include <string>
 #include <system_error>
 
-#include "driver/random.hpp"
+#include "random/random.hpp"
 
 namespace {
 
