@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "testing/runtime_error_checks.hpp"
 #include "testing/system_answers.hpp"
@@ -23,7 +24,6 @@
 #include <chrono>
 #include <csignal>
 #include <thread>
-#include <vector>
 #endif
 
 namespace {
@@ -40,6 +40,26 @@ TEST(RunProgram, CapturesExitCodeBothStreamsAndFeedsInputAndArguments) {
   EXPECT_EQ(run.signal, 0);
   EXPECT_EQ(run.out, start.input);
   EXPECT_EQ(run.err, text + SYSTEM.consoleLineEnd);
+}
+
+// The seeded seminar takes one decimal seed, 0 to 2^64 - 1; anything else is refused, a number
+// out of range too, rather than taken for another seed.
+TEST(SeededSeminar, RefusesEveryArgumentThatIsNoSeed) {
+  const std::vector<std::vector<std::string>> refused = {
+      {}, {""}, {"x"}, {"-1"}, {"+1"}, {"1x"}, {"18446744073709551616"}, {"1", "2"}};
+  for (const auto& arguments : refused) {
+    ScratchFolder folder;
+    ProgramStart start;
+    start.arguments = arguments;
+    const ChildResult run = RunProgram(SEEDED_SEMINAR, folder.path, start);
+    EXPECT_EQ(run.exitCode, 2) << (arguments.empty() ? "(none)" : arguments[0]);
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(folder.path) / "lect0101.txt"));
+  }
+  ScratchFolder folder;
+  ProgramStart start;
+  start.arguments = {"18446744073709551615"};
+  EXPECT_EQ(RunProgram(SEEDED_SEMINAR, folder.path, start).exitCode, 0);
+  EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(folder.path) / "lect0101.txt"));
 }
 
 TEST(RunProgram, PassesAnEmptyArgument) {
