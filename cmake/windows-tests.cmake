@@ -3,10 +3,10 @@
 set(SEMINAR_GOOGLETEST_SOURCE /usr/src/googletest CACHE PATH
     "GoogleTest's source tree, built for the target of a cross build")
 if(NOT EXISTS "${SEMINAR_GOOGLETEST_SOURCE}/googletest/CMakeLists.txt")
-  message(FATAL_ERROR "GoogleTest's sources are missing: run tools/install-deps (Debian package googletest)")
+  message(FATAL_ERROR "GoogleTest's sources are missing: run tools/install-deps windows (Debian package googletest)")
 endif()
 if(NOT WINE_LOADER OR NOT WINE_SERVER)
-  message(FATAL_ERROR "Wine is missing: run tools/install-deps (Debian package wine64)")
+  message(FATAL_ERROR "Wine is missing: run tools/install-deps windows (Debian package wine64)")
 endif()
 
 set(SEMINAR_NATIVE_COMPILER g++ CACHE STRING "The host's C++ compiler, for the test program that runs on Linux")

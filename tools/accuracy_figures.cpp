@@ -11,9 +11,10 @@
 // velocity differences of one round trip, and per interval the median and the largest of
 // max(|dx|, |dy|, |dz|).
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "orbit/constants.hpp"
@@ -118,8 +119,10 @@ void PropagationFigures(int step) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int step = argc > 1 ? std::atoi(argv[1]) : 30;
-  if (step <= 0 || step > 360) {
+  int step = 30;
+  const char* end = argc > 1 ? argv[1] + std::strlen(argv[1]) : nullptr;
+  if (argc > 2 || (argc == 2 && std::from_chars(argv[1], end, step).ptr != end) || step <= 0 ||
+      step > 360) {
     std::fputs("usage: accuracy_figures [STEP]  (degrees, 1 to 360)\n", stderr);
     return 2;
   }
