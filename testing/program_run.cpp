@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <thread>
 #include <utility>
 
 namespace {
@@ -64,6 +66,7 @@ ChildResult Collect(StartedProgram& child) {
   Pipe in{-1, child.input}, out{child.output, -1}, err{child.error, -1};
   const std::string_view input = child.inputText;
   const pid_t pid = child.pid;
+  const std::size_t filled = std::exchange(child.outputFilled, 0);
   child.input = child.output = child.error = -1;
   child.pid = -1;
 
@@ -99,6 +102,7 @@ ChildResult Collect(StartedProgram& child) {
   }
   CloseFd(in.write);
   sigaction(SIGPIPE, &previous, nullptr);
+  result.out.erase(0, filled);
 
   int status = 0;
   while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
@@ -109,6 +113,29 @@ ChildResult Collect(StartedProgram& child) {
     result.signal = WTERMSIG(status);
   }
   return result;
+}
+
+// Fills the pipe whose write end is `fd` to the brim; returns the number of bytes it took. The
+// end is non-blocking only meanwhile: the flag belongs to the pipe's open file, which the
+// program shares.
+std::size_t FillPipe(int fd) {
+  const int flags = fcntl(fd, F_GETFL);
+  fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+  const std::string block(4096, '#');
+  std::size_t filled = 0;
+  for (std::size_t size = block.size(); size > 0;) {
+    const ssize_t written = write(fd, block.data(), size);
+    if (written > 0) {
+      filled += static_cast<std::size_t>(written);
+    } else if (errno == EAGAIN) {
+      size /= 2;  // the last page of the pipe may still take a shorter write
+    } else {
+      std::perror("write");
+      std::abort();
+    }
+  }
+  fcntl(fd, F_SETFL, flags);
+  return filled;
 }
 
 pid_t ForkOrDie() {
@@ -175,6 +202,7 @@ StartedProgram& StartedProgram::operator=(StartedProgram&& other) noexcept {
   output = std::exchange(other.output, -1);
   error = std::exchange(other.error, -1);
   inputText = std::move(other.inputText);
+  outputFilled = std::exchange(other.outputFilled, 0);
   programCopy = std::move(other.programCopy);
   return *this;
 }
@@ -210,6 +238,7 @@ StartedProgram StartProgram(const std::string& program, const std::string& folde
   argv.push_back(nullptr);
 
   Pipe in = MakePipe(), out = MakePipe(), err = MakePipe();
+  const std::size_t filled = start.outputFull ? FillPipe(out.write) : 0;
   const pid_t pid = ForkOrDie();
   if (pid == 0) {
     AttachStreams(in, out, err);
@@ -234,10 +263,40 @@ StartedProgram StartProgram(const std::string& program, const std::string& folde
   }
   StartedProgram started = Started(pid, in, out, err, start.input);
   started.programCopy = std::move(copyFolder);
+  started.outputFilled = filled;
   return started;
 }
 
 ChildResult WaitForProgram(StartedProgram& program) { return Collect(program); }
+
+bool AwaitEnd(const StartedProgram& program, std::chrono::milliseconds timeout) {
+  const auto end = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    siginfo_t info{};
+    if (waitid(P_PID, static_cast<id_t>(program.pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+        info.si_pid == program.pid)
+      return true;
+    if (std::chrono::steady_clock::now() >= end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
+bool AwaitWriteWait(pid_t pid, int fd, std::chrono::milliseconds timeout) {
+  const std::string proc = "/proc/" + std::to_string(pid);
+  // "1 0x1 0x7ffd5e2a1b60 0x21 ...": the system call's number (write is 1) and its arguments.
+  char waiting[32];
+  std::snprintf(waiting, sizeof waiting, "%ld 0x%x ", static_cast<long>(SYS_write),
+                static_cast<unsigned>(fd));
+  const auto end = std::chrono::steady_clock::now() + timeout;
+  while (std::chrono::steady_clock::now() < end) {
+    if (ReadFile(proc + "/syscall").starts_with(waiting)) return true;
+    const std::string stat = ReadFile(proc + "/stat");
+    const auto name = stat.rfind(')');
+    if (name == std::string::npos || name + 2 >= stat.size() || stat[name + 2] == 'Z') return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return false;
+}
 
 ChildResult RunInChild(const std::function<void()>& body) {
   Pipe in = MakePipe(), out = MakePipe(), err = MakePipe();

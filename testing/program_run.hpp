@@ -12,6 +12,8 @@
 
 #include <sys/types.h>
 
+#include <chrono>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -64,6 +66,11 @@ struct ProgramStart {
   std::vector<int> closedStreams;
   // When set, the program waits at this gate until it opens.
   const StartGate* gate = nullptr;
+  // Standard output is a pipe that is already full when the program starts and that the test
+  // reads only in WaitForProgram: a write there waits until then, as into a pipe whose reader
+  // has stopped reading. The result's output is what the program wrote, without the bytes that
+  // filled the pipe. POSIX only: on Windows the start fails with exit code 127.
+  bool outputFull = false;
 };
 
 // ScratchFolder: a new empty folder under the system's temporary folder, removed with
@@ -101,6 +108,7 @@ struct StartedProgram {
   int input = -1, output = -1, error = -1;
 #endif
   std::string inputText;
+  std::size_t outputFilled = 0;  // the bytes that filled the output pipe before the start
   std::unique_ptr<ScratchFolder> programCopy;
 
   StartedProgram() = default;
@@ -114,6 +122,17 @@ struct StartedProgram {
 StartedProgram StartProgram(const std::string& program, const std::string& folder,
                             const ProgramStart& start = {});
 ChildResult WaitForProgram(StartedProgram& program);
+
+#ifndef _WIN32
+// AwaitEnd: waits until `program` has ended, without reading its output or reaping it; false
+// when it still runs after `timeout`. WaitForProgram then gives its result.
+bool AwaitEnd(const StartedProgram& program, std::chrono::milliseconds timeout);
+
+// AwaitWriteWait: waits until the process `pid` is blocked in a write to its descriptor `fd`
+// (as /proc/PID/syscall shows); false when it has ended, or not begun to wait within `timeout`.
+bool AwaitWriteWait(pid_t pid, int fd,
+                    std::chrono::milliseconds timeout = std::chrono::seconds(30));
+#endif
 
 // RunInChild: runs `body` in a forked copy of this process and waits for it; the child exits
 // with 0 when `body` returns. Use it for code that ends the process (RuntimeError, traps).

@@ -1,8 +1,8 @@
 // The test support's runs of programs on either system, tried on the platform layer's test
 // program (testing/platform_probe.cpp), and its checks of the run-time error message; the
 // console's line end comes from testing/system_answers.hpp. What only a POSIX system offers
-// (signals, the break, other users, closed streams seen in /proc, the gate) is tried there on
-// sh, grep and id.
+// (signals, the break, other users, closed streams seen in /proc, the gate, a full output pipe)
+// is tried there on sh, grep and id.
 #include "testing/program_run.hpp"
 
 #include <gtest/gtest.h>
@@ -227,6 +227,33 @@ TEST(StartProgram, AProgramNotWaitedForIsKilledAndReaped) {
   }
   EXPECT_EQ(kill(pid, 0), -1);
   EXPECT_EQ(errno, ESRCH);
+}
+
+// The program's write waits in the full pipe until the test reads it; its result holds only
+// what the program wrote.
+TEST(StartProgram, AFullOutputHoldsTheProgramsWritesUntilItIsRead) {
+  ScratchFolder folder;
+  ProgramStart start;
+  start.outputFull = true;
+  start.arguments = {"-c", "echo held; exit 4", "sh"};
+  StartedProgram run = StartProgram("sh", folder.path, start);
+  ASSERT_TRUE(AwaitWriteWait(run.pid, STDOUT_FILENO));
+  EXPECT_FALSE(AwaitEnd(run, std::chrono::milliseconds(20)));
+  const ChildResult result = WaitForProgram(run);
+  EXPECT_EQ(result.exitCode, 4);
+  EXPECT_EQ(result.out, "held\n");
+}
+
+TEST(StartProgram, AwaitEndSeesTheEndAndLeavesTheResultToWaitForProgram) {
+  ScratchFolder folder;
+  ProgramStart start;
+  start.arguments = {"-c", "echo gone; exit 5", "sh"};
+  StartedProgram run = StartProgram("sh", folder.path, start);
+  ASSERT_TRUE(AwaitEnd(run, std::chrono::seconds(30)));
+  EXPECT_FALSE(AwaitWriteWait(run.pid, STDOUT_FILENO));  // it has ended
+  const ChildResult result = WaitForProgram(run);
+  EXPECT_EQ(result.exitCode, 5);
+  EXPECT_EQ(result.out, "gone\n");
 }
 
 #endif

@@ -249,6 +249,7 @@ StartedProgram& StartedProgram::operator=(StartedProgram&& other) noexcept {
   error = std::exchange(other.error, nullptr);
   startFailure = std::move(other.startFailure);
   inputText = std::move(other.inputText);
+  outputFilled = std::exchange(other.outputFilled, 0);
   programCopy = std::move(other.programCopy);
   return *this;
 }
@@ -263,6 +264,11 @@ StartedProgram StartProgram(const std::string& program, const std::string& folde
   if (start.breakPending) {
     // Windows has no signal to hold back for a break at a known point.
     started.startFailure = "a pending break cannot be arranged on Windows\n";
+    return started;
+  }
+  if (start.outputFull) {
+    // A pipe of Windows cannot be filled without blocking the test.
+    started.startFailure = "a full output pipe cannot be arranged on Windows\n";
     return started;
   }
   std::string commandLine = Quoted(program);
