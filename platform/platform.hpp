@@ -59,7 +59,8 @@ extern const char CONSOLE_LINE_END[];  // NOLINT(bugprone-dynamic-static-initial
 enum class ConsoleStream { STANDARD_OUTPUT, STANDARD_ERROR };
 
 // WriteToConsole: writes the text on standard output or standard error, as much of it as the
-// stream takes; a stream that is closed or fails loses it. Safe in a fault handler.
+// stream takes; a stream that is closed, fails or takes nothing (a write that comes back with
+// 0) loses the rest. Safe in a fault handler.
 void WriteToConsole(ConsoleStream stream, const char* text, std::size_t size);
 
 // ImageBase: the address at which the program's image is loaded, 0 for a program that is not

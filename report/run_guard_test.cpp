@@ -1,11 +1,16 @@
 #include "report/run_guard.hpp"
 
 #include <gtest/gtest.h>
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <cstddef>
 #include <string>
 
 #include "testing/arithmetic_faults.hpp"
@@ -105,6 +110,44 @@ TEST(Break, AnIgnoredBreakStaysIgnored) {
     _exit(0);
   });
   EXPECT_EQ(run.exitCode, 0);
+}
+
+// AnswerWritesOnStandardOutputWithZero: from here on the kernel answers every write on
+// standard output with 0, as a device or a file system that takes no byte does: a seccomp
+// filter returns "errno" 0 for them without making the call. False when it cannot be installed.
+bool AnswerWritesOnStandardOutputWithZero() {
+  sock_filter filter[] = {
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, AUDIT_ARCH_X86_64, 1, 0),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_write, 0, 3),
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[0])),  // the descriptor
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, STDOUT_FILENO, 0, 1),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | 0),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+  };
+  const sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
+  return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+         prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+
+// A console that takes nothing loses the message, and the run still ends with its code. A
+// stop that tried for ever would spin: the hard CPU limit then ends the child by SIGKILL.
+TEST(RuntimeError, EndsTheRunWhenTheConsoleTakesNothing) {
+  constexpr int NO_FILTER = 3;
+  const ChildResult run = RunInChild([] {
+    const rlimit cpu{2, 2};
+    setrlimit(RLIMIT_CPU, &cpu);
+    InstallRunGuards();
+    if (!AnswerWritesOnStandardOutputWithZero()) _exit(NO_FILTER);
+    RuntimeError(INVALID_OPERATION_ERROR, CALL_SITE);
+  });
+  ASSERT_NE(run.exitCode, NO_FILTER) << "no seccomp filter here";
+  EXPECT_EQ(run.signal, 0) << "the stop went on trying to write";
+  EXPECT_EQ(run.exitCode, INVALID_OPERATION_ERROR);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "");
 }
 
 struct MessageCase {
