@@ -91,20 +91,38 @@ class NeedsCapability : public testing::Test {
 
 // ----- strace -----
 
-// RunInjected: the program under strace, with `injection` applied to the calls of `syscall`
-// on the report file alone (-P, so that no other write or close of the process counts); the
-// report must exist before the run for strace to know its path. LeakSanitizer cannot work
-// under ptrace; these runs end through _exit and never reach it, but a sanitizer build must not
-// fail for it either. `start` is the start of strace itself, which hands the streams closed
-// there on to the program closed.
-ChildResult RunInjected(const ScratchFolder& folder, const std::string& syscall,
-                        const std::string& injection, ProgramStart start = {}) {
+// StraceArguments: strace's arguments for a run of the program with `injection` applied to the
+// calls of `syscall` on the report file alone (-P, so that no other write or close of the
+// process counts); the report must exist before the run for strace to know its path.
+// LeakSanitizer cannot work under ptrace; these runs end through _exit and never reach it, but a
+// sanitizer build must not fail for it either.
+std::vector<std::string> StraceArguments(const ScratchFolder& folder, const std::string& syscall,
+                                         const std::string& injection) {
   EXPECT_TRUE(WriteFile(folder.File(REPORT_NAME), ""));
   const std::string report = std::filesystem::canonical(folder.File(REPORT_NAME)).string();
-  start.arguments = {"-qqq", "-o", "/dev/null", "-P", report, "-e", "trace=" + syscall};
-  start.arguments.insert(start.arguments.end(), {"-e", "inject=" + syscall + ":" + injection, "-E",
-                                                 "ASAN_OPTIONS=detect_leaks=0", SEMINAR_PROGRAM});
+  std::vector<std::string> arguments = {"-qqq", "-o", "/dev/null",       "-P",
+                                        report, "-e", "trace=" + syscall};
+  arguments.insert(arguments.end(), {"-e", "inject=" + syscall + ":" + injection, "-E",
+                                     "ASAN_OPTIONS=detect_leaks=0", SEMINAR_PROGRAM});
+  return arguments;
+}
+
+// RunInjected: the program under strace so. `start` is the start of strace itself, which hands
+// the streams closed there on to the program closed.
+ChildResult RunInjected(const ScratchFolder& folder, const std::string& syscall,
+                        const std::string& injection, ProgramStart start = {}) {
+  start.arguments = StraceArguments(folder, syscall, injection);
   return RunProgram("strace", folder.path, start);
+}
+
+// RunInjectedWithoutCore: RunInjected for a run that a signal may end, with no core dump of the
+// program or of strace, which then ends itself by the same signal.
+ChildResult RunInjectedWithoutCore(const ScratchFolder& folder, const std::string& syscall,
+                                   const std::string& injection) {
+  ProgramStart start;
+  start.arguments = StraceArguments(folder, syscall, injection);
+  start.arguments.insert(start.arguments.begin(), {"--core=0", "strace"});
+  return RunProgram("prlimit", folder.path, start);
 }
 
 class StraceFault : public NeedsCapability {
@@ -170,6 +188,21 @@ TEST_F(StraceFault, ABreakDuringTheRunEndsItWith255AndNoMessage) {
   const ChildResult run = RunInjected(folder, "write", "signal=SIGINT:when=2");
   EXPECT_EQ(run.exitCode, 255);
   EXPECT_EQ(run.signal, 0);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "");
+  const std::string kept = ReadFile(folder.File(REPORT_NAME));
+  EXPECT_TRUE(kept.size() == REPORT_BUFFER_SIZE || kept.size() == 2 * REPORT_BUFFER_SIZE)
+      << kept.size();
+  EXPECT_TRUE(kept.starts_with(FIXED_OPENING.substr(0, REPORT_BUFFER_SIZE)));
+}
+
+// A SIGFPE that strace injects as the second buffer's write is entered comes with the kernel's
+// own code (SI_KERNEL), from no instruction of the run: no fault of its arithmetic, and so no
+// run-time error. The run ends by the signal, as without the handler, and says nothing.
+TEST_F(StraceFault, AnInjectedSigfpeEndsTheRunByThatSignalAndNoMessage) {
+  const ChildResult run = RunInjectedWithoutCore(folder, "write", "signal=SIGFPE:when=2");
+  EXPECT_EQ(run.signal, SIGFPE) << run.out << run.err;
+  EXPECT_EQ(run.exitCode, -1);
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err, "");
   const std::string kept = ReadFile(folder.File(REPORT_NAME));

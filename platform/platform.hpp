@@ -79,11 +79,11 @@ using ArithmeticFaultHandler = void (*)(ArithmeticFault fault, const void* posit
 
 // InstallPlatformGuards: sets the x87 unit to its 64-bit precision, arms the traps of division
 // by zero, overflow and invalid operation (x87 and SSE alike; underflow and inexact stay
-// quiet) and sends each trap to `onFault` (a SIGFPE that another process sends is no trap:
-// the run ends by that signal, as without a handler). A break request (Ctrl-C, and on Windows also
-// Ctrl-Break) ends the run with BREAK_EXIT_CODE and no message; a break that the parent set to
-// be ignored stays ignored. A write that the system refuses comes back as an error number,
-// never as a signal.
+// quiet) and sends each trap to `onFault` (a SIGFPE that another process sends, or a tracer
+// injects, is no trap: the run ends by that signal, as without a handler). A break request
+// (Ctrl-C, and on Windows also Ctrl-Break) ends the run with BREAK_EXIT_CODE and no message; a
+// break that the parent set to be ignored stays ignored. A write that the system refuses comes
+// back as an error number, never as a signal.
 void InstallPlatformGuards(ArithmeticFaultHandler onFault);
 
 // RaiseArithmeticFault: for arithmetic that finds its own faults where the processor raises no

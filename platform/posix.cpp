@@ -55,11 +55,34 @@ void EndBySignal() {
   sigprocmask(SIG_UNBLOCK, &fpe, nullptr);
 }
 
+// Whether `code`, the si_code of a SIGFPE, is one of the kernel's codes of an arithmetic fault
+// of the process. kill, sigqueue and tgkill give SI_USER, SI_QUEUE and SI_TKILL, and a signal
+// that a tracer injects or the kernel raises for no fault of the arithmetic gives SI_KERNEL:
+// none of them is a trap.
+bool IsArithmeticFaultCode(int code) {
+  switch (code) {
+    case FPE_INTDIV:
+    case FPE_INTOVF:
+    case FPE_FLTDIV:
+    case FPE_FLTOVF:
+    case FPE_FLTUND:
+    case FPE_FLTRES:
+    case FPE_FLTINV:
+    case FPE_FLTSUB:
+#ifdef FPE_FLTUNK
+    case FPE_FLTUNK:
+#endif
+#ifdef FPE_CONDTRAP
+    case FPE_CONDTRAP:
+#endif
+      return true;
+    default:
+      return false;
+  }
+}
+
 void OnArithmeticFault(int, siginfo_t* info, void* context) {
-  // The processor's faults come with the positive FPE_ codes; kill, sigqueue and tgkill give
-  // SI_USER, SI_QUEUE and SI_TKILL, zero or negative. A signal sent by a process is no fault of
-  // the arithmetic.
-  if (info->si_code <= 0) {
+  if (!IsArithmeticFaultCode(info->si_code)) {
     EndBySignal();
     return;
   }

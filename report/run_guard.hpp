@@ -13,11 +13,11 @@ inline constexpr int INVALID_OPERATION_ERROR = 207;
 // InstallRunGuards: sets the x87 unit to 64-bit precision and arms the floating-point traps
 // (division by zero, overflow, invalid operation; x87 and SSE alike; underflow and inexact
 // stay quiet) with the handler that turns a trap into the run-time error (a SIGFPE that
-// another process sends is no trap: it ends the run by that signal, as without the handler),
-// and the break handler that ends the run with exit code 255 and no message. A break that was
-// already pending while blocked counts at once; a break the parent set to be ignored stays
-// ignored. A write that the system refuses comes back as an error number and takes the
-// run-time error path.
+// another process sends, or a tracer injects, is no trap: it ends the run by that signal, as
+// without the handler), and the break handler that ends the run with exit code 255 and no
+// message. A break that was already pending while blocked counts at once; a break the parent
+// set to be ignored stays ignored. A write that the system refuses comes back as an error
+// number and takes the run-time error path.
 void InstallRunGuards();
 
 // DeliverPendingFaults: an x87 fault surfaces only at the next x87 instruction, so a fault in

@@ -62,16 +62,27 @@ TEST(ArithmeticPrecision, IsSetTo64BitsWhereverItStarted) {
 }
 
 // A SIGFPE that another process sends is no fault of the run's arithmetic: the run ends by
-// the signal, as it would without the handler, and says nothing.
+// the signal, as it would without the handler, and says nothing. Nor is one with the kernel's
+// own code SI_KERNEL, which a tracer's injected signal has (strace -e inject=...:signal=SIGFPE);
+// a process may give itself any code.
 struct SentSignal {
   const char* sender;
   int (*send)();
 };
 
+int SendWithCode(int code) {
+  siginfo_t info{};
+  info.si_signo = SIGFPE;
+  info.si_code = code;
+  return static_cast<int>(syscall(SYS_rt_sigqueueinfo, getpid(), SIGFPE, &info));
+}
+
 const SentSignal SENT_SIGNALS[] = {
     {"kill", [] { return kill(getpid(), SIGFPE); }},
     {"sigqueue", [] { return sigqueue(getpid(), SIGFPE, sigval{7}); }},
     {"tgkill", [] { return static_cast<int>(syscall(SYS_tgkill, getpid(), gettid(), SIGFPE)); }},
+    {"the kernel's own code, as a tracer injects it", [] { return SendWithCode(SI_KERNEL); }},
+    {"a positive code of no arithmetic fault", [] { return SendWithCode(100); }},
 };
 
 TEST(ArithmeticFault, ASignalSentByAProcessEndsTheRunByThatSignal) {
