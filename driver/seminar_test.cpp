@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -321,6 +322,55 @@ TEST_F(RunWaitingForTheReport, EndsByASigfpeThatAnotherProcessSends) {
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(ReadFile(Report()), OTHER_TEXT);
 }
+
+// A run that stops while its output is a pipe that nobody reads, and that is full, waits to give
+// its message. Read at last, the pipe gets the whole message and the run its code.
+TEST_F(SeminarRun, AStopHeldUpByAFullOutputGivesItsMessageOnceItIsRead) {
+  ASSERT_EQ(symlink("/dev/full", Report().c_str()), 0);
+  ProgramStart start;
+  start.outputFull = true;
+  StartedProgram run = StartProgram(SEMINAR_PROGRAM, folder.path, start);
+  ASSERT_TRUE(AwaitWriteWait(run.pid, STDOUT_FILENO)) << "the stop does not wait for its output";
+  const ChildResult result = WaitForProgram(run);
+  EXPECT_EQ(result.exitCode, 101);
+  EXPECT_TRUE(IsRuntimeErrorLine(result.out, 101)) << result.out;
+  EXPECT_EQ(result.err, "");
+}
+
+// A break or a request to end ends such a stop at once, with the run-time error's code: the
+// run had already failed with it, and the message is lost as the console does not take it.
+// The deadline is far beyond any run; only a stop that ignores the request passes it.
+struct EndRequest {
+  const char* name;
+  int signal;
+};
+
+void PrintTo(const EndRequest& c, std::ostream* out) { *out << c.name; }
+
+class HeldUpStop : public SeminarRun, public testing::WithParamInterface<EndRequest> {};
+
+TEST_P(HeldUpStop, EndsAtARequestWithTheRunTimeErrorsCode) {
+  ASSERT_EQ(symlink("/dev/full", Report().c_str()), 0);
+  ProgramStart start;
+  start.outputFull = true;
+  StartedProgram run = StartProgram(SEMINAR_PROGRAM, folder.path, start);
+  ASSERT_TRUE(AwaitWriteWait(run.pid, STDOUT_FILENO)) << "the stop does not wait for its output";
+  ASSERT_EQ(kill(run.pid, GetParam().signal), 0);
+  EXPECT_TRUE(AwaitEnd(run, std::chrono::seconds(5))) << "the stop goes on waiting";
+  const ChildResult result = WaitForProgram(run);  // which reads the pipe, should it still wait
+  EXPECT_EQ(result.exitCode, 101);
+  EXPECT_EQ(result.signal, 0);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Requests, HeldUpStop,
+                         testing::Values(EndRequest{"Break", SIGINT},
+                                         EndRequest{"Termination", SIGTERM},
+                                         EndRequest{"Hangup", SIGHUP}, EndRequest{"Quit", SIGQUIT}),
+                         [](const testing::TestParamInfo<EndRequest>& info) {
+                           return info.param.name;
+                         });
 
 #else
 

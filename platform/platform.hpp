@@ -91,9 +91,18 @@ void InstallPlatformGuards(ArithmeticFaultHandler onFault);
 // `position` as given. Defined by the platform layers without traps (wasi.cpp).
 [[noreturn]] void RaiseArithmeticFault(ArithmeticFault fault, const void* position);
 
-// BeginStop: called once the run must end with a code of its own: from here on a break cannot
-// end it first or change its exit code. Safe in a fault handler.
-void BeginStop();
+// BeginStop: called once the run must end with `code`, a code of its own: from here on neither
+// a break nor another request to end (SIGHUP, SIGINT, SIGQUIT, SIGTERM; on Windows Ctrl-C and
+// Ctrl-Break) can end the run first, cut its message short or change its exit code, as long as
+// the console takes the message. A console that does not take it (a full pipe that nobody
+// reads, a terminal stopped by Ctrl-S) would hold the stop for ever: a request that comes while
+// the message waits ends the run at once, the rest of the message lost, still with `code`. The
+// run had failed before the request came, and its code says why; a break gives no 255 here. On
+// POSIX systems the request makes WriteToConsole give up what the stream does not take at once;
+// on Windows, where the break comes on a thread of its own, the break ends the run with `code`
+// when the stop has not ended half a second later. A request that the parent set to be ignored
+// stays ignored. WASI has no signals: there the host ends the run. Safe in a fault handler.
+void BeginStop(int code);
 
 // EndProcess: ends the process at once with exit code `code`, without the exit handlers of the
 // C and C++ libraries. Safe in a fault handler.

@@ -1,6 +1,7 @@
 // The platform layer on POSIX systems (Linux with glibc).
 #include <fcntl.h>
 #include <link.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <ucontext.h>
@@ -107,6 +108,22 @@ void OnArithmeticFault(int, siginfo_t* info, void* context) {
 }
 
 void OnBreak(int) { _exit(BREAK_EXIT_CODE); }
+
+// The requests to end a process: the terminal's hangup, the break, the quit key and the
+// termination that kill and the system send.
+constexpr int END_REQUESTS[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM};
+
+// Set by a request to end that comes during a stop.
+volatile sig_atomic_t EndRequested = 0;
+
+void OnEndRequestDuringStop(int) { EndRequested = 1; }
+
+// Whether a write to `fd` goes through or fails at once rather than wait: a file, a pipe or a
+// terminal with room; a stream that is closed or whose reader is gone.
+bool TakesAWriteNow(int fd) {
+  pollfd stream{fd, POLLOUT, 0};
+  return poll(&stream, 1, 0) > 0;
+}
 
 bool IsClosed(int fd) { return fcntl(fd, F_GETFD) < 0 && errno == EBADF; }
 
@@ -220,6 +237,9 @@ const char CONSOLE_LINE_END[] = "\n";
 void WriteToConsole(ConsoleStream stream, const char* text, std::size_t size) {
   const int fd = stream == ConsoleStream::STANDARD_OUTPUT ? STDOUT_FILENO : STDERR_FILENO;
   for (std::size_t done = 0; done < size;) {
+    // A request to end that came during a stop gives up what the stream does not take at once;
+    // one that comes while the write waits cuts the write short (EINTR), and the same holds.
+    if (EndRequested != 0 && !TakesAWriteNow(fd)) return;
     const ssize_t written = write(fd, text + done, size - done);
     if (written > 0) {
       done += static_cast<std::size_t>(written);
@@ -262,11 +282,28 @@ void InstallPlatformGuards(ArithmeticFaultHandler onFault) {
   ArmFloatingPointTraps();
 }
 
-void BeginStop() {
+void BeginStop(int) {  // the caller ends the process with the code, here as at any stop
   // With every signal blocked a break cannot cut the message short or change the exit code.
   sigset_t all;
   sigfillset(&all);
   sigprocmask(SIG_BLOCK, &all, nullptr);
+  // But a console that does not take the message would hold the stop for ever: the requests to
+  // end only mark it, and WriteToConsole gives up when the stream does not take the rest at
+  // once. Without SA_RESTART, one that comes while the write waits cuts the write short. A
+  // request that the parent set to be ignored stays ignored.
+  struct sigaction mark {};
+  mark.sa_handler = OnEndRequestDuringStop;
+  sigfillset(&mark.sa_mask);
+  sigset_t requests;
+  sigemptyset(&requests);
+  for (const int request : END_REQUESTS) {
+    struct sigaction current {};
+    sigaction(request, nullptr, &current);
+    if (current.sa_handler == SIG_IGN) continue;
+    sigaction(request, &mark, nullptr);
+    sigaddset(&requests, request);
+  }
+  sigprocmask(SIG_UNBLOCK, &requests, nullptr);
 }
 
 void EndProcess(int code) { _exit(code); }

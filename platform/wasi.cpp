@@ -112,7 +112,7 @@ void RaiseArithmeticFault(ArithmeticFault fault, const void* position) {
 }
 
 // No signal can end the run first: nothing to block.
-void BeginStop() {}
+void BeginStop(int) {}
 
 void EndProcess(int code) { std::_Exit(code); }
 

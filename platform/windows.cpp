@@ -33,6 +33,13 @@ ArithmeticFaultHandler FaultHandler = nullptr;
 // Set by the first of a break and a stop of the run's own, which then ends the process.
 volatile LONG Stopping = 0;
 
+// The exit code of the stop of the run's own, set before Stopping.
+volatile LONG StopCode = 0;
+
+// How long a stop may take after a break before the break ends it: its message is one line to
+// the console, out in far less whenever the console takes it at all.
+constexpr DWORD STOP_GRACE_MS = 500;
+
 // The x87 status word's error-summary bit: set while an unmasked x87 exception is pending,
 // that is, when the trap came from an x87 instruction. The trap is then raised at the next x87
 // instruction, but the FPU keeps the address of the one that faulted.
@@ -86,8 +93,10 @@ LONG CALLBACK OnException(EXCEPTION_POINTERS* exception) {
 BOOL WINAPI OnConsoleEvent(DWORD event) {
   if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
   if (InterlockedExchange(&Stopping, 1) == 0) EndProcess(BREAK_EXIT_CODE);
-  Sleep(INFINITE);  // the run is ending with its own code
-  return TRUE;
+  // The run is ending with its own code, once the console has taken the message; a console that
+  // does not take it would hold the stop for ever.
+  Sleep(STOP_GRACE_MS);
+  EndProcess(static_cast<int>(StopCode));
 }
 
 }  // namespace
@@ -184,7 +193,8 @@ void InstallPlatformGuards(ArithmeticFaultHandler onFault) {
   ArmFloatingPointTraps();
 }
 
-void BeginStop() {
+void BeginStop(int code) {
+  InterlockedExchange(&StopCode, code);
   if (InterlockedExchange(&Stopping, 1) != 0) Sleep(INFINITE);  // a break is ending the run
 }
 

@@ -52,7 +52,7 @@ int RuntimeErrorText(int code, std::uintptr_t offset, char* out) {
 
 void RuntimeError(int code, const void* position) {
   // Only what a fault handler may call: this also runs inside one.
-  BeginStop();
+  BeginStop(code);
   char message[RUNTIME_ERROR_TEXT_CAPACITY];
   const auto address = reinterpret_cast<std::uintptr_t>(position);
   const int length = RuntimeErrorText(code, address - ImageBase(), message);

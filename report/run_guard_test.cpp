@@ -161,6 +161,26 @@ TEST(RuntimeError, EndsTheRunWhenTheConsoleTakesNothing) {
   EXPECT_EQ(run.err, "");
 }
 
+// A break or a request to end that comes while the stop gives its message to a console that
+// takes it changes nothing: here it is already pending when the stop begins.
+TEST(RuntimeError, AnEndRequestDuringTheStopNeitherCutsTheMessageNorChangesTheCode) {
+  for (const int request : {SIGINT, SIGTERM}) {
+    SCOPED_TRACE(request);
+    const ChildResult run = RunInChild([&] {
+      InstallRunGuards();
+      sigset_t held;
+      sigemptyset(&held);
+      sigaddset(&held, request);
+      sigprocmask(SIG_BLOCK, &held, nullptr);
+      raise(request);
+      RuntimeError(INVALID_OPERATION_ERROR, CALL_SITE);
+    });
+    EXPECT_EQ(run.signal, 0);
+    EXPECT_EQ(run.exitCode, INVALID_OPERATION_ERROR);
+    EXPECT_TRUE(IsRuntimeErrorLine(run.out, INVALID_OPERATION_ERROR)) << run.out;
+  }
+}
+
 struct MessageCase {
   int code;
   std::uintptr_t offset;

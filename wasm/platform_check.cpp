@@ -25,7 +25,7 @@ bool Write(FileHandle file, const char* text) {
       static_cast<unsigned long>(reinterpret_cast<std::uintptr_t>(position) - ImageBase()),
       CONSOLE_LINE_END);
   Say(line);
-  BeginStop();
+  BeginStop(200);
   EndProcess(200);
 }
 
