@@ -269,11 +269,14 @@ void InstallPlatformGuards(ArithmeticFaultHandler onFault) {
     sigemptyset(&brk.sa_mask);
     sigaction(SIGINT, &brk, nullptr);
   }
-  // A break that arrived while the parent had it blocked counts as soon as it is passed on.
-  sigset_t breakSet;
-  sigemptyset(&breakSet);
-  sigaddset(&breakSet, SIGINT);
-  sigprocmask(SIG_UNBLOCK, &breakSet, nullptr);
+  // A break that arrived while the parent had it blocked counts as soon as it is passed on. A
+  // trap whose signal the parent left blocked would end the process by the signal at once: the
+  // kernel does not hold back a fault.
+  sigset_t guarded;
+  sigemptyset(&guarded);
+  sigaddset(&guarded, SIGINT);
+  sigaddset(&guarded, SIGFPE);
+  sigprocmask(SIG_UNBLOCK, &guarded, nullptr);
 
   // A refused write comes back as EPIPE or EFBIG instead of ending the process.
   signal(SIGPIPE, SIG_IGN);

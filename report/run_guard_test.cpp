@@ -39,6 +39,30 @@ TEST(ArithmeticFault, StopsTheRunWithItsNumberAndPosition) {
   }
 }
 
+// A parent may start the run with SIGFPE blocked (the mask passes through exec); the kernel
+// ends a process whose trap's signal is blocked at once, by the signal, so the guards must
+// unblock it.
+TEST(ArithmeticFault, StopsTheRunAlsoWhenTheParentBlockedTheSignal) {
+  for (const ArithmeticFaultCase& c : ARITHMETIC_FAULTS) {
+    SCOPED_TRACE(c.name);
+    const ChildResult run = RunInChild([&] {
+      const rlimit noCore{0, 0};  // the failure would dump core
+      setrlimit(RLIMIT_CORE, &noCore);
+      sigset_t fpe;
+      sigemptyset(&fpe);
+      sigaddset(&fpe, SIGFPE);
+      sigprocmask(SIG_BLOCK, &fpe, nullptr);
+      InstallRunGuards();
+      c.fault();
+      DeliverPendingFaults();
+      _exit(0);
+    });
+    EXPECT_EQ(run.signal, 0);
+    EXPECT_EQ(run.exitCode, c.code);
+    EXPECT_TRUE(IsRuntimeErrorLine(run.out, c.code)) << run.out;
+  }
+}
+
 TEST(ArithmeticFault, UnderflowAndInexactDoNotStop) {
   const ChildResult run = RunInChild([] {
     InstallRunGuards();
