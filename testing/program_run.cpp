@@ -14,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <sstream>
 #include <thread>
 #include <utility>
 
@@ -283,13 +284,21 @@ bool AwaitEnd(const StartedProgram& program, std::chrono::milliseconds timeout) 
 
 bool AwaitWriteWait(pid_t pid, int fd, std::chrono::milliseconds timeout) {
   const std::string proc = "/proc/" + std::to_string(pid);
-  // "1 0x1 0x7ffd5e2a1b60 0x21 ...": the system call's number (write is 1) and its arguments.
-  char waiting[32];
-  std::snprintf(waiting, sizeof waiting, "%ld 0x%x ", static_cast<long>(SYS_write),
-                static_cast<unsigned>(fd));
   const auto end = std::chrono::steady_clock::now() + timeout;
   while (std::chrono::steady_clock::now() < end) {
-    if (ReadFile(proc + "/syscall").starts_with(waiting)) return true;
+    std::error_code gone;
+    const std::filesystem::path file =
+        std::filesystem::read_symlink(proc + "/fd/" + std::to_string(fd), gone);
+    // "1 0xa 0x7ffd5e2a1b60 0x21 ...": the system call's number (write is 1) and its arguments,
+    // the descriptor first.
+    std::istringstream call(ReadFile(proc + "/syscall"));
+    long number = -1;
+    std::string descriptor;
+    if (call >> number >> descriptor && number == SYS_write && !file.empty()) {
+      const std::string written =
+          proc + "/fd/" + std::to_string(std::stoi(descriptor, nullptr, 16));
+      if (std::filesystem::read_symlink(written, gone) == file) return true;
+    }
     const std::string stat = ReadFile(proc + "/stat");
     const auto name = stat.rfind(')');
     if (name == std::string::npos || name + 2 >= stat.size() || stat[name + 2] == 'Z') return false;

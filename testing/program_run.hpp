@@ -128,8 +128,9 @@ ChildResult WaitForProgram(StartedProgram& program);
 // when it still runs after `timeout`. WaitForProgram then gives its result.
 bool AwaitEnd(const StartedProgram& program, std::chrono::milliseconds timeout);
 
-// AwaitWriteWait: waits until the process `pid` is blocked in a write to its descriptor `fd`
-// (as /proc/PID/syscall shows); false when it has ended, or not begun to wait within `timeout`.
+// AwaitWriteWait: waits until the process `pid` is blocked in a write to the file of its
+// descriptor `fd`, through that descriptor or a copy of it (Wine writes through copies), as
+// /proc/PID/syscall shows; false when it has ended, or not begun to wait within `timeout`.
 bool AwaitWriteWait(pid_t pid, int fd,
                     std::chrono::milliseconds timeout = std::chrono::seconds(30));
 #endif

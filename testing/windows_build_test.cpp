@@ -1,9 +1,9 @@
 // The Windows build under Wine, tried from Linux where the Windows side cannot: the same report
 // as the Linux build's for the same seed, byte for byte, and the same bits of the program's
 // sine, cosine and arctangent; the positions of run-time errors, which
-// MinGW-w64's addr2line must find in the .exe; a break request (Wine makes Ctrl-C of SIGINT); a
-// full disk (/dev/full); a read-only report met by an unprivileged user (Wine run by root would
-// write it).
+// MinGW-w64's addr2line must find in the .exe; a break request (Wine makes Ctrl-C of SIGINT),
+// also at a stop that its console holds up; a full disk (/dev/full); a read-only report met by
+// an unprivileged user (Wine run by root would write it).
 //
 // The windows preset's ctest runs it with, in the environment: WINE_LOADER (Wine's loader),
 // WINEPREFIX and WINEDEBUG for it, WINDOWS_SEMINAR, WINDOWS_SEEDED_SEMINAR and
@@ -228,6 +228,27 @@ TEST(Break, CtrlCEndsTheWindowsRunWith255AndNoMessage) {
   ASSERT_EQ(kill(run.pid, SIGINT), 0);
   const ChildResult result = WaitForProgram(run);
   EXPECT_EQ(result.exitCode, BREAK_EXIT_CODE);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err, "");
+}
+
+// ---- A stop held up by its console --------------------------------------------------------
+
+// The full disk stops the run while its output is a full pipe that nobody reads, and the
+// message waits. A break then ends the run within half a second, with the run-time error's
+// code; the deadline is far beyond that, only a stop deaf to the break passes it.
+TEST(Break, EndsAWindowsStopHeldUpByItsConsoleWithTheRunTimeErrorsCode) {
+  ScratchFolder folder;
+  ASSERT_EQ(symlink("/dev/full", folder.File(REPORT_NAME).c_str()), 0);
+  ProgramStart start;
+  start.outputFull = true;
+  start.arguments = {Setting("WINDOWS_SEMINAR")};
+  StartedProgram run = StartProgram(Setting("WINE_LOADER"), folder.path, start);
+  ASSERT_TRUE(AwaitWriteWait(run.pid, STDOUT_FILENO)) << "the stop does not wait for its output";
+  ASSERT_EQ(kill(run.pid, SIGINT), 0);
+  EXPECT_TRUE(AwaitEnd(run, std::chrono::seconds(5))) << "the stop goes on waiting";
+  const ChildResult result = WaitForProgram(run);  // which reads the pipe, should it still wait
+  EXPECT_EQ(result.exitCode, DISK_FULL_ERROR);
   EXPECT_EQ(result.out, "");
   EXPECT_EQ(result.err, "");
 }
