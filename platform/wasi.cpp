@@ -85,8 +85,8 @@ void WriteToConsole(ConsoleStream stream, const char* text, std::size_t size) {
     const ssize_t written = write(fd, text + done, size - done);
     if (written > 0) {
       done += static_cast<std::size_t>(written);
-    } else if (written < 0 && errno != EINTR) {
-      return;  // nowhere to say it
+    } else if (written == 0 || errno != EINTR) {
+      return;  // nowhere to say it: a stream that takes nothing would be tried for ever
     }
   }
 }
