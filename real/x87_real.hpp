@@ -35,7 +35,7 @@ inline constexpr long double SUBNORMAL_SCALE_LOW = 0x1p8223L;
 // Fields at compile time: the exponent found by halving or doubling, the mantissa by scaling to
 // [2^63, 2^64), each step exact.
 constexpr RealBits FieldsAtCompileTime(long double x) {
-  const std::uint16_t sign = __builtin_signbit(x) != 0 ? REAL_SIGN_BIT : 0;
+  const std::uint16_t sign = __builtin_copysignl(1, x) < 0 ? REAL_SIGN_BIT : 0;
   long double a = x < 0 ? -x : x;
   if (a == 0) return {0, sign};
   int e = 0;
@@ -60,7 +60,8 @@ inline RealBits FieldsAtRunTime(long double x) {
     long double exponent = 0;
     __asm__("fxtract" : "=t"(significand), "=u"(exponent) : "0"(__builtin_fabsl(x)));
     // significand - 1 is exact, and so is its product with 2^63: an integer below 2^63.
-    const auto fraction = static_cast<std::uint64_t>(__builtin_llrintl((significand - 1) * 0x1p63L));
+    const auto fraction =
+        static_cast<std::uint64_t>(__builtin_llrintl((significand - 1) * 0x1p63L));
     const auto biased = static_cast<int>(__builtin_lrintl(exponent)) + REAL_EXPONENT_BIAS;
     return {fraction | REAL_LEADING_BIT, static_cast<std::uint16_t>(biased | sign)};
   }
@@ -69,11 +70,13 @@ inline RealBits FieldsAtRunTime(long double x) {
     const long double scaled = __builtin_fabsl(x) * SUBNORMAL_SCALE_HIGH * SUBNORMAL_SCALE_LOW;
     return {static_cast<std::uint64_t>(__builtin_llrintl(scaled)), sign};
   }
-  if (kind == INFINITY_CLASS) return {REAL_LEADING_BIT, static_cast<std::uint16_t>(REAL_EXPONENT_MASK | sign)};
+  if (kind == INFINITY_CLASS)
+    return {REAL_LEADING_BIT, static_cast<std::uint16_t>(REAL_EXPONENT_MASK | sign)};
   // A NaN's payload cannot be read through the arithmetic: it comes back as the quiet NaN of its
   // sign. A pattern the processor does not support (an unnormal) comes back as one without its
   // leading bit, which is no number either.
-  if (kind == NAN_CLASS) return {REAL_QUIET_NAN_MANTISSA, static_cast<std::uint16_t>(REAL_EXPONENT_MASK | sign)};
+  if (kind == NAN_CLASS)
+    return {REAL_QUIET_NAN_MANTISSA, static_cast<std::uint16_t>(REAL_EXPONENT_MASK | sign)};
   return {0, static_cast<std::uint16_t>(REAL_EXPONENT_MASK | sign)};
 }
 
@@ -109,7 +112,11 @@ constexpr RealBits BitsOfReal(Real x) {
 constexpr Real Abs(Real x) { return __builtin_fabsl(x); }
 // Sqrt: the processor's FSQRT (the program is built with -fno-math-errno, so no library call):
 // the invalid operation of a negative argument traps on every system.
-constexpr Real Sqrt(Real x) { return __builtin_sqrtl(x); }
-constexpr bool SignBit(Real x) { return __builtin_signbit(x) != 0; }
+inline Real Sqrt(Real x) { return __builtin_sqrtl(x); }
+constexpr bool SignBit(Real x) {
+  // Clang evaluates no __builtin_signbit at compile time, GCC compiles copysign to more.
+  if (std::is_constant_evaluated()) return __builtin_copysignl(1, x) < 0;
+  return __builtin_signbit(x) != 0;
+}
 constexpr bool IsNaN(Real x) { return __builtin_isnan(x); }
 constexpr bool IsFinite(Real x) { return __builtin_isfinite(x); }
