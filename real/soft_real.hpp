@@ -28,8 +28,8 @@ struct SoftReal {
 
   // Every integer of up to 64 bits is exact in a 64-bit mantissa; zero is +0.
   template <std::integral Integer>
-    requires(!std::same_as<Integer, bool>)
-  constexpr SoftReal(Integer value);  // NOLINT(google-explicit-constructor): integers mix in
+  requires(!std::same_as<Integer, bool>) constexpr SoftReal(
+      Integer value);  // NOLINT(google-explicit-constructor): integers mix in
 
   // Every double is an extended real: exact, except that a signaling NaN is quieted and raises
   // the invalid operation, as the x87's load does.
@@ -94,9 +94,7 @@ constexpr bool IsNaNEncoding(SoftReal x) {
 }
 constexpr bool IsSignaling(SoftReal x) { return IsNaNEncoding(x) && (x.mantissa & QUIET_BIT) == 0; }
 constexpr bool IsZero(SoftReal x) { return ExponentOf(x) == 0 && x.mantissa == 0; }
-constexpr bool IsNormal(SoftReal x) {
-  return ExponentOf(x) - 1 < EXPONENT - 1 && HasLeadingBit(x);
-}
+constexpr bool IsNormal(SoftReal x) { return ExponentOf(x) - 1 < EXPONENT - 1 && HasLeadingBit(x); }
 
 constexpr SoftReal Infinity(unsigned sign) { return Pack(sign | EXPONENT, LEADING_BIT); }
 
@@ -158,8 +156,7 @@ constexpr SoftReal PropagateNaN(SoftReal a, SoftReal b, const void* position) {
       winner = Pack(a.signExponent & b.signExponent, a.mantissa);
   }
   const SoftReal quiet = Pack(winner.signExponent, winner.mantissa | QUIET_BIT);
-  if (IsSignaling(a) || IsSignaling(b))
-    return Fault(RealFault::INVALID_OPERATION, quiet, position);
+  if (IsSignaling(a) || IsSignaling(b)) return Fault(RealFault::INVALID_OPERATION, quiet, position);
   return quiet;
 }
 
@@ -183,13 +180,12 @@ constexpr Unpacked Normalize(SoftReal x) {
 // for any nonzero bits below it. The one place that rounds. Below the normal range the value is
 // rounded once, to the subnormal grid (the x87 with underflow masked); one that rounds up to
 // 2^-16382 is the smallest normal. Above, the overflow fault and a signed infinity.
-constexpr SoftReal RoundPack(unsigned sign, int exponent, U128 significand,
-                             const void* position) {
+constexpr SoftReal RoundPack(unsigned sign, int exponent, U128 significand, const void* position) {
   if (exponent < 1) {
     const int shift = 1 - exponent;
-    significand = shift < 128 ? (significand >> shift) |
-                                    U128{(significand & ((U128{1} << shift) - 1)) != 0}
-                              : U128{significand != 0};
+    significand = shift < 128
+                      ? (significand >> shift) | U128{(significand & ((U128{1} << shift) - 1)) != 0}
+                      : U128{significand != 0};
     exponent = 0;
   }
   std::uint64_t mantissa = soft_real::High(significand);
@@ -239,12 +235,12 @@ constexpr SoftReal Add(SoftReal a, SoftReal b, const void* position) {
   const U128 larger = U128{x.mantissa} << 62;
   U128 smaller = U128{y.mantissa} << 62;
   const int shift = x.exponent - y.exponent;
-  smaller = shift < 128 ? (smaller >> shift) | U128{(smaller & ((U128{1} << shift) - 1)) != 0}
-                        : U128{1};
+  smaller =
+      shift < 128 ? (smaller >> shift) | U128{(smaller & ((U128{1} << shift) - 1)) != 0} : U128{1};
   const U128 sum = SignOf(a) == SignOf(b) ? larger + smaller : larger - smaller;
   if (sum == 0) return Pack(0, 0);  // x + (-x) is +0 when rounding to nearest
-  const int leadingZeros = High(sum) != 0 ? std::countl_zero(High(sum))
-                                          : 64 + std::countl_zero(Low(sum));
+  const int leadingZeros =
+      High(sum) != 0 ? std::countl_zero(High(sum)) : 64 + std::countl_zero(Low(sum));
   return RoundPack(sign, x.exponent + 2 - leadingZeros, sum << leadingZeros, position);
 }
 
@@ -308,8 +304,7 @@ constexpr SoftReal Divide(SoftReal a, SoftReal b, const void* position) {
   const std::uint64_t quotient = Low(dividend / y.mantissa);
   const std::uint64_t rest = Low(dividend) - quotient * y.mantissa;
   const std::uint64_t other = y.mantissa - rest;  // rest < half exactly when rest < other
-  const std::uint64_t below =
-      RestBits(rest == 0, rest < other ? -1 : rest == other ? 0 : 1);
+  const std::uint64_t below = RestBits(rest == 0, rest < other ? -1 : rest == other ? 0 : 1);
   return RoundPack(sign, exponent, (U128{quotient} << 64) | below, position);
 }
 
@@ -353,7 +348,7 @@ constexpr Root SquareRootOf(U128 n) {
   // about 40.
   std::uint64_t r = std::uint64_t{RECIPROCAL_ROOTS.entry[(top >> 58) - 16]} << 46;
   for (int step = 0; step < 3; ++step) {
-    const std::uint64_t rSquared = High(U128{r} * r);           // r^2 2^60
+    const std::uint64_t rSquared = High(U128{r} * r);            // r^2 2^60
     const std::uint64_t xrSquared = High(U128{top} * rSquared);  // x r^2 2^60
     r = static_cast<std::uint64_t>((U128{r} * ((std::uint64_t{3} << 60) - xrSquared)) >> 61);
   }
@@ -436,8 +431,7 @@ constexpr double ToDouble(SoftReal x, const void* position) {
   units += roundUp ? 1 : 0;
   // The units and the exponent field add up: a carry to 2^53 (or to 2^52 below the normal
   // range) moves into the exponent.
-  const std::uint64_t bits =
-      exponent >= 1 ? (std::uint64_t(exponent - 1) << 52) + units : units;
+  const std::uint64_t bits = exponent >= 1 ? (std::uint64_t(exponent - 1) << 52) + units : units;
   if (bits >= INFINITE) {
     Fault(RealFault::RESULT_OVERFLOW, SoftReal{}, position);
     return std::bit_cast<double>(sign | INFINITE);
@@ -459,8 +453,7 @@ constexpr SoftReal FromDouble(double value, const void* position) {
     const int shift = std::countl_zero(fraction);
     return Pack(sign | static_cast<unsigned>(BIAS - 1022 - (shift - 11)), fraction << shift);
   }
-  return Pack(sign | static_cast<unsigned>(exponent - 1023 + BIAS),
-              LEADING_BIT | (fraction << 11));
+  return Pack(sign | static_cast<unsigned>(exponent - 1023 + BIAS), LEADING_BIT | (fraction << 11));
 }
 
 // ToLongLong: truncation toward zero, as the x87's integer store with the rounding set to
@@ -517,8 +510,8 @@ constexpr SoftReal Floor(SoftReal x, const void* position) {
   const Unpacked u = Normalize(x);
   const int e = u.exponent - BIAS;
   if (e >= 63) return x;
-  if (e < 0) return SignOf(x) != 0 ? Pack(SIGN | static_cast<unsigned>(BIAS), LEADING_BIT)
-                                   : Pack(0, 0);
+  if (e < 0)
+    return SignOf(x) != 0 ? Pack(SIGN | static_cast<unsigned>(BIAS), LEADING_BIT) : Pack(0, 0);
   const std::uint64_t fraction = (std::uint64_t{1} << (63 - e)) - 1;
   std::uint64_t mantissa = u.mantissa & ~fraction;
   int exponent = u.exponent;
@@ -607,8 +600,7 @@ constexpr bool BothNormal(SoftReal a, SoftReal b, unsigned ea, unsigned eb) {
 }  // namespace soft_real
 
 template <std::integral Integer>
-  requires(!std::same_as<Integer, bool>)
-constexpr SoftReal::SoftReal(Integer value) {
+requires(!std::same_as<Integer, bool>) constexpr SoftReal::SoftReal(Integer value) {
   std::uint64_t magnitude = static_cast<std::uint64_t>(value);
   unsigned sign = 0;
   if constexpr (std::is_signed_v<Integer>) {
@@ -623,7 +615,8 @@ constexpr SoftReal::SoftReal(Integer value) {
   } else {
     const int shift = std::countl_zero(magnitude);
     mantissa = magnitude << shift;
-    signExponent = static_cast<std::uint16_t>(sign | static_cast<unsigned>(soft_real::BIAS + 63 - shift));
+    signExponent =
+        static_cast<std::uint16_t>(sign | static_cast<unsigned>(soft_real::BIAS + 63 - shift));
   }
 }
 
@@ -632,8 +625,9 @@ SOFT_REAL_INLINE constexpr SoftReal::SoftReal(double value) {
   const auto exponent = static_cast<unsigned>(bits >> 52) & 0x7FF;
   if (exponent - 1 < 0x7FE) {  // normal
     mantissa = soft_real::LEADING_BIT | (bits << 11);
-    signExponent = static_cast<std::uint16_t>((static_cast<unsigned>(bits >> 48) & soft_real::SIGN) |
-                                              (exponent - 1023 + soft_real::BIAS));
+    signExponent =
+        static_cast<std::uint16_t>((static_cast<unsigned>(bits >> 48) & soft_real::SIGN) |
+                                   (exponent - 1023 + soft_real::BIAS));
   } else if (std::is_constant_evaluated()) {
     *this = soft_real_general::FromDouble(value, nullptr);
   } else {
@@ -754,7 +748,8 @@ SOFT_REAL_INLINE constexpr SoftReal operator/(SoftReal a, SoftReal b) {
     const std::uint64_t rest = Low(dividend) - quotient * b.mantissa;
     // Up when rest > divisor / 2, or at exactly half with the quotient odd.
     const std::uint64_t other = b.mantissa - rest;
-    const std::uint64_t mantissa = quotient + ((rest > other || (rest == other && (quotient & 1) != 0)) ? 1 : 0);
+    const std::uint64_t mantissa =
+        quotient + ((rest > other || (rest == other && (quotient & 1) != 0)) ? 1 : 0);
     if (exponent - 1 < EXPONENT - 1 && mantissa != 0)
       return Pack(((a.signExponent ^ b.signExponent) & SIGN) | exponent, mantissa);
   }
