@@ -219,12 +219,8 @@ TEST(SoftReal, FaultPositionNamesTheFormulaToAddr2line) {
   const std::string function = output.substr(start + 1, end - start - 1);
   const std::string location = output.substr(end + 1);
   EXPECT_NE(function.find("OverflowingFormula"), std::string::npos) << output;
-#if !defined(__clang__)
-  // Clang may merge the call's location into the function's scope (the file and line of the
-  // operator, not of the formula): there only the function is certain.
   EXPECT_NE(location.find("soft_real_test.cpp:" + std::to_string(FORMULA_LINE)), std::string::npos)
       << output;
-#endif
 }
 
 #endif

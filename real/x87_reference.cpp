@@ -241,8 +241,14 @@ Outcome X87Outcome(const Case& c) {
       o = OfBits(sinkTruth ? 1 : 0);
       break;
     case Operation::CLASSIFY: {
-      const unsigned bits = (std::signbit(a) ? 1U : 0U) | (std::isfinite(a) ? 2U : 0U) |
-                            (std::isnan(a) ? 4U : 0U) | (std::isinf(a) ? 8U : 0U);
+      // As GCC's builtins decide, by the x87's comparisons (which every compiler keeps): a
+      // value unordered with itself is a NaN, so is an unsupported encoding.
+      sinkTruth = X87Truth(Operation::EQUAL, a, a);
+      const bool nan = !sinkTruth;
+      sinkTruth = X87Truth(Operation::EQUAL, __builtin_fabsl(a), __builtin_infl());
+      const bool infinite = sinkTruth;
+      const unsigned bits = (std::signbit(a) ? 1U : 0U) | (!nan && !infinite ? 2U : 0U) |
+                            (nan ? 4U : 0U) | (infinite ? 8U : 0U);
       ClearX87Faults();
       return OfBits(bits);
     }
