@@ -24,6 +24,8 @@ struct SoftReal {
   std::uint64_t mantissa;
   std::uint16_t signExponent;
 
+  // Uninitialised, as a long double is: trivial, so that arrays of them cost nothing to make.
+  // cppcheck-suppress uninitMemberVar
   SoftReal() = default;
 
   // Every integer of up to 64 bits is exact in a 64-bit mantissa; zero is +0.

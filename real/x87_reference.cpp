@@ -342,7 +342,8 @@ SoftReal Special(CaseRandom& random) {
 }
 
 int Between(CaseRandom& random, int low, int high) {
-  return low + static_cast<int>(Below(random, static_cast<std::uint64_t>(high - low + 1)));
+  const auto count = static_cast<std::uint64_t>(static_cast<std::int64_t>(high) - low + 1);
+  return low + static_cast<int>(Below(random, count));
 }
 
 // An exponent difference: mostly small, up to beyond the mantissa's width.
