@@ -1,0 +1,119 @@
+// ns per operation of SoftReal beside the same operation in long double (the x87), on normal
+// operands: the common case that the inline fast paths take (a square root, a conversion and
+// a rounding function go out of line always).
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+
+#include "real/soft_real.hpp"
+
+namespace {
+
+// 256 pairs of operands of either sign and of magnitudes from 1/100 to 10^4: the same values
+// in both types, as quotients of integers (both round correctly).
+constexpr int PAIRS = 256;
+
+template <typename Number>
+struct Operands {
+  Number a[PAIRS];
+  Number b[PAIRS];
+  Operands() {
+    unsigned long long s = 0x9E3779B97F4A7C15;
+    const auto next = [&s] {
+      s ^= s << 13;
+      s ^= s >> 7;
+      s ^= s << 17;
+      return static_cast<long long>(s % 1000000);
+    };
+    for (int k = 0; k < PAIRS; ++k) {
+      a[k] = Number(next() - 500000) / Number(next() % 997 + 3);
+      b[k] = Number(next() + 1) / Number(next() % 9973 + 7);
+    }
+  }
+};
+
+template <typename Number, typename Operation>
+void Run(benchmark::State& state, Operation operation) {
+  static const Operands<Number> operands;
+  int k = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(operation(operands.a[k], operands.b[k]));
+    k = (k + 1) & (PAIRS - 1);
+  }
+}
+
+#define SOFT_AND_X87(name, expression)                                                \
+  void Soft##name(benchmark::State& state) {                                          \
+    Run<SoftReal>(state, [](SoftReal a, SoftReal b) { return expression; });          \
+  }                                                                                   \
+  void X87##name(benchmark::State& state) {                                           \
+    Run<long double>(state, [](long double a, long double b) { return expression; }); \
+  }                                                                                   \
+  BENCHMARK(Soft##name)->Name("SoftReal/" #name);                                     \
+  BENCHMARK(X87##name)->Name("long_double/" #name)
+
+using std::floor;
+using std::sqrt;
+
+SOFT_AND_X87(Add, a + b);
+SOFT_AND_X87(Subtract, a - b);
+SOFT_AND_X87(Multiply, a* b);
+SOFT_AND_X87(Divide, a / b);
+SOFT_AND_X87(Less, a < b);
+SOFT_AND_X87(Equal, a == b);
+
+void SoftSqrt(benchmark::State& state) {
+  Run<SoftReal>(state, [](SoftReal, SoftReal b) { return Sqrt(b); });
+}
+void X87Sqrt(benchmark::State& state) {
+  Run<long double>(state, [](long double, long double b) { return __builtin_sqrtl(b); });
+}
+BENCHMARK(SoftSqrt)->Name("SoftReal/Sqrt");
+BENCHMARK(X87Sqrt)->Name("long_double/Sqrt");
+
+void SoftToDouble(benchmark::State& state) {
+  Run<SoftReal>(state, [](SoftReal a, SoftReal) { return ToDouble(a); });
+}
+void X87ToDouble(benchmark::State& state) {
+  Run<long double>(state, [](long double a, long double) { return static_cast<double>(a); });
+}
+BENCHMARK(SoftToDouble)->Name("SoftReal/ToDouble");
+BENCHMARK(X87ToDouble)->Name("long_double/ToDouble");
+
+void SoftFloor(benchmark::State& state) {
+  Run<SoftReal>(state, [](SoftReal a, SoftReal) { return Floor(a); });
+}
+void X87Floor(benchmark::State& state) {
+  Run<long double>(state, [](long double a, long double) { return floor(a); });
+}
+BENCHMARK(SoftFloor)->Name("SoftReal/Floor");
+BENCHMARK(X87Floor)->Name("long_double/Floor");
+
+// A chain of dependent operations, where latency rather than throughput counts: a step of a
+// Horner polynomial, x <- x * c + d.
+void SoftHorner(benchmark::State& state) {
+  static const Operands<SoftReal> operands;
+  SoftReal x = operands.a[0];
+  int k = 0;
+  for (auto _ : state) {
+    x = x * operands.b[k] + operands.a[k];
+    x = x / operands.b[k];
+    k = (k + 1) & (PAIRS - 1);
+  }
+  benchmark::DoNotOptimize(x);
+}
+void X87Horner(benchmark::State& state) {
+  static const Operands<long double> operands;
+  long double x = operands.a[0];
+  int k = 0;
+  for (auto _ : state) {
+    x = x * operands.b[k] + operands.a[k];
+    x = x / operands.b[k];
+    k = (k + 1) & (PAIRS - 1);
+  }
+  benchmark::DoNotOptimize(x);
+}
+BENCHMARK(SoftHorner)->Name("SoftReal/MultiplyAddDivide");
+BENCHMARK(X87Horner)->Name("long_double/MultiplyAddDivide");
+
+}  // namespace

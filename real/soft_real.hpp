@@ -1,0 +1,913 @@
+// SoftReal: the x87 80-bit extended real computed in integers, bit for bit what the x87 gives
+// as the program sets it up (64-bit precision, rounding to nearest even, underflow, denormal
+// and inexact masked; invalid operation, division by zero and overflow reported through the
+// fault hook of real/real_fault.hpp), for processors without an x87.
+//
+// Every operation has a short inline path for its common case (normal operands, normal result)
+// and calls its slow path out of line for everything else: special operands, subnormals,
+// overflow, faults. The slow paths are the functions of namespace soft_real_general below,
+// constexpr like the fast paths, so that constants are computed at compile time by the same
+// code (a fault in a constant expression stops the compilation); at run time soft_real.cpp
+// calls them with the position of the operation.
+#pragma once
+
+#include <bit>
+#include <concepts>
+#include <cstdint>
+#include <type_traits>
+
+#include "real/real_fault.hpp"
+
+// The x87 layout: bit 15 of signExponent the sign, bits 0 to 14 the exponent biased by 16383;
+// the mantissa carries its leading bit explicitly (bit 63).
+struct SoftReal {
+  std::uint64_t mantissa;
+  std::uint16_t signExponent;
+
+  // Uninitialised, as a long double is: trivial, so that arrays of them cost nothing to make.
+  // cppcheck-suppress uninitMemberVar
+  SoftReal() = default;
+
+  // Every integer of up to 64 bits is exact in a 64-bit mantissa; zero is +0.
+  template <std::integral Integer>
+  requires(!std::same_as<Integer, bool>) constexpr SoftReal(
+      Integer value);  // NOLINT(google-explicit-constructor): integers mix in
+
+  // Every double is an extended real: exact, except that a signaling NaN is quieted and raises
+  // the invalid operation, as the x87's load does.
+  explicit constexpr SoftReal(double value);
+
+  // No implicit conversion from a floating-point type: 0.5 would otherwise become the integer 0.
+  template <std::floating_point Floating>
+  SoftReal(Floating) = delete;
+};
+
+// The operations are inlined wherever they are used, in an unoptimised build too: the position
+// of a fault is the call of the slow path, and it must lie in the function of the formula.
+#define SOFT_REAL_INLINE [[gnu::always_inline]] inline
+
+// The slow paths: never inlined, never analysed across the call (a clone or a changed
+// signature could turn the call into a tail call, which would name the formula's caller).
+#if defined(__clang__)
+#define SOFT_REAL_OUT_OF_LINE [[gnu::noinline]]
+#else
+#define SOFT_REAL_OUT_OF_LINE [[gnu::noipa]]
+#endif
+
+namespace soft_real {
+
+__extension__ using U128 = unsigned __int128;
+
+inline constexpr int BIAS = 16383;
+inline constexpr std::uint16_t SIGN = 0x8000;
+inline constexpr std::uint16_t EXPONENT = 0x7FFF;  // the mask, and the exponent of inf and NaN
+inline constexpr std::uint64_t LEADING_BIT = 0x8000000000000000;
+inline constexpr std::uint64_t QUIET_BIT = 0x4000000000000000;
+// Half a unit of the last place less the least: adding it and the last kept bit carries out
+// exactly when the discarded bits round up (to nearest, ties to even).
+inline constexpr std::uint64_t HALF_LESS_ONE = 0x7FFFFFFFFFFFFFFF;
+
+constexpr std::uint64_t High(U128 x) { return static_cast<std::uint64_t>(x >> 64); }
+constexpr std::uint64_t Low(U128 x) { return static_cast<std::uint64_t>(x); }
+
+constexpr SoftReal Pack(unsigned signExponent, std::uint64_t mantissa) {
+  SoftReal x;
+  x.mantissa = mantissa;
+  x.signExponent = static_cast<std::uint16_t>(signExponent);
+  return x;
+}
+
+// The "real indefinite" of an invalid operation: negative, quiet, no payload.
+inline constexpr SoftReal DEFAULT_NAN = Pack(0xFFFF, 0xC000000000000000);
+
+constexpr unsigned ExponentOf(SoftReal x) { return x.signExponent & EXPONENT; }
+constexpr unsigned SignOf(SoftReal x) { return x.signExponent & SIGN; }
+constexpr bool HasLeadingBit(SoftReal x) { return (x.mantissa & LEADING_BIT) != 0; }
+
+// The encodings that the x87 refuses as operands (invalid operation): unnormals (exponent
+// neither 0 nor all ones, leading bit clear), pseudo-infinities and pseudo-NaNs (exponent all
+// ones, leading bit clear).
+constexpr bool IsUnsupported(SoftReal x) { return ExponentOf(x) != 0 && !HasLeadingBit(x); }
+constexpr bool IsInfinity(SoftReal x) {
+  return ExponentOf(x) == EXPONENT && x.mantissa == LEADING_BIT;
+}
+constexpr bool IsNaNEncoding(SoftReal x) {
+  return ExponentOf(x) == EXPONENT && HasLeadingBit(x) && x.mantissa != LEADING_BIT;
+}
+constexpr bool IsSignaling(SoftReal x) { return IsNaNEncoding(x) && (x.mantissa & QUIET_BIT) == 0; }
+constexpr bool IsZero(SoftReal x) { return ExponentOf(x) == 0 && x.mantissa == 0; }
+constexpr bool IsNormal(SoftReal x) { return ExponentOf(x) - 1 < EXPONENT - 1 && HasLeadingBit(x); }
+
+constexpr SoftReal Infinity(unsigned sign) { return Pack(sign | EXPONENT, LEADING_BIT); }
+
+}  // namespace soft_real
+
+// SoftRealFromBits: the extended real of the given sign and exponent word and mantissa, any
+// encoding.
+constexpr SoftReal SoftRealFromBits(std::uint16_t signExponent, std::uint64_t mantissa) {
+  return soft_real::Pack(signExponent, mantissa);
+}
+
+// The slow paths in full: every operand, every result. `position` is handed to the fault
+// handler.
+namespace soft_real_general {
+
+using soft_real::BIAS;
+using soft_real::EXPONENT;
+using soft_real::LEADING_BIT;
+using soft_real::Pack;
+using soft_real::QUIET_BIT;
+using soft_real::SIGN;
+using soft_real::U128;
+
+// Fault: raises the fault and returns the masked result. In a constant expression (whose
+// position is null) a fault stops the compilation: the program would have stopped there.
+constexpr SoftReal Fault(RealFault fault, SoftReal masked, const void* position) {
+  if (!std::is_constant_evaluated())
+    RaiseRealFault(fault, position);
+  else if (position == nullptr)
+    throw "an arithmetic fault in a constant expression";
+  return masked;
+}
+
+constexpr SoftReal Invalid(const void* position) {
+  return Fault(RealFault::INVALID_OPERATION, soft_real::DEFAULT_NAN, position);
+}
+
+// QuietNaN: the result of an operation on one NaN: the NaN quieted; a signaling one raises the
+// invalid operation.
+constexpr SoftReal QuietNaN(SoftReal x, const void* position) {
+  const SoftReal quiet = Pack(x.signExponent, x.mantissa | QUIET_BIT);
+  return soft_real::IsSignaling(x) ? Fault(RealFault::INVALID_OPERATION, quiet, position) : quiet;
+}
+
+// PropagateNaN: the result of an operation on a and b, one of them at least a NaN (neither an
+// unsupported encoding). The x87's rule, found by experiment: of two NaNs a quiet one wins over
+// a signaling one, and else the larger mantissa; equal mantissas give the NaN negative only if
+// both are. The result is quiet; a signaling operand raises the invalid operation.
+constexpr SoftReal PropagateNaN(SoftReal a, SoftReal b, const void* position) {
+  using soft_real::IsNaNEncoding;
+  using soft_real::IsSignaling;
+  SoftReal winner = IsNaNEncoding(a) ? a : b;
+  if (IsNaNEncoding(a) && IsNaNEncoding(b)) {
+    if (IsSignaling(a) != IsSignaling(b))
+      winner = IsSignaling(a) ? b : a;
+    else if (a.mantissa != b.mantissa)
+      winner = a.mantissa > b.mantissa ? a : b;
+    else
+      winner = Pack(a.signExponent & b.signExponent, a.mantissa);
+  }
+  const SoftReal quiet = Pack(winner.signExponent, winner.mantissa | QUIET_BIT);
+  if (IsSignaling(a) || IsSignaling(b)) return Fault(RealFault::INVALID_OPERATION, quiet, position);
+  return quiet;
+}
+
+// A finite nonzero value as mantissa 2^(exponent - BIAS - 63) with the mantissa's leading bit
+// set; the exponent is below 1 for subnormals. Exponent 0 has the scale of exponent 1, so a
+// pseudo-denormal (exponent 0, leading bit set) is the value the x87 gives it.
+struct Unpacked {
+  std::uint64_t mantissa;
+  int exponent;
+};
+
+constexpr Unpacked Normalize(SoftReal x) {
+  const int exponent = static_cast<int>(soft_real::ExponentOf(x));
+  if (exponent != 0) return {x.mantissa, exponent};
+  const int shift = std::countl_zero(x.mantissa);
+  return {x.mantissa << shift, 1 - shift};
+}
+
+// RoundPack: the extended real of the given sign nearest to significand 2^(exponent - BIAS -
+// 127), ties to even, for a significand of 128 bits with its top bit set whose bit 0 may stand
+// for any nonzero bits below it. The one place that rounds. Below the normal range the value is
+// rounded once, to the subnormal grid (the x87 with underflow masked); one that rounds up to
+// 2^-16382 is the smallest normal. Above, the overflow fault and a signed infinity.
+constexpr SoftReal RoundPack(unsigned sign, int exponent, U128 significand, const void* position) {
+  if (exponent < 1) {
+    const int shift = 1 - exponent;
+    significand = shift < 128
+                      ? (significand >> shift) | U128{(significand & ((U128{1} << shift) - 1)) != 0}
+                      : U128{significand != 0};
+    exponent = 0;
+  }
+  std::uint64_t mantissa = soft_real::High(significand);
+  const std::uint64_t rest = soft_real::Low(significand);
+  if (rest > LEADING_BIT || (rest == LEADING_BIT && (mantissa & 1) != 0)) {
+    ++mantissa;
+    if (mantissa == 0) {  // 2^64: one place up
+      mantissa = LEADING_BIT;
+      ++exponent;
+    }
+  }
+  if (exponent == 0 && (mantissa & LEADING_BIT) != 0) exponent = 1;
+  if (exponent >= static_cast<int>(EXPONENT))
+    return Fault(RealFault::RESULT_OVERFLOW, soft_real::Infinity(sign), position);
+  return Pack(sign | static_cast<unsigned>(exponent), mantissa);
+}
+
+// Exact: x itself as the x87 writes it, a pseudo-denormal as the normal of its value.
+constexpr SoftReal Exact(SoftReal x) {
+  if (soft_real::IsZero(x) || soft_real::ExponentOf(x) != 0) return x;
+  const Unpacked u = Normalize(x);
+  return RoundPack(soft_real::SignOf(x), u.exponent, U128{u.mantissa} << 64, nullptr);
+}
+
+constexpr SoftReal Add(SoftReal a, SoftReal b, const void* position) {
+  using namespace soft_real;
+  if (IsUnsupported(a) || IsUnsupported(b)) return Invalid(position);
+  if (IsNaNEncoding(a) || IsNaNEncoding(b)) return PropagateNaN(a, b, position);
+  if (IsInfinity(a) || IsInfinity(b)) {
+    if (IsInfinity(a) && IsInfinity(b) && SignOf(a) != SignOf(b)) return Invalid(position);
+    return IsInfinity(a) ? a : b;
+  }
+  if (IsZero(a) && IsZero(b)) return Pack(SignOf(a) & SignOf(b), 0);
+  if (IsZero(b)) return Exact(a);
+  if (IsZero(a)) return Exact(b);
+  Unpacked x = Normalize(a);
+  Unpacked y = Normalize(b);
+  unsigned sign = SignOf(a);
+  if (x.exponent < y.exponent || (x.exponent == y.exponent && x.mantissa < y.mantissa)) {
+    const Unpacked t = x;
+    x = y;
+    y = t;
+    sign = SignOf(b);
+  }
+  // Two bits of headroom above the larger mantissa, so that the sum cannot carry out; the
+  // smaller one shifted right with its lost bits kept in bit 0, far below the rounding place.
+  const U128 larger = U128{x.mantissa} << 62;
+  U128 smaller = U128{y.mantissa} << 62;
+  const int shift = x.exponent - y.exponent;
+  smaller =
+      shift < 128 ? (smaller >> shift) | U128{(smaller & ((U128{1} << shift) - 1)) != 0} : U128{1};
+  const U128 sum = SignOf(a) == SignOf(b) ? larger + smaller : larger - smaller;
+  if (sum == 0) return Pack(0, 0);  // x + (-x) is +0 when rounding to nearest
+  const int leadingZeros =
+      High(sum) != 0 ? std::countl_zero(High(sum)) : 64 + std::countl_zero(Low(sum));
+  return RoundPack(sign, x.exponent + 2 - leadingZeros, sum << leadingZeros, position);
+}
+
+// Subtract: a - b, which the x87 computes as a + (-b) but for a NaN b, which keeps its sign.
+constexpr SoftReal Subtract(SoftReal a, SoftReal b, const void* position) {
+  using namespace soft_real;
+  if (IsUnsupported(a) || IsUnsupported(b)) return Invalid(position);
+  if (IsNaNEncoding(a) || IsNaNEncoding(b)) return PropagateNaN(a, b, position);
+  return Add(a, Pack(b.signExponent ^ SIGN, b.mantissa), position);
+}
+
+constexpr SoftReal Multiply(SoftReal a, SoftReal b, const void* position) {
+  using namespace soft_real;
+  if (IsUnsupported(a) || IsUnsupported(b)) return Invalid(position);
+  if (IsNaNEncoding(a) || IsNaNEncoding(b)) return PropagateNaN(a, b, position);
+  const unsigned sign = SignOf(a) ^ SignOf(b);
+  if (IsInfinity(a) || IsInfinity(b)) {
+    if (IsZero(a) || IsZero(b)) return Invalid(position);
+    return Infinity(sign);
+  }
+  if (IsZero(a) || IsZero(b)) return Pack(sign, 0);
+  const Unpacked x = Normalize(a);
+  const Unpacked y = Normalize(b);
+  U128 product = U128{x.mantissa} * y.mantissa;
+  int exponent = x.exponent + y.exponent - BIAS + 1;
+  if (High(product) < LEADING_BIT) {
+    product <<= 1;
+    --exponent;
+  }
+  return RoundPack(sign, exponent, product, position);
+}
+
+// RemainderBits: the 64 bits below a quotient or root whose exact rest is `rest` in units of
+// its last place, compared with half a unit: 0 when exact, else below, at or above 2^63.
+constexpr std::uint64_t RestBits(bool exact, int comparedWithHalf) {
+  if (exact) return 0;
+  return comparedWithHalf < 0 ? 1 : comparedWithHalf == 0 ? LEADING_BIT : LEADING_BIT | 1;
+}
+
+constexpr SoftReal Divide(SoftReal a, SoftReal b, const void* position) {
+  using namespace soft_real;
+  if (IsUnsupported(a) || IsUnsupported(b)) return Invalid(position);
+  if (IsNaNEncoding(a) || IsNaNEncoding(b)) return PropagateNaN(a, b, position);
+  const unsigned sign = SignOf(a) ^ SignOf(b);
+  if (IsInfinity(a)) return IsInfinity(b) ? Invalid(position) : Infinity(sign);
+  if (IsInfinity(b)) return Pack(sign, 0);
+  if (IsZero(b)) {
+    if (IsZero(a)) return Invalid(position);
+    return Fault(RealFault::DIVISION_BY_ZERO, Infinity(sign), position);
+  }
+  if (IsZero(a)) return Pack(sign, 0);
+  const Unpacked x = Normalize(a);
+  const Unpacked y = Normalize(b);
+  int exponent = x.exponent - y.exponent + BIAS;
+  // The quotient of 64 bits, its leading bit set.
+  U128 dividend = U128{x.mantissa} << 63;
+  if (x.mantissa < y.mantissa) {
+    dividend <<= 1;
+    --exponent;
+  }
+  const std::uint64_t quotient = Low(dividend / y.mantissa);
+  const std::uint64_t rest = Low(dividend) - quotient * y.mantissa;
+  const std::uint64_t other = y.mantissa - rest;  // rest < half exactly when rest < other
+  const std::uint64_t below = RestBits(rest == 0, rest < other ? -1 : rest == other ? 0 : 1);
+  return RoundPack(sign, exponent, (U128{quotient} << 64) | below, position);
+}
+
+// The reciprocal square roots of the midpoints of [i/64, (i+1)/64) for i from 16 to 63, times
+// 2^16: the start of the Newton iteration of SquareRootOf.
+struct ReciprocalRootTable {
+  std::uint32_t entry[48];
+};
+
+constexpr std::uint64_t IntegerRootOf64(std::uint64_t n) {
+  std::uint64_t root = 0;
+  for (int bit = 31; bit >= 0; --bit) {
+    const std::uint64_t trial = root | (std::uint64_t{1} << bit);
+    if (trial * trial <= n) root = trial;
+  }
+  return root;
+}
+
+constexpr ReciprocalRootTable MakeReciprocalRootTable() {
+  ReciprocalRootTable table{};
+  // 2^16 / sqrt((2i + 1) / 128) = sqrt(2^39 / (2i + 1)).
+  for (int i = 16; i < 64; ++i)
+    table.entry[i - 16] =
+        static_cast<std::uint32_t>(IntegerRootOf64((std::uint64_t{1} << 39) / (2 * i + 1)));
+  return table;
+}
+
+inline constexpr ReciprocalRootTable RECIPROCAL_ROOTS = MakeReciprocalRootTable();
+
+// SquareRootOf: floor(sqrt(n)) for 2^126 <= n < 2^128, and whether the rest n - root^2 is zero,
+// below or above root + 1/4 (the square root of an integer is never halfway between two).
+struct Root {
+  std::uint64_t root;
+  std::uint64_t rest;  // RestBits of the root
+};
+
+constexpr Root SquareRootOf(U128 n) {
+  using soft_real::High;
+  const std::uint64_t top = High(n);  // x = top 2^-64 in [1/4, 1)
+  // r = 1/sqrt(x) in (1, 2] as r 2^62; three Newton steps r (3 - x r^2) / 2 from 6 bits give
+  // about 40.
+  std::uint64_t r = std::uint64_t{RECIPROCAL_ROOTS.entry[(top >> 58) - 16]} << 46;
+  for (int step = 0; step < 3; ++step) {
+    const std::uint64_t rSquared = High(U128{r} * r);            // r^2 2^60
+    const std::uint64_t xrSquared = High(U128{top} * rSquared);  // x r^2 2^60
+    r = static_cast<std::uint64_t>((U128{r} * ((std::uint64_t{3} << 60) - xrSquared)) >> 61);
+  }
+  // sqrt(n) ~ x r 2^64, within some 2^24; one Newton step on the root with 1/(2 root) taken
+  // as r 2^-65 brings it within a few units, and exact steps settle it.
+  U128 estimate = (U128{top} * r) >> 62;
+  if (estimate >= (U128{1} << 64)) estimate = (U128{1} << 64) - 1;
+  const U128 square = estimate * estimate;
+  if (square <= n) {
+    estimate += (U128{High(n - square)} * r) >> 63;
+  } else {
+    estimate -= (U128{High(square - n)} * r) >> 63;
+  }
+  // The root lies in [2^63, 2^64): keep the estimate there, and the exact steps short.
+  if (estimate < LEADING_BIT) estimate = LEADING_BIT;
+  if (estimate >= (U128{1} << 64)) estimate = (U128{1} << 64) - 1;
+  std::uint64_t root = soft_real::Low(estimate);
+  U128 rootSquared = U128{root} * root;
+  while (rootSquared > n) {
+    rootSquared -= 2 * U128{root} - 1;
+    --root;
+  }
+  U128 rest = n - rootSquared;
+  while (rest > 2 * U128{root}) {  // (root + 1)^2 <= n
+    rest -= 2 * U128{root} + 1;
+    ++root;
+  }
+  return {root, RestBits(rest == 0, rest <= root ? -1 : 1)};
+}
+
+constexpr SoftReal SquareRoot(SoftReal x, const void* position) {
+  using namespace soft_real;
+  if (IsUnsupported(x)) return Invalid(position);
+  if (IsNaNEncoding(x)) return QuietNaN(x, position);
+  if (IsZero(x)) return x;  // sqrt(-0) = -0
+  if (SignOf(x) != 0) return Invalid(position);
+  if (IsInfinity(x)) return x;
+  const Unpacked u = Normalize(x);
+  // x = mantissa 2^e, e = exponent - BIAS - 63; the root of mantissa 2^s with e - s even.
+  const int e = u.exponent - BIAS - 63;
+  const int s = (e & 1) != 0 ? 63 : 64;
+  const Root root = SquareRootOf(U128{u.mantissa} << s);
+  return RoundPack(0, BIAS + 63 + (e - s) / 2, (U128{root.root} << 64) | root.rest, position);
+}
+
+// ToDouble: the x87's store to a double: rounded to nearest even to 53 bits, to the subnormal
+// grid of the double below its normal range, overflow to a signed infinity; a NaN keeps its
+// sign and the top of its payload and becomes quiet.
+constexpr double ToDouble(SoftReal x, const void* position) {
+  using namespace soft_real;
+  const std::uint64_t sign = std::uint64_t{SignOf(x)} << 48;
+  constexpr std::uint64_t INFINITE = 0x7FF0000000000000;
+  if (IsUnsupported(x)) {
+    Invalid(position);
+    return std::bit_cast<double>(std::uint64_t{0xFFF8000000000000});
+  }
+  if (IsNaNEncoding(x)) {
+    if (IsSignaling(x)) Invalid(position);
+    return std::bit_cast<double>(sign | INFINITE | ((x.mantissa | QUIET_BIT) >> 11));
+  }
+  if (IsInfinity(x)) return std::bit_cast<double>(sign | INFINITE);
+  if (IsZero(x)) return std::bit_cast<double>(sign);
+  const Unpacked u = Normalize(x);
+  const int exponent = u.exponent - BIAS + 1023;  // the double's biased exponent
+  if (exponent >= 0x7FF) {
+    Fault(RealFault::RESULT_OVERFLOW, SoftReal{}, position);
+    return std::bit_cast<double>(sign | INFINITE);
+  }
+  // The double's units: 2^-52 of its leading bit, or 2^-1074 below the normal range.
+  const int shift = exponent >= 1 ? 11 : 11 + 1 - exponent;
+  std::uint64_t units = 0;
+  bool roundUp = false;
+  if (shift < 64) {
+    units = u.mantissa >> shift;
+    const std::uint64_t rest = u.mantissa << (64 - shift);
+    roundUp = rest > LEADING_BIT || (rest == LEADING_BIT && (units & 1) != 0);
+  } else if (shift == 64) {
+    roundUp = u.mantissa > LEADING_BIT;
+  }
+  units += roundUp ? 1 : 0;
+  // The units and the exponent field add up: a carry to 2^53 (or to 2^52 below the normal
+  // range) moves into the exponent.
+  const std::uint64_t bits = exponent >= 1 ? (std::uint64_t(exponent - 1) << 52) + units : units;
+  if (bits >= INFINITE) {
+    Fault(RealFault::RESULT_OVERFLOW, SoftReal{}, position);
+    return std::bit_cast<double>(sign | INFINITE);
+  }
+  return std::bit_cast<double>(sign | bits);
+}
+
+constexpr SoftReal FromDouble(double value, const void* position) {
+  const auto bits = std::bit_cast<std::uint64_t>(value);
+  const unsigned sign = static_cast<unsigned>(bits >> 48) & SIGN;
+  const auto exponent = static_cast<int>((bits >> 52) & 0x7FF);
+  const std::uint64_t fraction = bits & 0x000FFFFFFFFFFFFF;
+  if (exponent == 0x7FF) {
+    const SoftReal x = Pack(sign | EXPONENT, LEADING_BIT | (fraction << 11));
+    return fraction == 0 ? x : QuietNaN(x, position);
+  }
+  if (exponent == 0) {
+    if (fraction == 0) return Pack(sign, 0);
+    const int shift = std::countl_zero(fraction);
+    return Pack(sign | static_cast<unsigned>(BIAS - 1022 - (shift - 11)), fraction << shift);
+  }
+  return Pack(sign | static_cast<unsigned>(exponent - 1023 + BIAS), LEADING_BIT | (fraction << 11));
+}
+
+// ToLongLong: truncation toward zero, as the x87's integer store with the rounding set to
+// truncate; a NaN, an infinity or a value out of range raises the invalid operation and gives
+// the integer indefinite, -2^63.
+constexpr long long ToLongLong(SoftReal x, const void* position) {
+  using namespace soft_real;
+  constexpr long long INDEFINITE = -0x7FFFFFFFFFFFFFFF - 1;
+  if (IsUnsupported(x) || ExponentOf(x) == EXPONENT) {
+    Invalid(position);
+    return INDEFINITE;
+  }
+  if (IsZero(x)) return 0;
+  const Unpacked u = Normalize(x);
+  const int e = u.exponent - BIAS;  // 2^e <= |x| < 2^(e+1)
+  if (e < 0) return 0;
+  if (e >= 63) {
+    if (e == 63 && SignOf(x) != 0 && u.mantissa == LEADING_BIT) return INDEFINITE;
+    Invalid(position);
+    return INDEFINITE;
+  }
+  const std::uint64_t magnitude = u.mantissa >> (63 - e);
+  return SignOf(x) != 0 ? -static_cast<long long>(magnitude) : static_cast<long long>(magnitude);
+}
+
+// Round: glibc's roundl (half away from zero), which works on the bits of its argument: an
+// unnormal keeps its exponent and may gain its leading bit, and only an infinity or a NaN
+// reaches the x87 (as x + x).
+constexpr SoftReal Round(SoftReal x, const void* position) {
+  using namespace soft_real;
+  const int e = static_cast<int>(ExponentOf(x)) - BIAS;
+  if (e < 0) {  // |x| < 1 by its exponent, whatever its mantissa
+    return e == -1 ? Pack(SignOf(x) | static_cast<unsigned>(BIAS), LEADING_BIT)
+                   : Pack(SignOf(x), 0);
+  }
+  if (e > 62) return ExponentOf(x) == EXPONENT ? Add(x, x, position) : x;
+  const std::uint64_t fraction = (std::uint64_t{1} << (63 - e)) - 1;
+  if ((x.mantissa & fraction) == 0) return x;
+  std::uint64_t mantissa = x.mantissa + (std::uint64_t{1} << (62 - e));
+  const bool carry = mantissa < x.mantissa;
+  mantissa &= ~fraction;
+  // roundl works on two 32-bit words: with the integer part in the upper word alone (e <= 30)
+  // it sets the leading bit always, else only on a carry out of the mantissa.
+  if (e <= 30 || carry) mantissa |= LEADING_BIT;
+  return Pack(x.signExponent + (carry ? 1U : 0U), mantissa);
+}
+
+// Floor: glibc's floorl, the x87's frndint rounding down.
+constexpr SoftReal Floor(SoftReal x, const void* position) {
+  using namespace soft_real;
+  if (IsUnsupported(x)) return Invalid(position);
+  if (IsNaNEncoding(x)) return QuietNaN(x, position);
+  if (IsInfinity(x) || IsZero(x)) return x;
+  const Unpacked u = Normalize(x);
+  const int e = u.exponent - BIAS;
+  if (e >= 63) return x;
+  if (e < 0)
+    return SignOf(x) != 0 ? Pack(SIGN | static_cast<unsigned>(BIAS), LEADING_BIT) : Pack(0, 0);
+  const std::uint64_t fraction = (std::uint64_t{1} << (63 - e)) - 1;
+  std::uint64_t mantissa = u.mantissa & ~fraction;
+  int exponent = u.exponent;
+  if (SignOf(x) != 0 && (u.mantissa & fraction) != 0) {
+    mantissa += fraction + 1;
+    if (mantissa == 0) {
+      mantissa = LEADING_BIT;
+      ++exponent;
+    }
+  }
+  return Pack(SignOf(x) | static_cast<unsigned>(exponent), mantissa);
+}
+
+// Ldexp: glibc's ldexpl: x + x for an infinity, a NaN or a zero (and for an unsupported
+// encoding, which its comparison with the largest finite value already finds invalid), else
+// the x87's fscale: x 2^n rounded once.
+constexpr SoftReal Ldexp(SoftReal x, int n, const void* position) {
+  using namespace soft_real;
+  if (IsUnsupported(x)) return Invalid(position);
+  if (ExponentOf(x) == EXPONENT || IsZero(x)) return Add(x, x, position);
+  const Unpacked u = Normalize(x);
+  // Beyond 2^17 the result is an infinity or a zero however far it goes.
+  const int scale = n > 0x20000 ? 0x20000 : n < -0x20000 ? -0x20000 : n;
+  return RoundPack(SignOf(x), u.exponent + scale, U128{u.mantissa} << 64, position);
+}
+
+// Compare: the ordering of a and b, unordered when either is a NaN or an unsupported
+// encoding. `signaling`: the ordered comparisons (fcomi) raise the invalid operation on every
+// NaN, the equalities (fucomi) only on a signaling one; both on an unsupported encoding.
+enum class Ordering { LESS, EQUAL, GREATER, UNORDERED };
+
+constexpr Ordering Compare(SoftReal a, SoftReal b, bool signaling, const void* position) {
+  using namespace soft_real;
+  if (IsUnsupported(a) || IsUnsupported(b) || IsNaNEncoding(a) || IsNaNEncoding(b)) {
+    if (signaling || IsUnsupported(a) || IsUnsupported(b) || IsSignaling(a) || IsSignaling(b))
+      Invalid(position);
+    return Ordering::UNORDERED;
+  }
+  if (IsZero(a) && IsZero(b)) return Ordering::EQUAL;
+  // Sign and magnitude; exponent 0 has the scale of exponent 1 (subnormals, pseudo-denormals).
+  const auto magnitude = [](SoftReal x) {
+    const unsigned exponent = ExponentOf(x) == 0 && x.mantissa != 0 ? 1 : ExponentOf(x);
+    return (U128{exponent} << 64) | x.mantissa;
+  };
+  const U128 ma = magnitude(a);
+  const U128 mb = magnitude(b);
+  const bool negativeA = SignOf(a) != 0 && ma != 0;
+  const bool negativeB = SignOf(b) != 0 && mb != 0;
+  if (negativeA != negativeB) return negativeA ? Ordering::LESS : Ordering::GREATER;
+  if (ma == mb) return Ordering::EQUAL;
+  return (ma < mb) != negativeA ? Ordering::LESS : Ordering::GREATER;
+}
+
+}  // namespace soft_real_general
+
+// The slow paths at run time (soft_real.cpp): the functions above with the position of the
+// call. Each writes its result through a reference, so that the call is never a tail call.
+namespace soft_real {
+SOFT_REAL_OUT_OF_LINE void AddOutOfLine(SoftReal& result, SoftReal a, SoftReal b);
+SOFT_REAL_OUT_OF_LINE void SubtractOutOfLine(SoftReal& result, SoftReal a, SoftReal b);
+SOFT_REAL_OUT_OF_LINE void MultiplyOutOfLine(SoftReal& result, SoftReal a, SoftReal b);
+SOFT_REAL_OUT_OF_LINE void DivideOutOfLine(SoftReal& result, SoftReal a, SoftReal b);
+SOFT_REAL_OUT_OF_LINE void SquareRootOutOfLine(SoftReal& result, SoftReal x);
+SOFT_REAL_OUT_OF_LINE void FromDoubleOutOfLine(SoftReal& result, double value);
+SOFT_REAL_OUT_OF_LINE void ToDoubleOutOfLine(double& result, SoftReal x);
+SOFT_REAL_OUT_OF_LINE void ToLongLongOutOfLine(long long& result, SoftReal x);
+SOFT_REAL_OUT_OF_LINE void RoundOutOfLine(SoftReal& result, SoftReal x);
+SOFT_REAL_OUT_OF_LINE void FloorOutOfLine(SoftReal& result, SoftReal x);
+SOFT_REAL_OUT_OF_LINE void LdexpOutOfLine(SoftReal& result, SoftReal x, int n);
+SOFT_REAL_OUT_OF_LINE void CompareOutOfLine(soft_real_general::Ordering& result, SoftReal a,
+                                            SoftReal b, bool signaling);
+
+// RoundedHigh: the 64 bits above `low` rounded to nearest, ties to even, by the carry of low +
+// 2^63 - 1 + the last kept bit; 0 when they round up to 2^64.
+constexpr std::uint64_t RoundedHigh(std::uint64_t high, std::uint64_t low) {
+  std::uint64_t discarded = 0;
+  return high + (__builtin_add_overflow(low, HALF_LESS_ONE + (high & 1), &discarded) ? 1 : 0);
+}
+
+// BothNormal: a and b normal, given their exponents.
+constexpr bool BothNormal(SoftReal a, SoftReal b, unsigned ea, unsigned eb) {
+  return ea - 1 < EXPONENT - 1 && eb - 1 < EXPONENT - 1 &&
+         static_cast<std::int64_t>(a.mantissa & b.mantissa) < 0;
+}
+
+}  // namespace soft_real
+
+template <std::integral Integer>
+requires(!std::same_as<Integer, bool>) constexpr SoftReal::SoftReal(Integer value) {
+  std::uint64_t magnitude = static_cast<std::uint64_t>(value);
+  unsigned sign = 0;
+  if constexpr (std::is_signed_v<Integer>) {
+    if (value < 0) {
+      magnitude = 0 - magnitude;
+      sign = soft_real::SIGN;
+    }
+  }
+  if (magnitude == 0) {
+    mantissa = 0;
+    signExponent = 0;
+  } else {
+    const int shift = std::countl_zero(magnitude);
+    mantissa = magnitude << shift;
+    signExponent =
+        static_cast<std::uint16_t>(sign | static_cast<unsigned>(soft_real::BIAS + 63 - shift));
+  }
+}
+
+SOFT_REAL_INLINE constexpr SoftReal::SoftReal(double value) {
+  const auto bits = std::bit_cast<std::uint64_t>(value);
+  const auto exponent = static_cast<unsigned>(bits >> 52) & 0x7FF;
+  if (exponent - 1 < 0x7FE) {  // normal
+    mantissa = soft_real::LEADING_BIT | (bits << 11);
+    signExponent =
+        static_cast<std::uint16_t>((static_cast<unsigned>(bits >> 48) & soft_real::SIGN) |
+                                   (exponent - 1023 + soft_real::BIAS));
+  } else if (std::is_constant_evaluated()) {
+    *this = soft_real_general::FromDouble(value, nullptr);
+  } else {
+    soft_real::FromDoubleOutOfLine(*this, value);
+  }
+}
+
+// The arithmetic. The fast paths take normal operands with a normal result; the rest, and a
+// rounding that carries out of the mantissa, go to the slow path.
+
+SOFT_REAL_INLINE constexpr SoftReal operator*(SoftReal a, SoftReal b) {
+  using namespace soft_real;
+  const unsigned ea = ExponentOf(a);
+  const unsigned eb = ExponentOf(b);
+  if (BothNormal(a, b, ea, eb)) {
+    const U128 product = U128{a.mantissa} * b.mantissa;  // in [2^126, 2^128)
+    std::uint64_t high = High(product);
+    std::uint64_t low = Low(product);
+    unsigned exponent = ea + eb - (BIAS - 1);
+    if (static_cast<std::int64_t>(high) >= 0) {
+      high = (high << 1) | (low >> 63);
+      low <<= 1;
+      --exponent;
+    }
+    const std::uint64_t mantissa = RoundedHigh(high, low);
+    if (exponent - 1 < EXPONENT - 1 && mantissa != 0)
+      return Pack(((a.signExponent ^ b.signExponent) & SIGN) | exponent, mantissa);
+  }
+  if (std::is_constant_evaluated()) return soft_real_general::Multiply(a, b, nullptr);
+  SoftReal result;
+  MultiplyOutOfLine(result, a, b);
+  return result;
+}
+
+namespace soft_real {
+
+// AddFast: a + b in `sum` for normal a and b whose exponents differ by less than 64, whose sum
+// is normal and, when their exponents are equal and their signs differ, |a| >= |b|; false for
+// every other case.
+SOFT_REAL_INLINE constexpr bool AddFast(SoftReal a, SoftReal b, SoftReal& sum) {
+  const unsigned ea = ExponentOf(a);
+  const unsigned eb = ExponentOf(b);
+  // x the operand of the larger exponent, y the other, aligned to x as y 2^-shift.
+  const bool swap = ea < eb;
+  const std::uint64_t mx = swap ? b.mantissa : a.mantissa;
+  const std::uint64_t my = swap ? a.mantissa : b.mantissa;
+  const unsigned sign = (swap ? b.signExponent : a.signExponent) & SIGN;
+  unsigned exponent = swap ? eb : ea;
+  const unsigned ey = swap ? ea : eb;
+  // Both normal: the larger exponent below all ones, the smaller above 0, both leading bits.
+  if (exponent >= EXPONENT || ey == 0 || static_cast<std::int64_t>(mx & my) >= 0) return false;
+  const unsigned shift = exponent - ey;
+  if (shift >= 64) return false;
+  const U128 aligned = (U128{my} << 64) >> shift;
+  std::uint64_t high = 0;
+  std::uint64_t low = Low(aligned);
+  if (((a.signExponent ^ b.signExponent) & SIGN) == 0) {
+    if (__builtin_add_overflow(mx, High(aligned), &high)) {
+      // Carried to 2^64: one place up, the lost bit kept in bit 0.
+      low = (high << 63) | (low >> 1) | (low & 1);
+      high = LEADING_BIT | (high >> 1);
+      if (++exponent == EXPONENT) return false;
+    }
+  } else {
+    // The difference, negative only for equal exponents and |y| > |x|, which go slow.
+    if (__builtin_sub_overflow(mx, High(aligned) + (low != 0 ? 1 : 0), &high)) return false;
+    low = 0 - low;
+    if (high == 0) return false;  // a cancellation of 64 bits or more, or x - x
+    const int leadingZeros = std::countl_zero(high);
+    if (exponent <= static_cast<unsigned>(leadingZeros)) return false;
+    high = (high << leadingZeros) | ((low >> 1) >> (63 - leadingZeros));
+    low <<= leadingZeros;
+    exponent -= static_cast<unsigned>(leadingZeros);
+  }
+  const std::uint64_t mantissa = RoundedHigh(high, low);
+  if (mantissa == 0) return false;  // rounded up to 2^64
+  sum = Pack(sign | exponent, mantissa);
+  return true;
+}
+
+}  // namespace soft_real
+
+SOFT_REAL_INLINE constexpr SoftReal operator+(SoftReal a, SoftReal b) {
+  SoftReal sum;
+  if (soft_real::AddFast(a, b, sum)) return sum;
+  SoftReal result;
+  if (std::is_constant_evaluated()) return soft_real_general::Add(a, b, nullptr);
+  soft_real::AddOutOfLine(result, a, b);
+  return result;
+}
+
+SOFT_REAL_INLINE constexpr SoftReal operator-(SoftReal x) {
+  return soft_real::Pack(x.signExponent ^ soft_real::SIGN, x.mantissa);
+}
+
+// a - b is a + (-b), except that a NaN b keeps its own sign.
+SOFT_REAL_INLINE constexpr SoftReal operator-(SoftReal a, SoftReal b) {
+  SoftReal difference;
+  if (soft_real::AddFast(a, -b, difference)) return difference;
+  SoftReal result;
+  if (std::is_constant_evaluated()) return soft_real_general::Subtract(a, b, nullptr);
+  soft_real::SubtractOutOfLine(result, a, b);
+  return result;
+}
+
+SOFT_REAL_INLINE constexpr SoftReal operator/(SoftReal a, SoftReal b) {
+  using namespace soft_real;
+  const unsigned ea = ExponentOf(a);
+  const unsigned eb = ExponentOf(b);
+  if (BothNormal(a, b, ea, eb)) {
+    unsigned exponent = ea - eb + BIAS;
+    U128 dividend = U128{a.mantissa} << 63;
+    if (a.mantissa < b.mantissa) {
+      dividend <<= 1;
+      --exponent;
+    }
+    const std::uint64_t quotient = Low(dividend / b.mantissa);
+    const std::uint64_t rest = Low(dividend) - quotient * b.mantissa;
+    // Up when rest > divisor / 2, or at exactly half with the quotient odd.
+    const std::uint64_t other = b.mantissa - rest;
+    const std::uint64_t mantissa =
+        quotient + ((rest > other || (rest == other && (quotient & 1) != 0)) ? 1 : 0);
+    if (exponent - 1 < EXPONENT - 1 && mantissa != 0)
+      return Pack(((a.signExponent ^ b.signExponent) & SIGN) | exponent, mantissa);
+  }
+  if (std::is_constant_evaluated()) return soft_real_general::Divide(a, b, nullptr);
+  SoftReal result;
+  DivideOutOfLine(result, a, b);
+  return result;
+}
+
+SOFT_REAL_INLINE constexpr SoftReal& operator+=(SoftReal& a, SoftReal b) { return a = a + b; }
+SOFT_REAL_INLINE constexpr SoftReal& operator-=(SoftReal& a, SoftReal b) { return a = a - b; }
+SOFT_REAL_INLINE constexpr SoftReal& operator*=(SoftReal& a, SoftReal b) { return a = a * b; }
+SOFT_REAL_INLINE constexpr SoftReal& operator/=(SoftReal& a, SoftReal b) { return a = a / b; }
+
+// Comparisons as GCC compiles them for long double: == and != with fucomip (invalid only on a
+// signaling NaN), <, <=, > and >= with fcomip (invalid on every NaN); a NaN compares unequal
+// and unordered. The fast path takes two normal operands.
+namespace soft_real {
+
+// SignedMagnitude: a normal x as an integer of the same order, the exponent above the
+// mantissa and negated for a negative x.
+constexpr U128 SignedMagnitude(SoftReal x) {
+  const U128 magnitude = (U128{ExponentOf(x)} << 64) | x.mantissa;
+  return SignOf(x) != 0 ? ~magnitude : magnitude;  // ~m = -m - 1 keeps the order
+}
+
+SOFT_REAL_INLINE constexpr soft_real_general::Ordering CompareSlow(SoftReal a, SoftReal b,
+                                                                   bool signaling) {
+  if (std::is_constant_evaluated()) return soft_real_general::Compare(a, b, signaling, nullptr);
+  soft_real_general::Ordering result;
+  CompareOutOfLine(result, a, b, signaling);
+  return result;
+}
+
+SOFT_REAL_INLINE constexpr bool Less(SoftReal a, SoftReal b) {
+  if (BothNormal(a, b, ExponentOf(a), ExponentOf(b))) {
+    __extension__ using I128 = __int128;
+    return static_cast<I128>(SignedMagnitude(a)) < static_cast<I128>(SignedMagnitude(b));
+  }
+  return CompareSlow(a, b, true) == soft_real_general::Ordering::LESS;
+}
+
+SOFT_REAL_INLINE constexpr bool LessOrEqual(SoftReal a, SoftReal b) {
+  if (BothNormal(a, b, ExponentOf(a), ExponentOf(b))) {
+    __extension__ using I128 = __int128;
+    return static_cast<I128>(SignedMagnitude(a)) <= static_cast<I128>(SignedMagnitude(b));
+  }
+  const soft_real_general::Ordering order = CompareSlow(a, b, true);
+  return order == soft_real_general::Ordering::LESS || order == soft_real_general::Ordering::EQUAL;
+}
+
+}  // namespace soft_real
+
+SOFT_REAL_INLINE constexpr bool operator==(SoftReal a, SoftReal b) {
+  using namespace soft_real;
+  if (BothNormal(a, b, ExponentOf(a), ExponentOf(b)))
+    return a.mantissa == b.mantissa && a.signExponent == b.signExponent;
+  return CompareSlow(a, b, false) == soft_real_general::Ordering::EQUAL;
+}
+
+SOFT_REAL_INLINE constexpr bool operator!=(SoftReal a, SoftReal b) { return !(a == b); }
+SOFT_REAL_INLINE constexpr bool operator<(SoftReal a, SoftReal b) { return soft_real::Less(a, b); }
+SOFT_REAL_INLINE constexpr bool operator>(SoftReal a, SoftReal b) { return soft_real::Less(b, a); }
+SOFT_REAL_INLINE constexpr bool operator<=(SoftReal a, SoftReal b) {
+  return soft_real::LessOrEqual(a, b);
+}
+SOFT_REAL_INLINE constexpr bool operator>=(SoftReal a, SoftReal b) {
+  return soft_real::LessOrEqual(b, a);
+}
+
+// The functions.
+
+// Abs: the x87's fabs: clears the sign, of a NaN too, and raises nothing.
+SOFT_REAL_INLINE constexpr SoftReal Abs(SoftReal x) {
+  return soft_real::Pack(x.signExponent & soft_real::EXPONENT, x.mantissa);
+}
+
+// Sqrt: the x87's fsqrt: correctly rounded; sqrt(-0) = -0; a negative operand is invalid.
+SOFT_REAL_INLINE constexpr SoftReal Sqrt(SoftReal x) {
+  if (std::is_constant_evaluated()) return soft_real_general::SquareRoot(x, nullptr);
+  SoftReal result;
+  soft_real::SquareRootOutOfLine(result, x);
+  return result;
+}
+
+// ToDouble: the value rounded to a double, as the x87's store (overflow is a fault).
+SOFT_REAL_INLINE constexpr double ToDouble(SoftReal x) {
+  using namespace soft_real;
+  const unsigned e = ExponentOf(x);
+  // Normal x of a normal double's range: the units of the double's mantissa and its exponent
+  // field add up, so the rounding carries into the exponent by itself.
+  if (e - (BIAS - 1022) < 2046 && HasLeadingBit(x)) {
+    const std::uint64_t bits = (std::uint64_t{e - (BIAS - 1023) - 1} << 52) + (x.mantissa >> 11);
+    const std::uint64_t rest = x.mantissa << 53;
+    const std::uint64_t rounded =
+        bits + ((rest > LEADING_BIT || (rest == LEADING_BIT && (bits & 1) != 0)) ? 1 : 0);
+    if (rounded < 0x7FF0000000000000)
+      return std::bit_cast<double>((std::uint64_t{SignOf(x)} << 48) | rounded);
+  }
+  if (std::is_constant_evaluated()) return soft_real_general::ToDouble(x, nullptr);
+  double result;
+  ToDoubleOutOfLine(result, x);
+  return result;
+}
+
+// ToLongLong: what static_cast<long long> gives on the x87: truncation; out of range, an
+// infinity or a NaN is invalid and gives -2^63.
+SOFT_REAL_INLINE constexpr long long ToLongLong(SoftReal x) {
+  using namespace soft_real;
+  const unsigned e = ExponentOf(x) - BIAS;  // 2^e <= |x| < 2^(e+1) for a normal x
+  if (e < 63 && HasLeadingBit(x)) {
+    const std::uint64_t magnitude = x.mantissa >> (63 - e);
+    return SignOf(x) != 0 ? -static_cast<long long>(magnitude) : static_cast<long long>(magnitude);
+  }
+  if (std::is_constant_evaluated()) return soft_real_general::ToLongLong(x, nullptr);
+  long long result;
+  ToLongLongOutOfLine(result, x);
+  return result;
+}
+
+// Round: as glibc's roundl, half away from zero.
+SOFT_REAL_INLINE constexpr SoftReal Round(SoftReal x) {
+  if (std::is_constant_evaluated()) return soft_real_general::Round(x, nullptr);
+  SoftReal result;
+  soft_real::RoundOutOfLine(result, x);
+  return result;
+}
+
+// Floor: as glibc's floorl.
+SOFT_REAL_INLINE constexpr SoftReal Floor(SoftReal x) {
+  if (std::is_constant_evaluated()) return soft_real_general::Floor(x, nullptr);
+  SoftReal result;
+  soft_real::FloorOutOfLine(result, x);
+  return result;
+}
+
+// Ldexp: as glibc's ldexpl, x 2^n: exact unless it leaves the normal range; overflow is a
+// fault, below the normal range it rounds once.
+SOFT_REAL_INLINE constexpr SoftReal Ldexp(SoftReal x, int n) {
+  using namespace soft_real;
+  const unsigned e = ExponentOf(x);
+  if (e - 1 < EXPONENT - 1 && HasLeadingBit(x) && n > -0x8000 && n < 0x8000) {
+    const unsigned scaled = e + static_cast<unsigned>(n);
+    if (scaled - 1 < EXPONENT - 1) return Pack(SignOf(x) | scaled, x.mantissa);
+  }
+  if (std::is_constant_evaluated()) return soft_real_general::Ldexp(x, n, nullptr);
+  SoftReal result;
+  LdexpOutOfLine(result, x, n);
+  return result;
+}
+
+// The classification raises nothing. An unsupported encoding is neither finite nor infinite:
+// like a NaN, it compares unordered.
+constexpr bool SignBit(SoftReal x) { return soft_real::SignOf(x) != 0; }
+constexpr bool IsInf(SoftReal x) { return soft_real::IsInfinity(x); }
+constexpr bool IsFinite(SoftReal x) {
+  return soft_real::ExponentOf(x) != soft_real::EXPONENT && !soft_real::IsUnsupported(x);
+}
+constexpr bool IsNaN(SoftReal x) { return !IsFinite(x) && !IsInf(x); }

@@ -1,0 +1,228 @@
+#include "real/soft_real.hpp"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <type_traits>
+
+#include "real/x87_reference.hpp"
+
+#if defined(__linux__)
+#include <link.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+using enum Operation;
+
+// Recorded from the x87 by tools/record_x87_cases.
+constexpr Case SPECIAL_CASES[] = {
+#include "real/x87_special_cases.inc"
+};
+
+constexpr Case RANDOM_CASES[] = {
+#include "real/x87_random_cases.inc"
+};
+
+// HoldsTheTable: SoftReal gives every recorded outcome; on x86 the x87 of this machine does
+// too, so that the table cannot go stale.
+template <std::size_t N>
+void HoldsTheTable(const Case (&cases)[N]) {
+  int counts[OPERATIONS] = {};
+  int failures = 0;
+  for (const Case& c : cases) {
+    ++counts[static_cast<int>(c.operation)];
+    const Outcome soft = SoftOutcome(c);
+    if (!(soft == c.outcome) && ++failures <= 20)
+      ADD_FAILURE() << Describe(c) << ": SoftReal gives " << Describe(soft) << ", the x87 "
+                    << Describe(c.outcome);
+#if X87_AVAILABLE
+    const Outcome hardware = X87Outcome(c);
+    if (!(hardware == c.outcome) && ++failures <= 20)
+      ADD_FAILURE() << Describe(c) << ": this machine's x87 gives " << Describe(hardware)
+                    << ", the table " << Describe(c.outcome);
+#endif
+  }
+  for (int k = 0; k < OPERATIONS; ++k)
+    EXPECT_GT(counts[k], 0) << OperationName(static_cast<Operation>(k)) << " has no case";
+}
+
+TEST(SoftReal, GivesTheX87OutcomesOfTheSpecialValues) { HoldsTheTable(SPECIAL_CASES); }
+
+TEST(SoftReal, GivesTheX87OutcomesOfTheRecordedDrawnCases) { HoldsTheTable(RANDOM_CASES); }
+
+constexpr bool SameBits(SoftReal a, SoftReal b) {
+  return a.mantissa == b.mantissa && a.signExponent == b.signExponent;
+}
+
+// Constants computed at compile time by the same code as at run time, slow paths included.
+constexpr SoftReal THIRD = SoftReal(1) / 3;
+constexpr SoftReal ROOT_TWO = Sqrt(SoftReal(2));
+constexpr SoftReal TINY = Ldexp(SoftReal(3), -16446);  // rounds to a subnormal
+constexpr SoftReal ZERO_SUM = SoftReal(5) - 5;
+constexpr SoftReal NEGATIVE_ZERO = -SoftReal(0) * 7;
+static_assert(SameBits(THIRD, SoftRealFromBits(0x3FFD, 0xAAAAAAAAAAAAAAAB)));
+static_assert(SameBits(ROOT_TWO, SoftRealFromBits(0x3FFF, 0xB504F333F9DE6484)));
+static_assert(SameBits(TINY, SoftRealFromBits(0x0000, 2)));
+static_assert(SameBits(ZERO_SUM, SoftRealFromBits(0x0000, 0)));
+static_assert(SameBits(NEGATIVE_ZERO, SoftRealFromBits(0x8000, 0)));
+static_assert(ToDouble(THIRD) == 1.0 / 3 && ToLongLong(SoftReal(-7) / 2) == -3);
+static_assert(THIRD < ROOT_TWO && !(THIRD == ROOT_TWO) && Round(SoftReal(5) / 2) == 3);
+
+TEST(SoftReal, ComputesConstantsAsAtRunTime) {
+  volatile int one = 1;  // keeps the run-time side at run time
+  const SoftReal x = SoftReal(one);
+  EXPECT_TRUE(SameBits(THIRD, x / 3));
+  EXPECT_TRUE(SameBits(ROOT_TWO, Sqrt(x + x)));
+  EXPECT_TRUE(SameBits(TINY, Ldexp(x * 3, -16446)));
+  EXPECT_TRUE(SameBits(ZERO_SUM, x * 5 - 5));
+  EXPECT_TRUE(SameBits(NEGATIVE_ZERO, -(x - one) * 7));
+}
+
+// Integers convert exactly and implicitly; doubles only explicitly (0.5 must not become 0).
+static_assert(std::is_convertible_v<int, SoftReal> && std::is_convertible_v<unsigned, SoftReal> &&
+              std::is_convertible_v<long, SoftReal> &&
+              std::is_convertible_v<unsigned long, SoftReal> &&
+              std::is_convertible_v<long long, SoftReal> &&
+              std::is_convertible_v<unsigned long long, SoftReal>);
+static_assert(!std::is_convertible_v<double, SoftReal> && !std::is_convertible_v<float, SoftReal> &&
+              std::is_constructible_v<SoftReal, double>);
+
+// The integer back from an integral SoftReal by its exponent and mantissa alone.
+template <typename Integer>
+Integer IntegerOf(SoftReal x) {
+  if (x.mantissa == 0) return 0;
+  const int e = static_cast<int>(x.signExponent & 0x7FFF) - soft_real::BIAS;
+  const std::uint64_t magnitude = x.mantissa >> (63 - e);
+  return (x.signExponent & 0x8000) != 0 ? static_cast<Integer>(0 - magnitude)
+                                        : static_cast<Integer>(magnitude);
+}
+
+template <typename Integer>
+void ConvertsExactly(std::initializer_list<Integer> values) {
+  for (Integer v : values) {
+    const SoftReal x = v;
+    EXPECT_EQ(IntegerOf<Integer>(x), v);
+    EXPECT_TRUE(x.mantissa == 0 || (x.mantissa >> 63) != 0) << "not normalised: " << v;
+#if X87_AVAILABLE
+    EXPECT_TRUE(SameBits(x, BitsOf(static_cast<long double>(v)))) << v;
+#endif
+  }
+}
+
+TEST(SoftReal, ConvertsEveryIntegerTypeExactly) {
+  ConvertsExactly<int>({0, 1, -1, 3, -1000, INT_MAX, INT_MIN});
+  ConvertsExactly<unsigned>({0U, 1U, 7U, UINT_MAX});
+  ConvertsExactly<long>({0L, -5L, LONG_MAX, LONG_MIN});
+  ConvertsExactly<unsigned long>({0UL, 12UL, ULONG_MAX});
+  ConvertsExactly<long long>({0LL, LLONG_MAX, LLONG_MIN, LLONG_MIN + 1, -(1LL << 53) - 1});
+  ConvertsExactly<unsigned long long>({0ULL, ULLONG_MAX, 1ULL << 63, (1ULL << 63) + 1});
+}
+
+TEST(SoftReal, MixesWithIntegers) {
+  const SoftReal x = SoftReal(3) / 4;  // 0.75
+  EXPECT_TRUE(x * 2 == SoftReal(3) / 2);
+  EXPECT_TRUE(2 * x == x + x);
+  EXPECT_TRUE(x + 1U == SoftReal(7) / 4);
+  EXPECT_TRUE(1LL - x == SoftReal(1) / 4);
+  EXPECT_TRUE(x / 3UL == SoftReal(1) / 4);
+  EXPECT_TRUE(x < 1 && 0 < x && x >= 0 && x != 1 && -x <= 0);
+  SoftReal y = x;
+  y += 1;
+  y -= 2;
+  y *= 4;
+  y /= -1;
+  EXPECT_TRUE(y == 1);  // ((0.75 + 1 - 2) * 4) / -1
+}
+
+// Faults: the handler gets the fault and the position of the operation, and the operation
+// returns the masked result when the handler returns.
+struct Raised {
+  RealFault fault;
+  const void* position;
+  int count;
+};
+Raised raised{};
+
+void Record(RealFault fault, const void* position) {
+  raised.fault = fault;
+  raised.position = position;
+  ++raised.count;
+}
+
+TEST(SoftReal, ReportsEachFaultAndReturnsTheMaskedResult) {
+  SetRealFaultHandler(Record);
+  volatile int zero = 0;
+  const SoftReal huge = SoftRealFromBits(0x7FFE, 0xFFFFFFFFFFFFFFFF);
+  raised = {};
+  EXPECT_TRUE(SameBits(huge * 2, SoftRealFromBits(0x7FFF, 0x8000000000000000)));
+  EXPECT_EQ(raised.fault, RealFault::RESULT_OVERFLOW);
+  raised = {};
+  EXPECT_TRUE(
+      SameBits(SoftReal(-1) / SoftReal(zero), SoftRealFromBits(0xFFFF, 0x8000000000000000)));
+  EXPECT_EQ(raised.fault, RealFault::DIVISION_BY_ZERO);
+  raised = {};
+  EXPECT_TRUE(SameBits(Sqrt(SoftReal(-2 + zero)), soft_real::DEFAULT_NAN));
+  EXPECT_EQ(raised.fault, RealFault::INVALID_OPERATION);
+  EXPECT_EQ(raised.count, 1);
+  EXPECT_NE(raised.position, nullptr);
+  SetRealFaultHandler(nullptr);
+  raised = {};
+  EXPECT_TRUE(SameBits(huge * 2, SoftRealFromBits(0x7FFF, 0x8000000000000000)));
+  EXPECT_EQ(raised.count, 0);
+}
+
+#if defined(__linux__)
+
+// The formula whose fault the next test looks up.
+constexpr int FORMULA_LINE = __LINE__ + 3;
+[[gnu::noinline]] SoftReal OverflowingFormula(SoftReal a, SoftReal b) {
+  volatile int scale = 2;
+  return a * b * scale;  // the product of the fault: FORMULA_LINE
+}
+
+int CollectBase(dl_phdr_info* info, std::size_t, void* data) {
+  *static_cast<std::uintptr_t*>(data) = info->dlpi_addr;
+  return 1;  // the first object is the program itself
+}
+
+// The position designates the call of the slow path inside the formula's function: addr2line
+// with -i ends its inline chain there, at the formula's file and line.
+TEST(SoftReal, FaultPositionNamesTheFormulaToAddr2line) {
+  SetRealFaultHandler(Record);
+  raised = {};
+  OverflowingFormula(SoftRealFromBits(0x7FFE, 0x8000000000000000), SoftReal(4));
+  SetRealFaultHandler(nullptr);
+  ASSERT_EQ(raised.count, 1);
+  ASSERT_EQ(raised.fault, RealFault::RESULT_OVERFLOW);
+  std::uintptr_t base = 0;
+  dl_iterate_phdr(CollectBase, &base);
+  char command[256];
+  std::snprintf(
+      command, sizeof command, "addr2line -f -C -i -e /proc/%d/exe 0x%jx 2>/dev/null",
+      static_cast<int>(getpid()),
+      static_cast<std::uintmax_t>(reinterpret_cast<std::uintptr_t>(raised.position) - base));
+  std::FILE* pipe = popen(command, "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string output;
+  char line[512];
+  while (std::fgets(line, sizeof line, pipe) != nullptr) output += line;
+  const int status = pclose(pipe);
+  if (status != 0 || output.empty()) GTEST_SKIP() << "no addr2line here";
+  // The last two lines: the outermost frame, the formula's function and its location.
+  const std::size_t end = output.find_last_of('\n', output.size() - 2);
+  const std::size_t start = output.find_last_of('\n', end - 1);
+  const std::string function = output.substr(start + 1, end - start - 1);
+  const std::string location = output.substr(end + 1);
+  EXPECT_NE(function.find("OverflowingFormula"), std::string::npos) << output;
+  EXPECT_NE(location.find("soft_real_test.cpp:" + std::to_string(FORMULA_LINE)), std::string::npos)
+      << output;
+}
+
+#endif
+
+}  // namespace

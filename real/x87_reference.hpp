@@ -1,0 +1,104 @@
+// Test support for SoftReal: its operations by name, computed by SoftReal and, on x86, by the
+// x87 through long double as GCC compiles it; the operands drawn where the faults hide; the
+// recorded cases (x87_special_cases.inc, x87_random_cases.inc, from tools/record_x87_cases).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "real/soft_real.hpp"
+
+#if defined(__x86_64__) || defined(__i386__)
+#define X87_AVAILABLE 1
+#else
+#define X87_AVAILABLE 0
+#endif
+
+enum class Operation : std::uint8_t {
+  ADD,
+  SUBTRACT,
+  MULTIPLY,
+  DIVIDE,
+  SQRT,
+  ROUND,
+  FLOOR,
+  LDEXP,
+  TO_DOUBLE,
+  FROM_DOUBLE,  // the operand a double, its bits in a's mantissa
+  TO_LONG_LONG,
+  EQUAL,
+  NOT_EQUAL,
+  LESS,
+  LESS_EQUAL,
+  GREATER,
+  GREATER_EQUAL,
+  ABS,
+  NEGATE,
+  CLASSIFY,  // SignBit, IsFinite, IsNaN and IsInf as bits 0 to 3
+  OPERATION_COUNT
+};
+
+inline constexpr int OPERATIONS = static_cast<int>(Operation::OPERATION_COUNT);
+
+// OperationName: the enumerator's name, as the recorded tables write it.
+const char* OperationName(Operation operation);
+
+// The faults an operation raised, as bits.
+inline constexpr std::uint8_t INVALID_BIT = 1;
+inline constexpr std::uint8_t DIVISION_BY_ZERO_BIT = 2;
+inline constexpr std::uint8_t OVERFLOW_BIT = 4;
+
+// What an operation gives: an extended real (its sign and exponent word and mantissa), or in
+// `bits` a double's bits, an integer, or a truth value; and the faults it raised.
+struct Outcome {
+  std::uint16_t signExponent;
+  std::uint64_t bits;
+  std::uint8_t faults;
+
+  bool operator==(const Outcome&) const = default;
+};
+
+struct Case {
+  Operation operation;
+  std::uint16_t aSignExponent;
+  std::uint64_t aMantissa;
+  std::uint16_t bSignExponent;
+  std::uint64_t bMantissa;
+  std::int32_t n;  // the power of two of LDEXP
+  Outcome outcome;
+};
+
+// SoftOutcome: the case computed by SoftReal, its faults recorded by a handler that returns.
+Outcome SoftOutcome(const Case& c);
+
+#if X87_AVAILABLE
+// X87Outcome: the case computed in long double (traps masked, the flags read from the x87
+// status word; CLASSIFY reports no faults, as SoftReal's classification raises none).
+Outcome X87Outcome(const Case& c);
+
+// The one place that reads the memory image of a long double, and the one that writes it.
+SoftReal BitsOf(long double x);
+long double LongDoubleOf(SoftReal x);
+#endif
+
+// CaseRandom: SplitMix64: fast, and the same numbers on every platform.
+struct CaseRandom {
+  std::uint64_t state;
+
+  std::uint64_t operator()() {
+    std::uint64_t z = (state += 0x9E3779B97F4A7C15);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EB;
+    return z ^ (z >> 31);
+  }
+};
+
+// DrawCase: operands for `operation` drawn where the faults hide: exponent differences from 0
+// to beyond 64, cancellation, results about the smallest normal and the overflow threshold,
+// exact ties, mantissas of long runs of ones or zeros, special values and uniform bit
+// patterns. The outcome is left empty.
+Case DrawCase(Operation operation, CaseRandom& random);
+
+// Describe: the case as a line of text, for a failure message.
+std::string Describe(const Case& c);
+std::string Describe(const Outcome& o);
