@@ -162,50 +162,32 @@ int Compare(const BigNatural& a, const BigNatural& b) {
   return 0;
 }
 
-// a minus b, in place, for a >= b.
-void Subtract(BigNatural& a, const BigNatural& b) {
-  std::uint64_t borrow = 0;
-  for (int i = 0; i < a.size; ++i) {
-    const std::uint64_t subtrahend = i < b.size ? b.limbs[i] : 0;
-    const std::uint64_t difference = a.limbs[i] - subtrahend - borrow;
-    borrow = (a.limbs[i] < subtrahend || (a.limbs[i] == subtrahend && borrow != 0)) ? 1 : 0;
-    a.limbs[i] = difference;
-  }
-  while (a.size > 0 && a.limbs[a.size - 1] == 0) --a.size;
-}
-
 struct SmallQuotient {
   std::uint64_t q;
-  bool remainder;  // whether A - qB is not zero
+  bool remainder;  // whether b does not divide a
 };
 
-// floor(a / b) for a quotient below 2^62, and whether the division leaves a remainder.
+// floor(a / b) for a quotient q below 2^62, and whether the division leaves a remainder.
 //
-// With s = max(bit length of b - 64, 0), the quotient of the top words a' = floor(a / 2^s)
-// (below 2^126) and b' = floor(b / 2^s) (2^63 <= b' < 2^64, or b itself when s = 0) is the
-// exact quotient q or a neighbour: for the reals u = a / 2^s and v = b / 2^s,
-// a' / b' <= u / b' < (u / v)(1 + 1 / b') < u / v + 2^62 / 2^63 gives at most q + 1, and
-// a' / b' > (u - 1) / v > u / v - 2^-63 at least q - 1. One correction either way, from the
-// exact remainder, makes it q.
-//
-// `a` is overwritten with the remainder, `product` is scratch.
-SmallQuotient DivideWithSmallQuotient(BigNatural& a, const BigNatural& b, BigNatural& product) {
+// With s = max(bit length of b - 64, 0), a' = floor(a / 2^s) and b' = floor(b / 2^s), the
+// estimate q' = floor(a' / b') is q or q + 1, and q when b divides a. For s = 0 it is a / b
+// itself. Otherwise 2^63 <= b' < 2^64, a' < 2^126, and b = (b' + d) 2^s with 0 <= d < 1.
+// Then q b <= a gives q b' <= a / 2^s, so q b' <= a' (an integer); a' <= a / 2^s
+// < (q + 1)(b' + 1) gives a' / b' < q + 1 + (q + 1) / 2^63 < q + 3/2; and a = q b makes
+// a' = q b' + floor(q d) with q d < q < b', so a' < (q + 1) b'. The exact product q' b thus
+// tells all: above a, q = q' - 1 and the remainder is not zero; otherwise q = q' and the
+// remainder is zero just when q' b = a.
+SmallQuotient DivideWithSmallQuotient(const BigNatural& a, const BigNatural& b,
+                                      BigNatural& product) {
   const int s = std::max(BitLength(b) - 64, 0);
-  std::uint64_t q =
+  const auto q =
       static_cast<std::uint64_t>(BitsFrom(a, s) / static_cast<std::uint64_t>(BitsFrom(b, s)));
   product.size = b.size;
   std::copy_n(b.limbs.begin(), b.size, product.limbs.begin());
   MultiplyBy(product, q);
-  if (Compare(product, a) > 0) {
-    --q;
-    Subtract(product, b);
-  }
-  Subtract(a, product);
-  if (Compare(a, b) >= 0) {
-    ++q;
-    Subtract(a, b);
-  }
-  return {q, a.size != 0};
+  const int order = Compare(product, a);
+  if (order > 0) return {q - 1, true};
+  return {q, order != 0};
 }
 
 // RoundTo18Digits beyond its fast range, by the big integers A and B above. Kept out of line,
