@@ -47,10 +47,12 @@ constexpr std::array<PowerOfFive, POWER_OF_FIVE_COUNT> MakePowersOfFive() {
 // half, and R = 0 whether it is exactly one half (or, past the 19th digit, whether nothing
 // follows). So every rounding decision, ties included, is that of the exact N.
 //
-// Sizes: -16445 <= L < 16384 gives -4951 <= p <= 4931, so j <= 4968 and -j <= 4914. Then
-// 5^j < 2^11536 and A < 2^11600 where j >= 0; where j < 0, L >= 60, f >= L - p - 45 > -4 and
-// A = 2N B < 2^62 5^4914 2^3 < 2^11476. B < A throughout, and the product qB that the
-// division forms is at most A + B < 2A: 182 limbs hold every number.
+// Sizes: -16445 <= L < 16384 gives -4951 <= p <= 4931, so j <= 4968 and -j <= 4914. Where
+// j >= 0 (here j >= 64, so f < 0 as 2N < 2^62), A = m 5^j < 2^64 5^4968 < 2^11600; where
+// j < 0, L >= 60, f >= L - p - 45 > -4 and A = 2N B < 2^62 5^4914 2^3 < 2^11476. B < A
+// throughout, the product that the division forms is at most A + B < 2A, and the squares
+// that make 5^j, of numbers below 5^2484 < 2^5768 (91 limbs), fill at most 182 limbs: 182
+// limbs hold every number.
 
 constexpr int LIMB_CAPACITY = 182;
 
