@@ -7,8 +7,11 @@
 #include <cfloat>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -193,10 +196,35 @@ TEST(Put18Digits, WritesEveryDigitWithLeadingZeros) {
 
 // ---- 18 significant digits ----------------------------------------------------------------
 
-// The two references, each independent of the program's arithmetic: the C library's digits
-// (long double is the x87 format here), and the exact rational |x| from GMP.
+// The two references, each independent of the program's arithmetic: the C library's digits,
+// and the exact rational |x| from GMP. The values are long doubles, the x87 format itself here,
+// which the library prints; the program is given a Real of the same fields.
+static_assert(std::numeric_limits<long double>::digits == 64 &&
+                  std::numeric_limits<long double>::max_exponent == 16384,
+              "the library's digits are a reference only where long double is the x87 format");
 
-std::string LibraryText(Real x) {
+// The fields of x from its memory image (mantissa, then the sign and exponent word), and back.
+RealBits FieldsOf(long double x) {
+  RealBits bits{};
+  std::memcpy(&bits.mantissa, &x, sizeof bits.mantissa);
+  std::memcpy(&bits.signExponent, reinterpret_cast<const unsigned char*>(&x) + 8,
+              sizeof bits.signExponent);
+  return bits;
+}
+
+long double FromFields(std::uint16_t signExponent, std::uint64_t mantissa) {
+  long double x = 0;
+  std::memcpy(&x, &mantissa, sizeof mantissa);
+  std::memcpy(reinterpret_cast<unsigned char*>(&x) + 8, &signExponent, sizeof signExponent);
+  return x;
+}
+
+Decimal18 ProgramDigits(long double x) {
+  const RealBits bits = FieldsOf(x);
+  return RoundTo18Digits(RealFromBits(bits.signExponent, bits.mantissa));
+}
+
+std::string LibraryText(long double x) {
   char text[40];
   const auto result =
       std::to_chars(text, text + sizeof text, std::fabs(x), std::chars_format::scientific, 17);
@@ -215,8 +243,8 @@ std::string ScientificText(const Decimal18& d) {
 // |x| rounded to 18 digits from its exact value num / den (m 2^e, a denormal's exponent field
 // counting as 1): the decimal exponent p by exact comparisons with powers of ten, then
 // floor(|x| 10^(17 - p)) and its remainder against one half.
-std::string ExactText(Real x) {
-  const RealBits bits = BitsOfReal(x);
+std::string ExactText(long double x) {
+  const RealBits bits = FieldsOf(x);
   const int e = std::max(bits.signExponent & 0x7FFF, 1) - 16383 - 63;
   mpz_class num = mpz_class(bits.mantissa) << std::max(e, 0);
   mpz_class den = mpz_class(1) << std::max(-e, 0);
@@ -245,8 +273,8 @@ std::string ExactText(Real x) {
   return ScientificText({digits.get_ui(), p});
 }
 
-std::string Describe(Real x) {
-  const RealBits bits = BitsOfReal(x);
+std::string Describe(long double x) {
+  const RealBits bits = FieldsOf(x);
   char text[64];
   std::snprintf(text, sizeof text, "%04x:%016llx", bits.signExponent,
                 static_cast<unsigned long long>(bits.mantissa));
@@ -254,8 +282,8 @@ std::string Describe(Real x) {
 }
 
 // The program's digits against both references.
-testing::AssertionResult GivesBothReferencesDigits(Real x) {
-  const std::string ours = ScientificText(RoundTo18Digits(x));
+testing::AssertionResult GivesBothReferencesDigits(long double x) {
+  const std::string ours = ScientificText(ProgramDigits(x));
   const std::string exact = ExactText(x);
   const std::string library = LibraryText(x);
   if (ours == exact && ours == library) return testing::AssertionSuccess();
@@ -263,17 +291,17 @@ testing::AssertionResult GivesBothReferencesDigits(Real x) {
          << Describe(x) << ": " << ours << ", exactly " << exact << ", by the library " << library;
 }
 
-Real Next(Real x, int steps) {
+long double Next(long double x, int steps) {
   for (; steps > 0; --steps) x = std::nextafter(x, HUGE_VALL);
   for (; steps < 0; ++steps) x = std::nextafter(x, -HUGE_VALL);
   return x;
 }
 
-Real Decimal(const std::string& text) { return std::strtold(text.c_str(), nullptr); }
+long double Decimal(const std::string& text) { return std::strtold(text.c_str(), nullptr); }
 
 struct DigitsCase {
   const char* what;
-  Real x;
+  long double x;
   const char* text;  // the digits worked out by hand, where they are known; else nullptr
 };
 
@@ -308,9 +336,9 @@ TEST(RoundTo18Digits, GivesTheExactDigits) {
       {"the largest but one", Next(LDBL_MAX, -1), nullptr},
       {"the largest power of two", 0x1p16383L, nullptr},
       {"the smallest normal", LDBL_MIN, "3.36210314311209351e-4932"},
-      {"the largest denormal", RealFromBits(0, 0x7FFFFFFFFFFFFFFF), nullptr},
-      {"a denormal with a 63-bit mantissa", RealFromBits(0, 0x4000000000000001), nullptr},
-      {"a denormal with a 2-bit mantissa", RealFromBits(0, 3), nullptr},
+      {"the largest denormal", FromFields(0, 0x7FFFFFFFFFFFFFFF), nullptr},
+      {"a denormal with a 63-bit mantissa", FromFields(0, 0x4000000000000001), nullptr},
+      {"a denormal with a 2-bit mantissa", FromFields(0, 3), nullptr},
       {"the smallest denormal", LDBL_TRUE_MIN, "3.64519953188247460e-4951"},
       {"the second smallest denormal", 2 * LDBL_TRUE_MIN, "7.29039906376494921e-4951"},
   };
@@ -328,9 +356,9 @@ TEST(RoundTo18Digits, AgreesWithTheLibraryOnRandomValues) {
   std::mt19937_64 rng(9);
   std::uniform_int_distribution<int> binade(-160, 64);
   for (int i = 0; i < 200000; ++i) {
-    const Real x = RealFromBits(static_cast<std::uint16_t>(16383 + binade(rng)),
-                                rng() | (std::uint64_t{1} << 63));
-    ASSERT_EQ(ScientificText(RoundTo18Digits(x)), LibraryText(x)) << std::hexfloat << x;
+    const long double x = FromFields(static_cast<std::uint16_t>(16383 + binade(rng)),
+                                     rng() | (std::uint64_t{1} << 63));
+    ASSERT_EQ(ScientificText(ProgramDigits(x)), LibraryText(x)) << std::hexfloat << x;
   }
 }
 
@@ -342,12 +370,12 @@ TEST(RoundTo18Digits, GivesTheExactDigitsAtEveryBinaryExponent) {
     for (int i = 0; i < 2; ++i) {
       const auto signExponent = static_cast<std::uint16_t>(field | (i == 0 ? 0x8000 : 0));
       ASSERT_TRUE(
-          GivesBothReferencesDigits(RealFromBits(signExponent, rng() | (std::uint64_t{1} << 63))));
+          GivesBothReferencesDigits(FromFields(signExponent, rng() | (std::uint64_t{1} << 63))));
     }
   for (int length = 1; length <= 63; ++length)
     for (int i = 0; i < 20; ++i) {
       const std::uint64_t m = (rng() >> (64 - length)) | (std::uint64_t{1} << (length - 1));
-      ASSERT_TRUE(GivesBothReferencesDigits(RealFromBits(0, m)));
+      ASSERT_TRUE(GivesBothReferencesDigits(FromFields(0, m)));
     }
   for (int k = -16445; k <= 16383; ++k) ASSERT_TRUE(GivesBothReferencesDigits(std::ldexp(1.0L, k)));
 }
@@ -358,10 +386,10 @@ TEST(RoundTo18Digits, GivesTheExactDigitsNextToPowersOfTenAndMidpoints) {
   std::mt19937_64 rng(19);
   std::uniform_int_distribution<std::uint64_t> digits(100000000000000000, 999999999999999999);
   for (int p = -4950; p <= 4932; ++p) {
-    const Real power = Decimal("1e" + std::to_string(p));
+    const long double power = Decimal("1e" + std::to_string(p));
     // Below the largest value, 1.18973149535723176502 10^4932, by more than its neighbour.
     const std::uint64_t d = p < 4932 ? digits(rng) : 118973149535723175;
-    const Real midpoint = Decimal(std::to_string(d) + "5e" + std::to_string(p - 18));
+    const long double midpoint = Decimal(std::to_string(d) + "5e" + std::to_string(p - 18));
     for (int step = -1; step <= 1; ++step) {
       ASSERT_TRUE(GivesBothReferencesDigits(Next(power, step))) << "10^" << p;
       ASSERT_TRUE(GivesBothReferencesDigits(Next(midpoint, step))) << "a midpoint at 10^" << p;
@@ -399,10 +427,11 @@ TEST(RoundTo18Digits, RoundsExactTiesToEvenAndTheirNeighboursToNearest) {
       {"the last 20-digit tie", 368934881474191031, true, nullptr},
   };
   auto tie = [](std::uint64_t d, bool twenty) {
-    return twenty ? 2 * static_cast<Real>(25 * (2 * d + 1)) : static_cast<Real>(10 * d + 5);
+    return twenty ? 2 * static_cast<long double>(25 * (2 * d + 1))
+                  : static_cast<long double>(10 * d + 5);
   };
   for (const TieCase& c : cases) {
-    const Real x = tie(c.d, c.twenty);
+    const long double x = tie(c.d, c.twenty);
     if (c.text != nullptr) {
       EXPECT_EQ(LibraryText(x), c.text) << c.what;
     }
@@ -413,7 +442,7 @@ TEST(RoundTo18Digits, RoundsExactTiesToEvenAndTheirNeighboursToNearest) {
   std::uniform_int_distribution<std::uint64_t> nineteen(100000000000000000, 999999999999999999);
   std::uniform_int_distribution<std::uint64_t> twenty(100000000000000000, 368934881474191031);
   for (int i = 0; i < 2000; ++i)
-    for (const Real x : {tie(nineteen(rng), false), tie(twenty(rng), true)})
+    for (const long double x : {tie(nineteen(rng), false), tie(twenty(rng), true)})
       for (int step = -1; step <= 1; ++step) ASSERT_TRUE(GivesBothReferencesDigits(Next(x, step)));
 }
 
@@ -426,11 +455,11 @@ TEST(RoundTo18Digits, CarriesIntoANewDigitAtEveryDecimalExponent) {
   int carried = 0;
   int kept = 0;
   for (int p = -4950; p <= 4931; ++p) {
-    const Real x = Decimal("9.999999999999999995e" + std::to_string(p));
+    const long double x = Decimal("9.999999999999999995e" + std::to_string(p));
     for (int step = -3; step <= 3; ++step) {
-      const Real y = Next(x, step);
+      const long double y = Next(x, step);
       ASSERT_TRUE(GivesBothReferencesDigits(y)) << "9.99...95 10^" << p << ", " << step;
-      (RoundTo18Digits(y).digits == 100000000000000000 ? carried : kept) += 1;
+      (ProgramDigits(y).digits == 100000000000000000 ? carried : kept) += 1;
     }
   }
   EXPECT_GT(carried, 9000);
