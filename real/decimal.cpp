@@ -195,9 +195,9 @@ SmallQuotient DivideWithSmallQuotient(const BigNatural& a, const BigNatural& b,
 // RoundTo18Digits beyond its fast range, by the big integers A and B above. Kept out of line,
 // so that the fast path's frame stays small.
 [[gnu::noinline]] Decimal18 RoundBeyondFastRange(const RealBits& bits) {
-  const int field = bits.signExponent & 0x7FFF;
+  const int field = bits.signExponent & REAL_EXPONENT_MASK;
   const std::uint64_t m = bits.mantissa;
-  const int e = std::max(field, 1) - 16383 - 63;
+  const int e = std::max(field, 1) - REAL_EXPONENT_BIAS - 63;
   const int L = static_cast<int>(std::bit_width(m)) - 1 + e;
   // floor(L log10 2) for |L| <= 16509: 1292913986 / 2^32 falls short of log10 2 by less than
   // 2e-11, so L times it errs by less than 3.3e-7, while L log10 2 (L not zero) stays at least
