@@ -113,7 +113,7 @@ void SetPowerOfFive(BigNatural& power, BigNatural& scratch, int j) {
   BigNatural* other = &scratch;
   current->size = 1;
   current->limbs[0] = 1;
-  for (int bit = std::bit_width(static_cast<unsigned>(j)) - 1; bit >= 0; --bit) {
+  for (int bit = static_cast<int>(std::bit_width(static_cast<unsigned>(j))) - 1; bit >= 0; --bit) {
     Square(*current, *other);
     std::swap(current, other);
     if (((j >> bit) & 1) != 0) MultiplyBy(*current, 5);
@@ -202,7 +202,8 @@ SmallQuotient DivideWithSmallQuotient(const BigNatural& a, const BigNatural& b,
   // floor(L log10 2) for |L| <= 16509: 1292913986 / 2^32 falls short of log10 2 by less than
   // 2e-11, so L times it errs by less than 3.3e-7, while L log10 2 (L not zero) stays at least
   // 2.7e-5 from every integer in that range (nearest at L = 13301).
-  const int p = static_cast<int>((std::int64_t{L} * 1292913986) >> 32);
+  constexpr std::int64_t LOG10_2_SCALED = 1292913986;  // floor(log10 2 2^32)
+  const int p = static_cast<int>((L * LOG10_2_SCALED) >> 32);
   const int j = 17 - p;
   const int f = e + j + 1;
 
