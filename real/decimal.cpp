@@ -193,8 +193,10 @@ SmallQuotient DivideWithSmallQuotient(const BigNatural& a, const BigNatural& b,
 }
 
 // RoundTo18Digits beyond its fast range, by the big integers A and B above. Kept out of line,
-// so that the fast path's frame stays small.
-[[gnu::noinline]] Decimal18 RoundBeyondFastRange(const RealBits& bits) {
+// and given x rather than its fields, so that the fast path neither carries its frame nor
+// computes what only this path needs.
+[[gnu::noinline]] Decimal18 RoundBeyondFastRange(Real x) {
+  const RealBits bits = BitsOfReal(x);
   const int field = bits.signExponent & REAL_EXPONENT_MASK;
   const std::uint64_t m = bits.mantissa;
   const int e = std::max(field, 1) - REAL_EXPONENT_BIAS - 63;
@@ -296,7 +298,7 @@ Decimal18 RoundTo18Digits(Real x) {
   const std::uint64_t m = bits.mantissa;
   const int p = (b * 78913) >> 18;  // floor(b log10 2) for |b| <= 1650
   const int j = 17 - p;
-  if (static_cast<unsigned>(j) >= POWER_OF_FIVE_COUNT) return RoundBeyondFastRange(bits);
+  if (static_cast<unsigned>(j) >= POWER_OF_FIVE_COUNT) return RoundBeyondFastRange(x);
 
   const PowerOfFive& power = POWERS_OF_FIVE[static_cast<std::size_t>(j)];
   const UInt128 low = UInt128{m} * power.low;
