@@ -1,6 +1,7 @@
 // ns per call of the program's core routines and of each report section.
 #include <benchmark/benchmark.h>
 
+#include <cfloat>
 #include <cmath>
 
 #include "orbit/constants.hpp"
@@ -9,6 +10,7 @@
 #include "orbit/propagation.hpp"
 #include "orbit/state_to_elements.hpp"
 #include "random/random.hpp"
+#include "real/decimal.hpp"
 #include "report/report.hpp"
 #include "sections/kepler_comparison.hpp"
 #include "sections/propagation.hpp"
@@ -123,6 +125,19 @@ void BM_FixedPointText(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_FixedPointText)->Name("FixedPointText");
+
+// The 18 digits alone: a value of the report, and the two ends of the format, which take the
+// big integers (no report holds such a value). The largest value and the smallest denormal
+// need the largest powers of five, 5^4914 and 5^4968: the slowest of all.
+void BM_RoundTo18Digits(benchmark::State& state, Real x) {
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(x);
+    benchmark::DoNotOptimize(RoundTo18Digits(x));
+  }
+}
+BENCHMARK_CAPTURE(BM_RoundTo18Digits, report, 7015.954123456789L)->Name("RoundTo18Digits/report");
+BENCHMARK_CAPTURE(BM_RoundTo18Digits, huge, LDBL_MAX)->Name("RoundTo18Digits/huge");
+BENCHMARK_CAPTURE(BM_RoundTo18Digits, tiny, LDBL_TRUE_MIN)->Name("RoundTo18Digits/tiny");
 
 // A section written into the null device; the generator is seeded once, so the iterations
 // average over different draws as runs do.

@@ -5,7 +5,11 @@
 // range and a little beyond, short mantissas and short decimals, every exact tie of the 18th
 // digit (and its two neighbours) in the binades that hold a few hundred thousand of them and
 // a sample in the others, powers of two and of ten with their neighbours, the values whose
-// rounding carries into a new digit, and every value that 300 seeded reports write.
+// rounding carries into a new digit, and every value that 300 seeded reports write. Over the
+// whole format, from the smallest denormal to the largest value: uniform values at every
+// exponent field and denormals of every length, every power of two and the nearest values to
+// every power of ten with their neighbours, the carries at every decimal exponent, and the
+// exact ties of 19 and 20 digits past the fast range.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -247,19 +251,26 @@ std::vector<Job> SweepJobs() {
     jobs.emplace_back(
         [binade](Tally& tally) { TiesOfBinade(binade, binade <= 0 ? 0 : 10000, tally); });
   // Powers of two and of ten, 8 units in the last place either side; beyond the fast range
-  // a sample of them, 2 units either side.
+  // every one of them, 1 unit either side.
   jobs.emplace_back([](Tally& tally) {
     for (int binade = -200; binade <= 100; ++binade)
       CheckAround(std::ldexp(1.0L, binade), 8, tally);
-    for (int binade = -16382; binade <= 16383; binade += 97)
-      CheckAround(std::ldexp(1.0L, binade), 2, tally);
   });
+  for (int from = -16445; from <= 16383; from += 2048)
+    jobs.emplace_back([from](Tally& tally) {
+      for (int binade = from; binade < std::min(from + 2048, 16384); ++binade)
+        if (binade < -200 || binade > 100) CheckAround(std::ldexp(1.0L, binade), 1, tally);
+    });
   jobs.emplace_back([](Tally& tally) {
     for (int p = -60; p <= 25; ++p)
       CheckAround(std::strtold(("1e" + std::to_string(p)).c_str(), nullptr), 8, tally);
-    for (int p = -4950; p <= 4932; p += 41)
-      CheckAround(std::strtold(("1e" + std::to_string(p)).c_str(), nullptr), 2, tally);
   });
+  for (int from = -4950; from <= 4932; from += 1000)
+    jobs.emplace_back([from](Tally& tally) {
+      for (int p = from; p < std::min(from + 1000, 4933); ++p)
+        if (p < -60 || p > 25)
+          CheckAround(std::strtold(("1e" + std::to_string(p)).c_str(), nullptr), 2, tally);
+    });
   // The carries: 0.9...95 (1 to 18 nines) times every power of ten of the fast range.
   jobs.emplace_back([](Tally& tally) {
     for (int p = -47; p <= 19; ++p)
@@ -269,6 +280,43 @@ std::vector<Job> SweepJobs() {
         CheckAround(std::strtold(text.c_str(), nullptr), 8, tally);
       }
   });
+  // Beyond the fast range: 0.999999999999999999 5 (18 nines) times every power of ten of the
+  // format, 3 units either side.
+  for (int from = -4950; from <= 4932; from += 1000)
+    jobs.emplace_back([from](Tally& tally) {
+      for (int p = from; p < std::min(from + 1000, 4933); ++p)
+        if (p < -47 || p > 19)
+          CheckAround(std::strtold(("0.9999999999999999995e" + std::to_string(p)).c_str(), nullptr),
+                      3, tally);
+    });
+  // Uniform over the whole format: random sign, exponent field and mantissa; denormals with
+  // mantissas of every length.
+  for (int chunk = 0; chunk < 20; ++chunk)
+    jobs.emplace_back([chunk](Tally& tally) {
+      std::mt19937_64 rng(4000 + chunk);
+      std::uniform_int_distribution<int> field(1, 0x7FFE);
+      std::uniform_int_distribution<int> length(1, 63);
+      for (int i = 0; i < 5000; ++i) {
+        const auto sign = static_cast<std::uint16_t>(rng() & 0x8000);
+        Check(RealFromBits(static_cast<std::uint16_t>(sign | field(rng)),
+                           rng() | (std::uint64_t{1} << 63)),
+              tally);
+        const int bits = length(rng);
+        Check(RealFromBits(sign, (rng() >> (64 - bits)) | (std::uint64_t{1} << (bits - 1))), tally);
+      }
+    });
+  // The exact ties past 2^60, with their neighbours: 19-digit integers 10 D + 5 and 20-digit
+  // ones 100 D + 50 = 2 25 (2 D + 1), for 18-digit D (and 25 (2 D + 1) < 2^64).
+  for (int chunk = 0; chunk < 4; ++chunk)
+    jobs.emplace_back([chunk](Tally& tally) {
+      std::mt19937_64 rng(5000 + chunk);
+      std::uniform_int_distribution<std::uint64_t> nineteen(115292150460684698, 999999999999999999);
+      std::uniform_int_distribution<std::uint64_t> twenty(100000000000000000, 368934881474191031);
+      for (int i = 0; i < 5000; ++i) {
+        CheckAround(static_cast<Real>(10 * nineteen(rng) + 5), 1, tally);
+        CheckAround(2 * static_cast<Real>(25 * (2 * twenty(rng) + 1)), 1, tally);
+      }
+    });
   return jobs;
 }
 

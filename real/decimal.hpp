@@ -14,11 +14,12 @@ struct Decimal18 {
   int exponent;
 };
 
-// RoundTo18Digits: |x| (not zero, and finite as std::isfinite tells) rounded to 18 significant
-// digits, to nearest with ties to even: the digits and exponent of
-// std::to_chars(x, std::chars_format::scientific, 17). Magnitudes from 2^-152 (about 1.8e-46)
-// to below 2^60 (about 1.2e18) take integer arithmetic of a few dozen instructions; the
-// others std::to_chars itself.
+// RoundTo18Digits: |x| (not zero, and finite) rounded to 18 significant digits, exactly, to
+// nearest with ties to even: the digits and exponent of
+// std::to_chars(x, std::chars_format::scientific, 17) where long double is this format. Only
+// the fields of x and integer arithmetic serve: magnitudes from 2^-152 (about 1.8e-46) to
+// below 2^60 (about 1.2e18) take a few dozen instructions, all others (down to the smallest
+// denormal, up to the largest value) big integers on the stack, some microseconds.
 Decimal18 RoundTo18Digits(Real x);
 
 // POWERS_OF_TEN[n]: 10^n for n = 0 to 19.

@@ -3,10 +3,15 @@
 #include <gmpxx.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -191,7 +196,35 @@ TEST(Put18Digits, WritesEveryDigitWithLeadingZeros) {
 
 // ---- 18 significant digits ----------------------------------------------------------------
 
-std::string LibraryText(Real x) {
+// The two references, each independent of the program's arithmetic: the C library's digits,
+// and the exact rational |x| from GMP. The values are long doubles, the x87 format itself here,
+// which the library prints; the program is given a Real of the same fields.
+static_assert(std::numeric_limits<long double>::digits == 64 &&
+                  std::numeric_limits<long double>::max_exponent == 16384,
+              "the library's digits are a reference only where long double is the x87 format");
+
+// The fields of x from its memory image (mantissa, then the sign and exponent word), and back.
+RealBits FieldsOf(long double x) {
+  RealBits bits{};
+  std::memcpy(&bits.mantissa, &x, sizeof bits.mantissa);
+  std::memcpy(&bits.signExponent, reinterpret_cast<const unsigned char*>(&x) + 8,
+              sizeof bits.signExponent);
+  return bits;
+}
+
+long double FromFields(std::uint16_t signExponent, std::uint64_t mantissa) {
+  long double x = 0;
+  std::memcpy(&x, &mantissa, sizeof mantissa);
+  std::memcpy(reinterpret_cast<unsigned char*>(&x) + 8, &signExponent, sizeof signExponent);
+  return x;
+}
+
+Decimal18 ProgramDigits(long double x) {
+  const RealBits bits = FieldsOf(x);
+  return RoundTo18Digits(RealFromBits(bits.signExponent, bits.mantissa));
+}
+
+std::string LibraryText(long double x) {
   char text[40];
   const auto result =
       std::to_chars(text, text + sizeof text, std::fabs(x), std::chars_format::scientific, 17);
@@ -207,13 +240,72 @@ std::string ScientificText(const Decimal18& d) {
   return s.substr(0, 1) + "." + s.substr(1) + text;
 }
 
+// |x| rounded to 18 digits from its exact value num / den (m 2^e, a denormal's exponent field
+// counting as 1): the decimal exponent p by exact comparisons with powers of ten, then
+// floor(|x| 10^(17 - p)) and its remainder against one half.
+std::string ExactText(long double x) {
+  const RealBits bits = FieldsOf(x);
+  const int e = std::max(bits.signExponent & 0x7FFF, 1) - 16383 - 63;
+  mpz_class num = mpz_class(bits.mantissa) << std::max(e, 0);
+  mpz_class den = mpz_class(1) << std::max(-e, 0);
+  // num / den >= 10^p
+  auto reaches = [&](int p) {
+    return p >= 0 ? num >= den * Power(10, p) : num * Power(10, -p) >= den;
+  };
+  const long bits2 = static_cast<long>(mpz_sizeinbase(num.get_mpz_t(), 2)) -
+                     static_cast<long>(mpz_sizeinbase(den.get_mpz_t(), 2));
+  int p = static_cast<int>(std::floor(static_cast<double>(bits2) * 0.30103));
+  while (!reaches(p)) --p;
+  while (reaches(p + 1)) ++p;
+  if (17 - p >= 0)
+    num *= Power(10, 17 - p);
+  else
+    den *= Power(10, p - 17);
+  mpz_class digits;
+  mpz_class rest;
+  mpz_fdiv_qr(digits.get_mpz_t(), rest.get_mpz_t(), num.get_mpz_t(), den.get_mpz_t());
+  const int half = cmp(2 * rest, den);
+  if (half > 0 || (half == 0 && mpz_odd_p(digits.get_mpz_t()) != 0)) ++digits;
+  if (digits == Power(10, 18)) {
+    digits = Power(10, 17);
+    ++p;
+  }
+  return ScientificText({digits.get_ui(), p});
+}
+
+std::string Describe(long double x) {
+  const RealBits bits = FieldsOf(x);
+  char text[64];
+  std::snprintf(text, sizeof text, "%04x:%016llx", bits.signExponent,
+                static_cast<unsigned long long>(bits.mantissa));
+  return text;
+}
+
+// The program's digits against both references.
+testing::AssertionResult GivesBothReferencesDigits(long double x) {
+  const std::string ours = ScientificText(ProgramDigits(x));
+  const std::string exact = ExactText(x);
+  const std::string library = LibraryText(x);
+  if (ours == exact && ours == library) return testing::AssertionSuccess();
+  return testing::AssertionFailure()
+         << Describe(x) << ": " << ours << ", exactly " << exact << ", by the library " << library;
+}
+
+long double Next(long double x, int steps) {
+  for (; steps > 0; --steps) x = std::nextafter(x, HUGE_VALL);
+  for (; steps < 0; ++steps) x = std::nextafter(x, -HUGE_VALL);
+  return x;
+}
+
+long double Decimal(const std::string& text) { return std::strtold(text.c_str(), nullptr); }
+
 struct DigitsCase {
   const char* what;
-  Real x;
+  long double x;
   const char* text;  // the digits worked out by hand, where they are known; else nullptr
 };
 
-TEST(RoundTo18Digits, GivesTheLibrarysDigits) {
+TEST(RoundTo18Digits, GivesTheExactDigits) {
   const DigitsCase cases[] = {
       {"one", 1.0L, "1.00000000000000000e+00"},
       {"a negative value: its magnitude", -0.125L, "1.25000000000000000e-01"},
@@ -234,16 +326,28 @@ TEST(RoundTo18Digits, GivesTheLibrarysDigits) {
       {"the first truncated power (5^56)", 0x1p-126L - 0x1p-190L, nullptr},
       {"the last truncated power (5^63)", 0x1p-152L, nullptr},
       {"below the fast range", 0x1p-152L - 0x1p-215L, nullptr},
-      {"above the fast range", 0x1p60L, nullptr},
-      {"the largest extended real", LDBL_MAX, nullptr},
-      {"the smallest normal", LDBL_MIN, nullptr},
-      {"the smallest denormal", LDBL_TRUE_MIN, nullptr},
+      {"above the fast range", 0x1p60L, "1.15292150460684698e+18"},
+      // 2^60 + 5 = 1152921504606846981 and 2^60 + 15 = ...991, beyond the fast range.
+      {"a 19-digit value just past 2^60, down", 0x1p60L + 5, "1.15292150460684698e+18"},
+      {"a 19-digit value just past 2^60, up", 0x1p60L + 15, "1.15292150460684699e+18"},
+      // The constants of <float.h>: 1.18973149535723176502e+4932, 3.36210314311209350626e-4932,
+      // 3.64519953188247460253e-4951.
+      {"the largest extended real", LDBL_MAX, "1.18973149535723177e+4932"},
+      {"the largest but one", Next(LDBL_MAX, -1), nullptr},
+      {"the largest power of two", 0x1p16383L, nullptr},
+      {"the smallest normal", LDBL_MIN, "3.36210314311209351e-4932"},
+      {"the largest denormal", FromFields(0, 0x7FFFFFFFFFFFFFFF), nullptr},
+      {"a denormal with a 63-bit mantissa", FromFields(0, 0x4000000000000001), nullptr},
+      {"a denormal with a 2-bit mantissa", FromFields(0, 3), nullptr},
+      {"the smallest denormal", LDBL_TRUE_MIN, "3.64519953188247460e-4951"},
+      {"the second smallest denormal", 2 * LDBL_TRUE_MIN, "7.29039906376494921e-4951"},
   };
   for (const DigitsCase& c : cases) {
     if (c.text != nullptr) {
       EXPECT_EQ(LibraryText(c.x), c.text) << c.what;
+      EXPECT_EQ(ExactText(c.x), c.text) << c.what;
     }
-    EXPECT_EQ(ScientificText(RoundTo18Digits(c.x)), LibraryText(c.x)) << c.what;
+    EXPECT_TRUE(GivesBothReferencesDigits(c.x)) << c.what;
   }
 }
 
@@ -252,10 +356,114 @@ TEST(RoundTo18Digits, AgreesWithTheLibraryOnRandomValues) {
   std::mt19937_64 rng(9);
   std::uniform_int_distribution<int> binade(-160, 64);
   for (int i = 0; i < 200000; ++i) {
-    const Real x = RealFromBits(static_cast<std::uint16_t>(16383 + binade(rng)),
-                                rng() | (std::uint64_t{1} << 63));
-    ASSERT_EQ(ScientificText(RoundTo18Digits(x)), LibraryText(x)) << std::hexfloat << x;
+    const long double x = FromFields(static_cast<std::uint16_t>(16383 + binade(rng)),
+                                     rng() | (std::uint64_t{1} << 63));
+    ASSERT_EQ(ScientificText(ProgramDigits(x)), LibraryText(x)) << std::hexfloat << x;
   }
+}
+
+// Two random mantissas at every exponent field, the denormals' field 0 with every length of
+// mantissa, and the powers of two from the smallest denormal to the largest.
+TEST(RoundTo18Digits, GivesTheExactDigitsAtEveryBinaryExponent) {
+  std::mt19937_64 rng(17);
+  for (int field = 1; field <= 0x7FFE; ++field)
+    for (int i = 0; i < 2; ++i) {
+      const auto signExponent = static_cast<std::uint16_t>(field | (i == 0 ? 0x8000 : 0));
+      ASSERT_TRUE(
+          GivesBothReferencesDigits(FromFields(signExponent, rng() | (std::uint64_t{1} << 63))));
+    }
+  for (int length = 1; length <= 63; ++length)
+    for (int i = 0; i < 20; ++i) {
+      const std::uint64_t m = (rng() >> (64 - length)) | (std::uint64_t{1} << (length - 1));
+      ASSERT_TRUE(GivesBothReferencesDigits(FromFields(0, m)));
+    }
+  for (int k = -16445; k <= 16383; ++k) ASSERT_TRUE(GivesBothReferencesDigits(std::ldexp(1.0L, k)));
+}
+
+// The extended reals nearest to 10^p and, for a random 18-digit D, to the midpoint D.5 of two
+// 18-digit decimals, with their neighbours, at every decimal exponent of the format.
+TEST(RoundTo18Digits, GivesTheExactDigitsNextToPowersOfTenAndMidpoints) {
+  std::mt19937_64 rng(19);
+  std::uniform_int_distribution<std::uint64_t> digits(100000000000000000, 999999999999999999);
+  for (int p = -4950; p <= 4932; ++p) {
+    const long double power = Decimal("1e" + std::to_string(p));
+    // Below the largest value, 1.18973149535723176502 10^4932, by more than its neighbour.
+    const std::uint64_t d = p < 4932 ? digits(rng) : 118973149535723175;
+    const long double midpoint = Decimal(std::to_string(d) + "5e" + std::to_string(p - 18));
+    for (int step = -1; step <= 1; ++step) {
+      ASSERT_TRUE(GivesBothReferencesDigits(Next(power, step))) << "10^" << p;
+      ASSERT_TRUE(GivesBothReferencesDigits(Next(midpoint, step))) << "a midpoint at 10^" << p;
+    }
+  }
+}
+
+// Exact ties of the 18th digit: the integers whose 19th digit is a 5 followed only by zeros,
+// 10 D + 5 (below 10^19 < 2^64) and 100 D + 50 = 2 25 (2 D + 1) (with 25 (2 D + 1) < 2^64),
+// for 18-digit D, and their neighbours. No other extended real is a tie: a tie's digits
+// beyond the 18th, 5 and z zeros, make 5^(z+1) 2^z a factor of it, and 5^(z+1) must divide
+// the mantissa once z >= 2 (or, for a value below 10^18, the power of five of its scaling
+// to 18 digits), which leaves too few bits for the 18 digits.
+struct TieCase {
+  const char* what;
+  std::uint64_t d;  // the 18 digits before the 5
+  bool twenty;      // 100 D + 50 rather than 10 D + 5
+  const char* text;
+};
+
+TEST(RoundTo18Digits, RoundsExactTiesToEvenAndTheirNeighboursToNearest) {
+  const TieCase cases[] = {
+      {"the first 19-digit tie, down", 100000000000000000, false, "1.00000000000000000e+18"},
+      {"the next, up", 100000000000000001, false, "1.00000000000000002e+18"},
+      {"2^60 - 1, the last of the fast range", 115292150460684697, false, nullptr},
+      {"the first past 2^60", 115292150460684698, false, "1.15292150460684698e+18"},
+      {"the last below 2^63", 922337203685477580, false, nullptr},
+      {"the first above 2^63", 922337203685477581, false, "9.22337203685477582e+18"},
+      {"the last 19-digit tie, carried into a new digit", 999999999999999999, false,
+       "1.00000000000000000e+19"},
+      {"the one before it", 999999999999999998, false, "9.99999999999999998e+18"},
+      {"the first 20-digit tie, down", 100000000000000000, true, "1.00000000000000000e+19"},
+      {"the next, up", 100000000000000001, true, "1.00000000000000002e+19"},
+      {"the first above 2^64", 184467440737095516, true, nullptr},
+      {"the last 20-digit tie", 368934881474191031, true, nullptr},
+  };
+  auto tie = [](std::uint64_t d, bool twenty) {
+    return twenty ? 2 * static_cast<long double>(25 * (2 * d + 1))
+                  : static_cast<long double>(10 * d + 5);
+  };
+  for (const TieCase& c : cases) {
+    const long double x = tie(c.d, c.twenty);
+    if (c.text != nullptr) {
+      EXPECT_EQ(LibraryText(x), c.text) << c.what;
+    }
+    for (int step = -2; step <= 2; ++step)
+      EXPECT_TRUE(GivesBothReferencesDigits(Next(x, step))) << c.what << ", " << step;
+  }
+  std::mt19937_64 rng(23);
+  std::uniform_int_distribution<std::uint64_t> nineteen(100000000000000000, 999999999999999999);
+  std::uniform_int_distribution<std::uint64_t> twenty(100000000000000000, 368934881474191031);
+  for (int i = 0; i < 2000; ++i)
+    for (const long double x : {tie(nineteen(rng), false), tie(twenty(rng), true)})
+      for (int step = -1; step <= 1; ++step) ASSERT_TRUE(GivesBothReferencesDigits(Next(x, step)));
+}
+
+// 999999999999999999.5 and the values nearest to 9.999999999999999995 10^p, with their
+// neighbours, at every decimal exponent: the rounding carries into a new digit above the
+// midpoint and not below it. Both outcomes must occur.
+TEST(RoundTo18Digits, CarriesIntoANewDigitAtEveryDecimalExponent) {
+  EXPECT_EQ(LibraryText(999999999999999999.5L), "1.00000000000000000e+18");
+  EXPECT_TRUE(GivesBothReferencesDigits(999999999999999999.5L));
+  int carried = 0;
+  int kept = 0;
+  for (int p = -4950; p <= 4931; ++p) {
+    const long double x = Decimal("9.999999999999999995e" + std::to_string(p));
+    for (int step = -3; step <= 3; ++step) {
+      const long double y = Next(x, step);
+      ASSERT_TRUE(GivesBothReferencesDigits(y)) << "9.99...95 10^" << p << ", " << step;
+      (ProgramDigits(y).digits == 100000000000000000 ? carried : kept) += 1;
+    }
+  }
+  EXPECT_GT(carried, 9000);
+  EXPECT_GT(kept, 9000);
 }
 
 }  // namespace
