@@ -1,4 +1,5 @@
-// The platform layer on POSIX systems (Linux with glibc).
+// The platform layer on POSIX systems (Linux with glibc), on x86-64 and on other processors
+// (ARM64); the x87 and SSE units are set and asked only on x86-64.
 #include <fcntl.h>
 #include <link.h>
 #include <poll.h>
@@ -11,8 +12,11 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "platform/floating_point.hpp"
 #include "platform/platform.hpp"
+
+#if defined(__x86_64__)
+#include "platform/floating_point.hpp"
+#endif
 
 namespace {
 
@@ -40,10 +44,12 @@ WriteOutcome Failure(int error) {
 
 ArithmeticFaultHandler FaultHandler = nullptr;
 
+#if defined(__x86_64__)
 // The x87 status word's error-summary bit: set while an unmasked x87 exception is pending,
 // that is, when the trap came from an x87 instruction. The trap is then raised at the next x87
 // instruction, but the FPU keeps the address of the one that faulted.
 constexpr unsigned short X87_ERROR_SUMMARY = 0x80;
+#endif
 
 // Ends the process by SIGFPE as if no handler had been installed.
 void EndBySignal() {
@@ -101,9 +107,13 @@ void OnArithmeticFault(int, siginfo_t* info, void* context) {
       break;
   }
   const void* position = info->si_addr;
+#if defined(__x86_64__)
   const auto* machine = &static_cast<ucontext_t*>(context)->uc_mcontext;
   if (machine->fpregs != nullptr && (machine->fpregs->swd & X87_ERROR_SUMMARY) != 0)
     position = reinterpret_cast<const void*>(machine->fpregs->rip);
+#else
+  static_cast<void>(context);
+#endif
   FaultHandler(fault, position);
 }
 
@@ -282,7 +292,9 @@ void InstallPlatformGuards(ArithmeticFaultHandler onFault) {
   signal(SIGPIPE, SIG_IGN);
   signal(SIGXFSZ, SIG_IGN);
 
+#if defined(__x86_64__)
   ArmFloatingPointTraps();
+#endif
 }
 
 void BeginStop(int) {  // the caller ends the process with the code, here as at any stop

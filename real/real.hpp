@@ -3,7 +3,8 @@
 // (real/x87_real.hpp); elsewhere, and wherever SEMINAR_SOFTWARE_REAL is set, Real is SoftReal,
 // which gives the same bits for every operation in software (real/soft_real.hpp). Code reads and
 // builds a Real's fields only through RealFromBits and BitsOfReal, and computes with Abs, Sqrt,
-// SignBit, IsNaN and IsFinite, which both kinds provide alike.
+// SignBit, IsNaN and IsFinite, which both kinds provide alike. The software kind reports its
+// faults through the hook of real/real_fault.hpp, the hardware kind by the processor's traps.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +17,19 @@
 
 #if SEMINAR_SOFTWARE_REAL
 #include "real/soft_real.hpp"
+
+using Real = SoftReal;
+
+// RealFromBits: the extended real with the sign and exponent word and the 64-bit mantissa given.
+constexpr Real RealFromBits(std::uint16_t signExponent, std::uint64_t mantissa) {
+  return SoftRealFromBits(signExponent, mantissa);
+}
+
+// BitsOfReal: the sign and exponent word and the mantissa of x.
+constexpr RealBits BitsOfReal(Real x) { return {x.mantissa, x.signExponent}; }
+
+// DeliverPendingRealFaults: the software reports every fault at its operation; none waits.
+inline void DeliverPendingRealFaults() {}
 #else
 #include "real/x87_real.hpp"
 #endif

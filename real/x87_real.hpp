@@ -120,3 +120,7 @@ constexpr bool SignBit(Real x) {
 }
 constexpr bool IsNaN(Real x) { return __builtin_isnan(x); }
 constexpr bool IsFinite(Real x) { return __builtin_isfinite(x); }
+
+// DeliverPendingRealFaults: an x87 fault surfaces only at the next x87 instruction, so a fault in
+// the very last computation of a run would be lost at exit; this executes one (FWAIT).
+inline void DeliverPendingRealFaults() { __asm__ volatile("fwait" ::: "memory"); }

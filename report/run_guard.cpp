@@ -4,6 +4,8 @@
 #include <string_view>
 
 #include "platform/platform.hpp"
+#include "real/real.hpp"
+#include "real/real_fault.hpp"
 
 namespace {
 
@@ -14,6 +16,19 @@ namespace {
     case ArithmeticFault::RESULT_OVERFLOW:
       RuntimeError(OVERFLOW_ERROR, position);
     case ArithmeticFault::INVALID_OPERATION:
+      break;
+  }
+  RuntimeError(INVALID_OPERATION_ERROR, position);
+}
+
+// The software kind of Real finds its own faults and names the operation's position.
+[[noreturn]] void OnRealFault(RealFault fault, const void* position) {
+  switch (fault) {
+    case RealFault::DIVISION_BY_ZERO:
+      RuntimeError(DIVISION_BY_ZERO_ERROR, position);
+    case RealFault::RESULT_OVERFLOW:
+      RuntimeError(OVERFLOW_ERROR, position);
+    case RealFault::INVALID_OPERATION:
       break;
   }
   RuntimeError(INVALID_OPERATION_ERROR, position);
@@ -60,6 +75,9 @@ void RuntimeError(int code, const void* position) {
   EndProcess(code);
 }
 
-void DeliverPendingFaults() { __asm__ volatile("fwait" ::: "memory"); }
+void DeliverPendingFaults() { DeliverPendingRealFaults(); }
 
-void InstallRunGuards() { InstallPlatformGuards(OnArithmeticFault); }
+void InstallRunGuards() {
+  InstallPlatformGuards(OnArithmeticFault);
+  SetRealFaultHandler(OnRealFault);
+}

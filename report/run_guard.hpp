@@ -10,9 +10,10 @@ inline constexpr int RANGE_ERROR = 201;
 inline constexpr int OVERFLOW_ERROR = 205;
 inline constexpr int INVALID_OPERATION_ERROR = 207;
 
-// InstallRunGuards: sets the x87 unit to 64-bit precision and arms the floating-point traps
-// (division by zero, overflow, invalid operation; x87 and SSE alike; underflow and inexact
-// stay quiet) with the handler that turns a trap into the run-time error (a SIGFPE that
+// InstallRunGuards: on x86 sets the x87 unit to 64-bit precision and arms the floating-point
+// traps (division by zero, overflow, invalid operation; x87 and SSE alike; underflow and inexact
+// stay quiet), and gives the software kind of Real the same handler for the faults it finds
+// itself: each becomes the run-time error at the operation's position (a SIGFPE that
 // another process sends, or a tracer injects, is no trap: it ends the run by that signal, as
 // without the handler), and the break handler that ends the run with exit code 255 and no
 // message. A break that was already pending while blocked counts at once; a break the parent
@@ -21,8 +22,9 @@ inline constexpr int INVALID_OPERATION_ERROR = 207;
 void InstallRunGuards();
 
 // DeliverPendingFaults: an x87 fault surfaces only at the next x87 instruction, so a fault in
-// the very last computation of a run would be lost at exit; this executes one (fwait) so that
-// such a fault stops the run like any other.
+// the very last computation of a run would be lost at exit; where Real is the x87's this
+// executes one (fwait) so that such a fault stops the run like any other. The software kind
+// reports each fault at its operation.
 void DeliverPendingFaults();
 
 // RuntimeError: writes "Runtime error NNN at SSSS:OOOO." on standard output and ends the
@@ -42,4 +44,9 @@ int RuntimeErrorText(int code, std::uintptr_t offset, char* out);
 // that entered it (one byte before the return address), for RuntimeError's position. Every
 // function that uses it is marked [[gnu::noinline]]: inlined (a link-time-optimised build
 // inlines across files), it would name its caller's caller instead.
+// WebAssembly has no return address to read: there the position is null.
+#if defined(__wasm__)
+#define CALL_SITE (static_cast<const char*>(nullptr))
+#else
 #define CALL_SITE (static_cast<const char*>(__builtin_return_address(0)) - 1)
+#endif
