@@ -11,11 +11,42 @@
 //   TwoBodyState(ElementsOf(shape, angles, DEG_TO_RAD), MU, position, velocity);
 #pragma once
 
-#include <quadmath.h>
-
 #include "orbit/vec3.hpp"
 
+#if __LDBL_MANT_DIG__ == 113
+// Where long double is IEEE binary128 (AArch64), it is the quad, with the C library's functions
+// of it (the same code as libquadmath's) under libquadmath's names.
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+using Quad = long double;
+
+inline Quad fabsq(Quad x) { return std::fabs(x); }
+inline Quad sqrtq(Quad x) { return std::sqrt(x); }
+inline Quad sinq(Quad x) { return std::sin(x); }
+inline Quad cosq(Quad x) { return std::cos(x); }
+inline Quad atan2q(Quad y, Quad x) { return std::atan2(y, x); }
+inline Quad hypotq(Quad x, Quad y) { return std::hypot(x, y); }
+inline Quad powq(Quad x, Quad y) { return std::pow(x, y); }
+inline Quad ldexpq(Quad x, int e) { return std::ldexp(x, e); }
+inline Quad frexpq(Quad x, int* e) { return std::frexp(x, e); }
+inline Quad strtoflt128(const char* text, char** end) { return std::strtold(text, end); }
+
+// quadmath_snprintf: the format's length modifier Q is long double's L here.
+template <typename... Values>
+int quadmath_snprintf(char* out, std::size_t size, const char* format, Values... values) {
+  std::string standard = format;
+  for (char& c : standard)
+    if (c == 'Q') c = 'L';
+  return std::snprintf(out, size, standard.c_str(), values...);  // NOLINT: a format of ours
+}
+#else
+#include <quadmath.h>
+
 using Quad = __float128;
+#endif
 
 struct QuadVec3 {
   Quad x;
@@ -36,10 +67,11 @@ struct QuadElements {
 // QuadDecimal: the quad nearest to the decimal `text`.
 Quad QuadDecimal(const char* text);
 
-// pi to the last bit of a quad: the extended number nearest to it plus the one nearest to the
-// rest.
-inline constexpr Quad QUAD_PI =
-    static_cast<Quad>(3.14159265358979323851281L) + static_cast<Quad>(-5.01655761266833202345e-20L);
+// pi to the last bit of a quad: three doubles, each exact in every format, whose sum is pi to
+// within 2^-160; the first two add exactly, the third rounds once.
+inline constexpr Quad QUAD_PI = static_cast<Quad>(0x1.921fb54442d18p+1) +
+                                static_cast<Quad>(0x1.1a62633145c07p-53) +
+                                static_cast<Quad>(-0x1.f1976b7ed8fbcp-109);
 
 // KeplerRoot: given the eccentricity e (0 <= e < 1) and the mean anomaly M (rad, any value),
 // returns the root E of E - e sin E = M (rad, near M) by Newton's method from Danby's start

@@ -27,7 +27,7 @@ std::string ErrorPosition(std::string_view out) {
 std::string SourceLineAt(const std::string& binary, const std::string& position) {
   ProgramStart start;
   start.arguments = {"-e", binary, position};
-  std::string line = RunProgram("addr2line", ".", start).out;
+  std::string line = RunProgram(SEMINAR_ADDR2LINE, ".", start).out;
   while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
   return line;
 }

@@ -13,6 +13,7 @@ bool IsRuntimeErrorLine(std::string_view out, int code);
 // addr2line, "0xSSSSOOOO"; empty when `out` holds no such message.
 std::string ErrorPosition(std::string_view out);
 
-// SourceLineAt: what `addr2line -e binary position` says, "file:line" (a discriminator may
+// SourceLineAt: what `addr2line -e binary position` says (the addr2line of the target's
+// programs: aarch64-linux-gnu-addr2line in the AArch64 build), "file:line" (a discriminator may
 // follow), without the line end; "??:0" or "??:?" when it knows no line there.
 std::string SourceLineAt(const std::string& binary, const std::string& position);
