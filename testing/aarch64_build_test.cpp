@@ -42,9 +42,8 @@ ChildResult UnderQemu(const std::string& exe, const std::string& folder,
 
 // Seeds small and large, up to the largest; each report draws 86 angles and eccentricities with
 // its own seed.
-const std::uint64_t SEEDS[] = {0,   1,    2,     3,          5,
-                               7,   11,   42,    99,         123,
-                               1000, 65535, 4294967296, 18446744073709551615ull};
+const std::uint64_t SEEDS[] = {0,  1,  2,   3,    5,     7,          11,
+                               42, 99, 123, 1000, 65535, 4294967296, 18446744073709551615ull};
 
 TEST(SameReport, X87AndAArch64WriteTheSameBytesForTheSameSeed) {
   for (const std::uint64_t seed : SEEDS) {
@@ -115,10 +114,10 @@ TEST(SameFunctions, SinCosSinCosAndArcTanGiveTheSameBitsOnX87AndAArch64) {
 
 // What the ELF header and the program headers of a program file say.
 struct ElfProgram {
-  int type = -1;              // ET_EXEC: linked for fixed addresses; ET_DYN: position independent
-  int machine = -1;           // EM_AARCH64
-  bool interpreter = false;   // a PT_INTERP: the dynamic loader, from the root file system
-  bool dynamic = false;       // a PT_DYNAMIC: shared libraries to load
+  int type = -1;             // ET_EXEC: linked for fixed addresses; ET_DYN: position independent
+  int machine = -1;          // EM_AARCH64
+  bool interpreter = false;  // a PT_INTERP: the dynamic loader, from the root file system
+  bool dynamic = false;      // a PT_DYNAMIC: shared libraries to load
   std::uint64_t lowest = ~0ull;  // the lowest address of a PT_LOAD segment
 };
 

@@ -54,7 +54,8 @@ int ElfMachine(const std::string& path) {
   Elf64_Ehdr header{};
   const ssize_t got = read(fd, &header, sizeof header);
   close(fd);
-  if (got < static_cast<ssize_t>(sizeof header) || std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0)
+  if (got < static_cast<ssize_t>(sizeof header) ||
+      std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0)
     return -1;
   return header.e_machine;  // at the same place in the 32-bit header
 }
@@ -102,6 +103,24 @@ StartedProgram Started(pid_t pid, Pipe& in, Pipe& out, Pipe& err, std::string_vi
   return started;
 }
 
+#ifdef SEMINAR_EMULATOR
+// DropEmulatorLines: removes from `err` the lines that the emulator itself writes when a signal
+// whose default action dumps core ends its program ("qemu: uncaught target signal 8 (Floating
+// point exception) - core dumped"), wherever in the child's tree it ran; a program run by the
+// kernel itself ends by the signal without a word. The signal is in the result all the same.
+void DropEmulatorLines(std::string& err) {
+  const std::string_view words = "qemu: uncaught target signal ";
+  for (std::size_t at = err.find(words); at != std::string::npos; at = err.find(words, at)) {
+    if (at > 0 && err[at - 1] != '\n') {
+      at += words.size();
+      continue;
+    }
+    const std::size_t end = err.find('\n', at);
+    err.erase(at, end == std::string::npos ? std::string::npos : end + 1 - at);
+  }
+}
+#endif
+
 // In the parent: feeds the input and collects both outputs until the child closes them, then
 // waits for its end. Polling all three keeps a chatty child from blocking on a full pipe.
 ChildResult Collect(StartedProgram& child) {
@@ -145,6 +164,9 @@ ChildResult Collect(StartedProgram& child) {
   CloseFd(in.write);
   sigaction(SIGPIPE, &previous, nullptr);
   result.out.erase(0, filled);
+#ifdef SEMINAR_EMULATOR
+  DropEmulatorLines(result.err);
+#endif
 
   int status = 0;
   while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
@@ -270,10 +292,8 @@ StartedProgram StartProgram(const std::string& program, const std::string& folde
     chmod(folder.c_str(), 0777);
     words = {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"};
   }
-#ifdef SEMINAR_EMULATOR
-  if (NeedsEmulator(executable)) words.emplace_back(SEMINAR_EMULATOR);
-#endif
-  words.push_back(executable);
+  const std::vector<std::string> command = ProgramCommand(executable);
+  words.insert(words.end(), command.begin(), command.end());
   words.insert(words.end(), start.arguments.begin(), start.arguments.end());
 
   // Everything the child needs is built before the fork.
@@ -313,6 +333,13 @@ StartedProgram StartProgram(const std::string& program, const std::string& folde
 }
 
 ChildResult WaitForProgram(StartedProgram& program) { return Collect(program); }
+
+std::vector<std::string> ProgramCommand(const std::string& program) {
+#ifdef SEMINAR_EMULATOR
+  if (NeedsEmulator(program)) return {SEMINAR_EMULATOR, program};
+#endif
+  return {program};
+}
 
 bool AwaitEnd(const StartedProgram& program, std::chrono::milliseconds timeout) {
   const auto end = std::chrono::steady_clock::now() + timeout;
