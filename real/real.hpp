@@ -23,6 +23,12 @@ struct RealBits {
 
 static_assert(sizeof(RealBits) == sizeof(Real));
 
+// The fields of the sign and exponent word: the sign bit, the exponent's bits, and the bias of
+// the exponent (a finite normal x of exponent e, 2^e <= |x| < 2^(e+1), holds e + bias).
+inline constexpr std::uint16_t REAL_SIGN_BIT = 0x8000;
+inline constexpr std::uint16_t REAL_EXPONENT_MASK = 0x7FFF;
+inline constexpr int REAL_EXPONENT_BIAS = 16383;
+
 // RealFromBits: the extended real with the given sign and exponent word and 64-bit mantissa.
 // (At run time only the ten bytes of the value are written.)
 constexpr Real RealFromBits(std::uint16_t signExponent, std::uint64_t mantissa) {
@@ -52,7 +58,9 @@ constexpr RealBits BitsOfReal(Real x) {
 }
 
 // ExponentOf: the exponent e of a finite normal x, 2^e <= |x| < 2^(e+1).
-constexpr int ExponentOf(Real x) { return (BitsOfReal(x).signExponent & 0x7FFF) - 16383; }
+constexpr int ExponentOf(Real x) {
+  return (BitsOfReal(x).signExponent & REAL_EXPONENT_MASK) - REAL_EXPONENT_BIAS;
+}
 
 // MantissaOf: the 64-bit mantissa of x, its leading bit included.
 constexpr std::uint64_t MantissaOf(Real x) { return BitsOfReal(x).mantissa; }
@@ -60,5 +68,5 @@ constexpr std::uint64_t MantissaOf(Real x) { return BitsOfReal(x).mantissa; }
 // RealFromMantissa: the positive extended real m 2^(e-63), for m with its top bit set and a
 // normal result.
 constexpr Real RealFromMantissa(std::uint64_t m, int e) {
-  return RealFromBits(static_cast<std::uint16_t>(e + 16383), m);
+  return RealFromBits(static_cast<std::uint16_t>(e + REAL_EXPONENT_BIAS), m);
 }

@@ -3,6 +3,8 @@
 #include "trig/reduction.hpp"
 #include "trig/tables.hpp"
 
+namespace trig {
+
 namespace {
 
 // 1/n! on 10 limbs, each from the one before by a division that truncates: below the exact
@@ -166,7 +168,8 @@ SignedFixed<N> CosValue(Real x) {
 template <int N>
 Fixed<N> ArcTanValue(Real a, const FastValue& approximation) {
   // Y0 = value 2^(e - 127): its top bit is at global position 63 - e.
-  const int e0 = static_cast<int>(approximation.signExponent & 0x7FFF) - 16383;
+  const int e0 =
+      static_cast<int>(approximation.signExponent & REAL_EXPONENT_MASK) - REAL_EXPONENT_BIAS;
   SignedFixed<N> y0;
   PlaceBits(y0.magnitude, HighLimb(approximation.value), 63 - e0);
   PlaceBits(y0.magnitude, LowLimb(approximation.value), 127 - e0);
@@ -247,3 +250,5 @@ Real AccurateArcTan(Limb m, int e, const FastValue& approximation) {
   RoundFixed(ArcTanValue<9>(a, approximation), ARC_TAN_VALUE_ERROR, rounded);
   return rounded;
 }
+
+}  // namespace trig

@@ -12,6 +12,8 @@
 #include "trig/fixed_point.hpp"
 #include "trig/kernels.hpp"
 
+namespace trig {
+
 // The bounds, in units of the last limb, of the values below.
 inline constexpr Limb SIN_COS_VALUE_ERROR = 32;
 inline constexpr Limb ARC_TAN_VALUE_ERROR = 512;
@@ -40,3 +42,5 @@ Real AccurateCos(Limb m, int e);
 // AccurateArcTan: given the mantissa m and exponent e of 2^-32 <= a < 2^65 and its fast value,
 // atan a correctly rounded.
 Real AccurateArcTan(Limb m, int e, const FastValue& approximation);
+
+}  // namespace trig

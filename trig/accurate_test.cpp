@@ -17,6 +17,7 @@
 #include "trig/reduction.hpp"
 #include "trig/tables.hpp"
 
+namespace trig {
 namespace {
 
 constexpr mpfr_prec_t PRECISION = 1200;
@@ -156,7 +157,7 @@ TEST(ReduceArgument, IsWithinItsBoundOfTheExactReduction) {
 std::vector<std::pair<Wide, int>> ReducedArguments(int count) {
   std::mt19937_64 generator(577215664);
   std::vector<std::pair<Wide, int>> arguments;
-  const Wide quarterPi = HALF_PI - 1;  // pi/4 2^128, below
+  const Wide quarterPi = HALF_PI_127 - 1;  // pi/4 2^128, below
   for (int n = 0; n < count; ++n) {
     const int exponent = n % 8 == 0 ? -9 - static_cast<int>(generator() % 70)
                                     : -1 - static_cast<int>(generator() % 8);
@@ -187,7 +188,7 @@ TEST(Kernels, StayWithinTheirBounds) {
   Number computed;
   Number unit;
   const auto check = [&](const FastValue& v, int f, const char* what) {
-    const int e = static_cast<int>(v.signExponent & 0x7FFF) - 16383;
+    const int e = static_cast<int>(v.signExponent & REAL_EXPONENT_MASK) - REAL_EXPONENT_BIAS;
     SetWide(computed.v, v.value, e);
     const double error = Log2Ratio(computed.v, exact.v, exact.v);
     worst[f] = std::max(worst[f], error);
@@ -213,7 +214,8 @@ TEST(Kernels, StayWithinTheirBounds) {
         << exponent << " " << HighLimb(r) << " " << LowLimb(r);
     const FastValue alone = SinOrCosKernel(r, exponent, false, false);
     EXPECT_TRUE(sine.value == alone.value && sine.signExponent == alone.signExponent);
-    EXPECT_TRUE((cosine.signExponent & 0x8000) != 0 && (sine.signExponent & 0x8000) == 0);
+    EXPECT_TRUE((cosine.signExponent & REAL_SIGN_BIT) != 0 &&
+                (sine.signExponent & REAL_SIGN_BIT) == 0);
   }
   // Arctangents of 2^-32 to 2^65: random ones, the table's points and midpoints up to 1 and
   // their reciprocals above, the edges 2^-8, 1, 256, and the ends 2^-32 and 2^65.
@@ -296,3 +298,4 @@ TEST(RoundFixed, RoundsToNearestAndSeesTheMidpoint) {
 }
 
 }  // namespace
+}  // namespace trig

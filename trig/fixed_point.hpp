@@ -9,6 +9,8 @@
 #include "real/real.hpp"
 #include "trig/wide.hpp"
 
+namespace trig {
+
 template <int N>
 struct Fixed {
   Limb limb[N] = {};
@@ -271,3 +273,5 @@ constexpr bool RoundFixed(const Fixed<N>& a, Limb error, Real& rounded) {
   rounded = RealFromMantissa(mantissa, exponent);
   return far;
 }
+
+}  // namespace trig

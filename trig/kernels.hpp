@@ -10,6 +10,8 @@
 #include "trig/tables.hpp"
 #include "trig/wide.hpp"
 
+namespace trig {
+
 // A value of the fast path: |f(x)| = value 2^(e - 127) within FAST_ERROR units, value with its
 // top bit set, and signExponent the sign and exponent word of an extended real of exponent e
 // with the sign of f(x).
@@ -19,7 +21,7 @@ struct FastValue {
 };
 
 constexpr unsigned SignExponentOf(int exponent, bool negative) {
-  return static_cast<unsigned>(exponent + 16383) | (negative ? 0x8000u : 0u);
+  return static_cast<unsigned>(exponent + REAL_EXPONENT_BIAS) | (negative ? REAL_SIGN_BIT : 0u);
 }
 
 // The bound of every fast value, in units of its last bit. The kernels below are within a
@@ -311,10 +313,12 @@ static inline FastValue ArcTanKernel(Limb m, int e, bool negative) {
     const int zeros = 57 - static_cast<int>(HighLimb(d) >> 7);
     numerator = (uNegative != 0 ? one - cx : cx - one) << zeros;
     denominator = d << zeros;
-    T = HALF_PI - (WideOf(ARC_TAN_TABLE[j]) >> 1);
+    T = HALF_PI_127 - (WideOf(ARC_TAN_TABLE[j]) >> 1);
   }
   const Wide u = Quotient(numerator, denominator);
   const Wide atanU = u - TimesSeriesSmall(u, OneLessArcTanRatio(PowersOfTop(u)));
   const Wide half = atanU >> 1;
   return Normalised(T + ((half ^ WideOf(uNegative, uNegative)) + (uNegative & 1)), 0, negative);
 }
+
+}  // namespace trig

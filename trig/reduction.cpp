@@ -4,6 +4,8 @@
 
 #include "trig/tables.hpp"
 
+namespace trig {
+
 namespace {
 
 // The 64 bits of the table of 2/pi from bit `position` on (bit 0 is the top bit of word 0).
@@ -61,9 +63,10 @@ ReducedArgument ReduceLargeArgument(Limb m, int e) {
     top = BitsFrom(f1, f2, f3, zeros);
     zeros += 64;
   }
-  // |r| = f pi/2 = top HALF_PI 2^(-255-zeros): HALF_PI is within a relative 2^-128, the product
-  // (at least 2^126) within 3 units. In all within 2^-113.75 + 2^-124.4 + 2^-127 + 2^-128.
-  Wide r = MultiplyHigh(top, HALF_PI);
+  // |r| = f pi/2 = top HALF_PI_127 2^(-255-zeros): HALF_PI_127 is within a relative 2^-128,
+  // the product (at least 2^126) within 3 units. In all within 2^-113.75 + 2^-124.4 + 2^-127 +
+  // 2^-128.
+  Wide r = MultiplyHigh(top, HALF_PI_127);
   int exponent = -zeros;
   if ((HighLimb(r) >> 63) == 0) {
     r <<= 1;
@@ -118,3 +121,5 @@ FixedReduction<N> ReduceExactly(Real x) {
 
 template FixedReduction<5> ReduceExactly<5>(Real x);
 template FixedReduction<9> ReduceExactly<9>(Real x);
+
+}  // namespace trig

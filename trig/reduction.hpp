@@ -19,6 +19,8 @@
 #include "trig/tables.hpp"
 #include "trig/wide.hpp"
 
+namespace trig {
+
 // The reduced argument of the fast path, |x - k pi/2| = |r| <= pi/4 + 2^-42 within a relative
 // 2^-105.3 (the k found may be the other one next to x 2/pi): from 2^-8 on (exponent >= -8, the
 // range of the kernels' table) in fixed point, r = |r| 2^128; below it normalised, with
@@ -90,3 +92,5 @@ struct FixedReduction {
 // reduced argument, exactly (for x >= 2^-(64 N - 130)). Defined for N = 5 and 9.
 template <int N>
 FixedReduction<N> ReduceExactly(Real x);
+
+}  // namespace trig

@@ -10,6 +10,7 @@
 #include "trig/accurate.hpp"
 #include "trig/kernels.hpp"
 
+namespace trig {
 namespace {
 
 constexpr mpfr_prec_t PRECISION = 18000;
@@ -71,7 +72,7 @@ TEST_F(Tables, HalfPiLimbsAreTheTruncatedFixedPointHalfPi) {
   EXPECT_EQ(HALF_PI_LIMBS[0], 1u);
   for (int n = 1; n < HALF_PI_LIMB_COUNT; ++n)
     EXPECT_EQ(HALF_PI_LIMBS[n], WordAfter(w, 64L * (n - 1)));
-  EXPECT_TRUE(HALF_PI == Scaled(v, 127, MPFR_RNDN));
+  EXPECT_TRUE(HALF_PI_127 == Scaled(v, 127, MPFR_RNDN));
   // In units of 2^-191: the high limb, then the two low ones.
   EXPECT_TRUE(Wide{HALF_PI_192_HIGH} == Scaled(v, 63, MPFR_RNDD));
   EXPECT_TRUE(HALF_PI_192_LOW == Scaled(v, 191, MPFR_RNDN));
@@ -100,8 +101,6 @@ TEST_F(Tables, ArcTanTableHoldsTheNearestValues) {
 TEST_F(Tables, ScalarsAreTheNearestValues) {
   mpfr_div_2ui(v, pi, 2, MPFR_RNDN);
   EXPECT_TRUE(SameReal(PI_OVER_4_BELOW, mpfr_get_ld(v, MPFR_RNDD)));
-  mpfr_div_2ui(v, pi, 1, MPFR_RNDN);
-  EXPECT_TRUE(SameReal(HALF_PI_NEAREST, mpfr_get_ld(v, MPFR_RNDN)));
 }
 
 // The coefficients of the fast series: each the exact rational 2^power / denominator,
@@ -142,3 +141,4 @@ TEST_F(Tables, ReciprocalFactorialsLieJustBelowTheExactValues) {
 }
 
 }  // namespace
+}  // namespace trig
