@@ -16,7 +16,7 @@ using namespace trig;
 
 namespace {
 
-constexpr mpfr_prec_t WORKING_PRECISION = 20000;
+constexpr mpfr_prec_t WORKING_PRECISION = 24000;
 
 // The 64 bits of v (0 <= v < 1) after its first `skip` bits, that is floor(v 2^(skip+64)) mod 2^64.
 std::uint64_t BitsAfter(const mpfr_t v, long skip) {

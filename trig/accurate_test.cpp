@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <mpfr.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "testing/mpfr_reference.hpp"
+#include "trig/fast_path.hpp"
 #include "trig/kernels.hpp"
 #include "trig/reduction.hpp"
 #include "trig/tables.hpp"
@@ -242,16 +244,18 @@ TEST(Kernels, StayWithinTheirBounds) {
 }
 
 template <int N>
-void ExpectFixedValuesWithinBounds() {
+void ExpectFixedValuesWithinBounds(int count) {
   const double unit = -64.0 * (N - 1);
+  // The exact values to 256 bits beyond the last limb.
+  const mpfr_prec_t precision = std::max<mpfr_prec_t>(PRECISION, 64 * N + 256);
   double worst[3] = {-10000, -10000, -10000};
   Number one;
   mpfr_set_ui(one.v, 1, MPFR_RNDN);
-  const std::vector<Real> arguments = Arguments(N == 5 ? 4000 : 1000);
+  const std::vector<Real> arguments = Arguments(count);
   for (Real x : arguments) {
     Number a;
-    Number exact;
-    Number computed;
+    Number exact(precision);
+    Number computed(precision);
     mpfr_set_ld(a.v, x, MPFR_RNDN);
     const SignedFixed<N> sine = SinValue<N>(x);
     SetFixed(computed.v, sine.magnitude, sine.negative);
@@ -274,12 +278,65 @@ void ExpectFixedValuesWithinBounds() {
       N, worst[0], worst[1], worst[2]);
   EXPECT_LE(worst[0], std::log2(static_cast<double>(SIN_COS_VALUE_ERROR)));
   EXPECT_LE(worst[1], std::log2(static_cast<double>(SIN_COS_VALUE_ERROR)));
-  EXPECT_LE(worst[2], std::log2(static_cast<double>(ARC_TAN_VALUE_ERROR)));
+  EXPECT_LE(worst[2], std::log2(static_cast<double>(ArcTanValueError(N))));
 }
 
-TEST(AccuratePath, FiveLimbValuesStayWithinTheirBounds) { ExpectFixedValuesWithinBounds<5>(); }
+// Every precision of the ladder: those of the table of 1/n! and those beyond it.
+TEST(AccuratePath, FiveLimbValuesStayWithinTheirBounds) { ExpectFixedValuesWithinBounds<5>(4000); }
 
-TEST(AccuratePath, NineLimbValuesStayWithinTheirBounds) { ExpectFixedValuesWithinBounds<9>(); }
+TEST(AccuratePath, NineLimbValuesStayWithinTheirBounds) { ExpectFixedValuesWithinBounds<9>(1000); }
+
+TEST(AccuratePath, ValuesBeyondTheTableOfFactorialsStayWithinTheirBounds) {
+  static_assert(LADDER_RUNGS == 5 && LADDER_LIMBS[2] == 17 && TOP_LIMBS == 65);
+  ExpectFixedValuesWithinBounds<17>(300);
+  ExpectFixedValuesWithinBounds<33>(100);
+  ExpectFixedValuesWithinBounds<65>(20);
+}
+
+// The ladder climbs while a rung cannot settle the rounding. Each rung's bound is inflated
+// (2^inflation times) just past the distance of the exact value from its midpoint (MPFR's) at
+// one rung: that rung and those below cannot settle it, the next one must, and the result is
+// MPFR's. Inflated past every rung, the last rung's value is rounded as it stands.
+TEST(Ladder, ClimbsUntilARungSettles) {
+  const struct {
+    TrigFunction f;
+    Real x;
+  } cases[] = {{TrigFunction::SIN, 0.5L},  {TrigFunction::SIN, 3},
+               {TrigFunction::SIN, 1e5L},  {TrigFunction::SIN, 0x1.3p100L},
+               {TrigFunction::COS, 0.25L}, {TrigFunction::COS, 7},
+               {TrigFunction::COS, 1e30L}, {TrigFunction::ARC_TAN, 0.3L},
+               {TrigFunction::ARC_TAN, 7}, {TrigFunction::ARC_TAN, 1e10L}};
+  for (const auto& c : cases) {
+    const auto ladder = [&c](int inflation) {
+      if (c.f == TrigFunction::ARC_TAN) return ArcTanOnLadder(c.x, FastArcTan(c.x), inflation);
+      return c.f == TrigFunction::SIN ? SinOnLadder(c.x, inflation) : CosOnLadder(c.x, inflation);
+    };
+    const Real reference = Reference(c.f, c.x);
+    // log2 of the exact value's distance from the midpoint.
+    const double distance = MidpointDistance(c.f, c.x) + ExponentOf(reference) - 63;
+    const LadderResult first = ladder(0);
+    EXPECT_TRUE(first.settled && first.limbs == LADDER_LIMBS[0]) << HexText(c.x);
+    EXPECT_TRUE(SameReal(first.rounded, reference)) << HexText(c.x);
+    // The rungs of 5, 9, 17 and 33 limbs made to fail: the next one settles.
+    const int precisions[] = {5, 9, 17, 33, 65};
+    for (int rung = 0; rung < 4; ++rung) {
+      const int n = precisions[rung];
+      const double bound = static_cast<double>(c.f == TrigFunction::ARC_TAN ? ArcTanValueError(n)
+                                                                            : SIN_COS_VALUE_ERROR);
+      // bound 2^(inflation - 64 (n - 1)) >= 2 distance
+      const int inflation =
+          static_cast<int>(std::ceil(distance + 1 + 64.0 * (n - 1) - std::log2(bound)));
+      const LadderResult climbed = ladder(inflation);
+      EXPECT_TRUE(climbed.settled) << HexText(c.x) << " inflated 2^" << inflation;
+      EXPECT_EQ(climbed.limbs, precisions[rung + 1]) << HexText(c.x);
+      EXPECT_TRUE(SameReal(climbed.rounded, reference)) << HexText(c.x);
+    }
+    const LadderResult top = ladder(64 * 65);
+    EXPECT_FALSE(top.settled) << HexText(c.x);
+    EXPECT_EQ(top.limbs, 65) << HexText(c.x);
+    EXPECT_TRUE(SameReal(top.rounded, reference)) << HexText(c.x);
+  }
+}
 
 TEST(RoundFixed, RoundsToNearestAndSeesTheMidpoint) {
   Fixed<5> a;

@@ -121,5 +121,8 @@ FixedReduction<N> ReduceExactly(Real x) {
 
 template FixedReduction<5> ReduceExactly<5>(Real x);
 template FixedReduction<9> ReduceExactly<9>(Real x);
+template FixedReduction<17> ReduceExactly<17>(Real x);
+template FixedReduction<33> ReduceExactly<33>(Real x);
+template FixedReduction<65> ReduceExactly<65>(Real x);
 
 }  // namespace trig

@@ -89,7 +89,8 @@ struct FixedReduction {
 };
 
 // ReduceExactly: given a finite x > 0, its accurate reduction; x below pi/4 is its own
-// reduced argument, exactly (for x >= 2^-(64 N - 130)). Defined for N = 5 and 9.
+// reduced argument, exactly (for x >= 2^-(64 N - 130)). Defined for the precisions of the
+// accurate path's ladder, N = 5, 9, 17, 33 and 65.
 template <int N>
 FixedReduction<N> ReduceExactly(Real x);
 

@@ -13,7 +13,7 @@
 namespace trig {
 namespace {
 
-constexpr mpfr_prec_t PRECISION = 18000;
+constexpr mpfr_prec_t PRECISION = 24000;
 
 class Tables : public testing::Test {
  protected:
@@ -61,9 +61,10 @@ TEST_F(Tables, TwoOverPiBitsAreThoseOf2OverPiBehindZeroWords) {
     const long skip = 64L * (n - TWO_OVER_PI_ZERO_WORDS);
     EXPECT_EQ(TWO_OVER_PI_BITS[n], skip < 0 ? 0 : WordAfter(v, skip)) << n;
   }
-  // The table reaches the window of the accurate reduction at the largest exponent: 10 words
-  // from bit 16383 + 63, and one more for the shift.
-  EXPECT_GE(TWO_OVER_PI_WORDS * 64, 16383 + 63 + 64 * 11);
+  // The table reaches the window of the accurate reduction at the largest exponent on the
+  // ladder's last precision: TOP_LIMBS + 1 words from bit 16383 + 63, and one more for the
+  // shift.
+  EXPECT_GE(TWO_OVER_PI_WORDS * 64, 16383 + 63 + 64 * (TOP_LIMBS + 2));
 }
 
 TEST_F(Tables, HalfPiLimbsAreTheTruncatedFixedPointHalfPi) {
