@@ -33,7 +33,7 @@ Fixed<N> HalfPi() {
 
 constexpr Factorials FACTORIALS = ReciprocalFactorials();
 
-// 1/n! on N limbs: below the exact value by less than 1 + 2^-60 units.
+// 1/n! on N limbs: below the exact value by less than 1 + 2^-63 units.
 template <int N>
 Fixed<N> ReciprocalFactorial(int n) {
   Fixed<N> c;
@@ -60,19 +60,19 @@ Fixed<N> TimesZ(const Fixed<N>& z, const Fixed<N>& t, int zeros) {
   return MultiplyShort<N, 1, ZEROS>(z, t);
 }
 
-// The Taylor sum of sin r / r (first = 1) or of cos r (first = 0) in z = r^2 <= 0.62:
+// The Taylor sum of sin r / r (first = 1) or of cos r (first = 0) in z = r^2 <= 0.617:
 // sum over k = 0..K of (-1)^k z^k/(2k + first)!, by Horner's rule.
 //
 // Up to the table's precision, from the innermost coefficient, t = 1/(2k + first)! - z t.
 // Every t lies below its coefficient, so the product skips the leading limbs that are zero in
 // that, as in z, and no difference is negative. Each step adds the coefficient's error and the
-// product's (1 + 2^-60 + N units) to the error before it times z: the sum is within
-// (N + 1 + 2^-60)/(1 - 0.62) < 2.64 (N + 1) units.
+// product's (1 + 2^-63 + N units) to the error before it times z: the sum is within
+// (N + 1 + 2^-63)/(1 - 0.617) < 2.61 (N + 1) units.
 //
 // Beyond it, t = 1 - z t / d_k from t = 1, d_k = (2k + 1 + first)(2k + 2 + first) >= 2: the
 // product and the quotient each truncate (below by less than a unit), so each step adds under
-// 1/d_k + 1 to the error before it times z/d_k <= 0.31: within (1/2 + 1)/(1 - 0.31) < 2.18
-// units for the cosine, (1/6 + 1)/(1 - 0.62/6) < 1.31 for sin r / r.
+// 1/d_k + 1 to the error before it times z/d_k: within (1/2 + 1)/(1 - 0.617/2) < 2.17 units for
+// the cosine, (1/6 + 1)/(1 - 0.617/6) < 1.31 for sin r / r.
 template <int N>
 Fixed<N> TaylorSum(const Fixed<N>& z, int first) {
   constexpr int K = HornerSteps<N>();
@@ -98,15 +98,15 @@ Fixed<N> TaylorSum(const Fixed<N>& z, int first) {
 }
 
 // sin r and cos r for 0 <= r <= pi/4 + 2^-60, r within `error` units: z = r^2 is within
-// 1 + 1.58 error units, the sums within T units of theirs at the z computed (T = 2.64 (N + 1)
-// from the table, 1.31 and 2.18 beyond it), which moves them by z's error times 1/6 and 1/2,
+// 1 + 1.58 error units, the sums within T units of theirs at the z computed (T = 2.61 (N + 1)
+// from the table, 1.31 and 2.17 beyond it), which moves them by z's error times 1/6 and 1/2,
 // and the rests of the series add a quarter unit. The sine r S(z) adds the product's unit and
 // S error. So for r within 1 unit (the arctangent's angles, exact or pi/2 less one) the sine
-// is within 1 + 0.79 (T + 0.25 + 2.58/6) + 1 units, the cosine within T + 0.25 + 2.58/2: 28
-// units for N = 9, 3.8 beyond the table. For r within 4 units (the reduction) the sine is
-// within 1 + 0.79 (T + 0.25 + 7.32/6) + 4, the cosine within T + 0.25 + 7.32/2: 26.9 and 30.3
-// units for N = 9, 18.6 and 19.7 for N = 5, 7.2 and 6.1 beyond the table: all within
-// SIN_COS_VALUE_ERROR.
+// is within 1 + 0.79 (T + 0.25 + 2.58/6) + 1 units, the cosine within T + 0.25 + 2.58/2: 17.2
+// and 27.7 units for N = 5 and 9 (the cosine), 3.8 beyond the table (the sine). For r within
+// 3.08 units (the reduction) the sine is within 1 + 0.79 (T + 0.25 + 5.87/6) + 3.08, the cosine
+// within T + 0.25 + 5.87/2: 17.4 and 18.9 units for N = 5, 25.6 and 29.3 for N = 9, 6.1 and
+// 5.4 beyond the table: all within SIN_COS_VALUE_ERROR.
 template <int N>
 void SinCosOfFixed(const Fixed<N>& r, Fixed<N>& sine, Fixed<N>& cosine) {
   const Fixed<N> z = Multiply(r, r);
@@ -167,19 +167,21 @@ SignedFixed<N> CosValue(Real x) {
 // atan a = Y0 + atan(tan(atan a - Y0)) with Y0 the fast value, exact in fixed point, and
 // tan(atan a - Y0) = (a cos Y0 - sin Y0)/(cos Y0 + a sin Y0). Numerator and denominator are
 // scaled by 2^-t, t the exponent of a plus one when a >= 1, so that a 2^-t = 0.m is the mantissa
-// as a fraction. Sine and cosine are within S = 28 units (3.8 beyond the table; a quarter turn
-// from pi/2 - Y0 adds 1 to the angle), the scaled numerator and denominator within 2 S + 3
-// (the products by 0.m and the shifts truncate); the denominator is above 0.35 (cos Y0 +
-// a sin Y0 >= 0.707 below 1, a sin Y0 2^-t >= sin(pi/4)/2 from 1 on), so the quotient is within
-// (2 S + 3)(1 + 2^-60)/0.35 units from them: 169 units, 29.4 beyond the table. The quotient Q
-// comes from N + 2 extended divisions of the residual, each gaining 61.6 bits (the residual
-// and the denominator truncated to 64 bits, the division rounded: a relative 2^-61.67) from
-// |Q| < 2^-60, so the residual ends at its truncations, below 3 units, up to N = 105; each
-// within 3 units (the product by q, 2, and q's truncation, 1): (3 (N + 2) + 3) / 0.35 more.
-// atan Q = Q - Q^3/3 + ... takes a term for each odd power of Q above a unit, at most J with
-// 2 J + 1 < 64 (N - 1)/59, each within 1 + (1 + 2^-59)/3 units (the powers within 1 + 2^-59),
-// and the first one left out is below a unit: 1.34 J + 1 more. In all 282 units for N = 5..9
-// (173 for N = 5), 213, 361 and 660 for N = 17, 33 and 65: within ArcTanValueError(N).
+// as a fraction. Sine and cosine are within S = 17.2, 27.7 and 3.8 units for N = 5, 9 and
+// beyond (a quarter turn from pi/2 - Y0 adds 1 to the angle), the scaled numerator and
+// denominator within 2 S + 3 (the products by 0.m and the shifts truncate). The denominator is
+// d = sqrt(1 + a^2) cos(Y0 - atan a) 2^-t >= (1 - Q^2)/2 (2^t <= 2a from 1 on) less its error,
+// Q = tan(atan a - Y0), |Q| < tan(2^-77.81 pi/2) < 2^-77.1; so the quotient is within
+// (2 S + 3)(1 + |Q|)/d units of the exact one from them: 74.8, 116.6 and 20.9 units. Q comes
+// from N + 2 extended divisions of the residual, each gaining 62.4 bits (the residual and the
+// denominator truncated toward zero to 64 bits, the division rounded: a relative 2^-62.41),
+// from |Q| sqrt(2) at most, so the residual ends at its truncations, below 1 + 2/(1 - 2^-62.41)
+// units; each adds 2 units to the residual (the product by q) and 1 to the quotient (q's
+// truncation): (3 + 2 (N + 2))/d + N + 2 more. atan Q = Q - Q^3/3 + ... takes a term for each
+// power Q^(2k+1) of at least a unit, each within 1 + (1 + |Q|)/(2k + 1) units (the powers
+// within 1 + |Q|, their quotient's truncation), and the first one left out is below
+// (1 + |Q|)/(2k + 1). In all 118, 181, 129, 216 and 390 units for N = 5, 9, 17, 33 and 65:
+// within ARC_TAN_VALUE_ERROR.
 template <int N>
 Fixed<N> ArcTanValue(Real a, const FastValue& approximation) {
   // Y0 = value 2^(e - 127): its top bit is at global position 63 - e.
@@ -288,7 +290,7 @@ struct ArcTanRung {
   template <int N>
   bool Round(int inflation, Real& rounded) const {
     return RoundFixed(ArcTanValue<N>(a, approximation),
-                      InflatedBound<N>(ArcTanValueError(N), inflation), rounded);
+                      InflatedBound<N>(ARC_TAN_VALUE_ERROR, inflation), rounded);
   }
 };
 

@@ -4,8 +4,8 @@
 // exact sine, cosine or arctangent of a nonzero extended real is transcendental (Lindemann),
 // never the midpoint between two extended reals, so a high enough precision settles every
 // argument; the ladder's rungs settle every value that lies farther than 2^-502 (the second
-// rung) and 2^-4085 (the last) from a midpoint, and the result is then correctly rounded. No
-// finite argument is known to come within 2^-502 of one, let alone 2^-4085: heuristically a
+// rung) and 2^-4086 (the last) from a midpoint, and the result is then correctly rounded. No
+// finite argument is known to come within 2^-502 of one, let alone 2^-4086: heuristically a
 // value lies within 2^-502 with a chance of 2^-502 over its unit in the last place, at most
 // 2^-362 since no value that comes here is below 2^-76 (the closest approach to a multiple of
 // pi), and over the 2^78 finite extended reals that is less than 2^-280 arguments; for the
@@ -25,10 +25,11 @@ inline constexpr int LADDER_RUNGS = 5;
 inline constexpr int TOP_LIMBS = LADDER_LIMBS[LADDER_RUNGS - 1];
 static_assert(TOP_LIMBS <= HALF_PI_LIMB_COUNT, "pi/2 must cover the last rung");
 
-// The bounds, in units of the last limb, of the values below (their derivations are beside the
-// code, in accurate.cpp; tools/trig_error_bounds recomputes them).
+// The bounds, in units of the last limb, of the values below at every precision of the ladder
+// (their derivations are beside the code, in accurate.cpp; tools/trig_error_bounds computes
+// them again).
 inline constexpr Limb SIN_COS_VALUE_ERROR = 32;
-constexpr Limb ArcTanValueError(int limbs) { return limbs <= 33 ? 512 : 1024; }
+inline constexpr Limb ARC_TAN_VALUE_ERROR = 512;
 
 // 1/n! for n = 0..RECIPROCAL_FACTORIAL_COUNT - 1 in fixed point of RECIPROCAL_FACTORIAL_LIMBS
 // limbs, below the exact values by less than a unit: the coefficients of the Taylor series of
@@ -62,7 +63,7 @@ template <int N>
 SignedFixed<N> CosValue(Real x);
 
 // ArcTanValue: given 2^-32 <= a < 2^65 and its fast value, atan a in fixed point, within
-// ArcTanValueError(N) units. N is a precision of the ladder.
+// ARC_TAN_VALUE_ERROR units. N is a precision of the ladder.
 template <int N>
 Fixed<N> ArcTanValue(Real a, const FastValue& approximation);
 

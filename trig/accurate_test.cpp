@@ -141,13 +141,14 @@ TEST(ReduceArgument, IsWithinItsBoundOfTheExactReduction) {
     const double error = Log2Ratio(computed.v, exact.v, exact.v);
     const bool small = ExponentOf(x) < CODY_WAITE_EXPONENTS;
     // The fixed point form adds its truncation, 2^-128.
-    EXPECT_LE(error, (small ? -105.3 : -113.7) + (fixed ? 0.01 : 0)) << HexText(x);
+    EXPECT_LE(error, (small ? CODY_WAITE_ERROR : PAYNE_HANEK_ERROR) + (fixed ? 0.01 : 0))
+        << HexText(x);
     worst[small ? 0 : 1] = std::max(worst[small ? 0 : 1], error);
   }
   std::printf(
-      "  largest relative errors of the reduced argument: 2^%.1f below 2^20 (bound 2^-105.3), "
-      "2^%.1f above (2^-113.7)\n",
-      worst[0], worst[1]);
+      "  largest relative errors of the reduced argument: 2^%.1f below 2^20 (bound 2^%.2f), "
+      "2^%.1f above (2^%.2f)\n",
+      worst[0], CODY_WAITE_ERROR, worst[1], PAYNE_HANEK_ERROR);
 }
 
 // Reduced arguments in (0, pi/4 + 2^-42], in the form of ReducedArgument: every eighth below
@@ -184,7 +185,7 @@ std::vector<std::pair<Wide, int>> ReducedArguments(int count) {
 
 TEST(Kernels, StayWithinTheirBounds) {
   double worst[3] = {-10000, -10000, -10000};
-  const double bounds[3] = {-76.39, -77.9, -77.68};
+  const double bounds[3] = {SIN_KERNEL_ERROR, COS_KERNEL_ERROR, ARC_TAN_KERNEL_ERROR};
   Number a;
   Number exact;
   Number computed;
@@ -278,7 +279,7 @@ void ExpectFixedValuesWithinBounds(int count) {
       N, worst[0], worst[1], worst[2]);
   EXPECT_LE(worst[0], std::log2(static_cast<double>(SIN_COS_VALUE_ERROR)));
   EXPECT_LE(worst[1], std::log2(static_cast<double>(SIN_COS_VALUE_ERROR)));
-  EXPECT_LE(worst[2], std::log2(static_cast<double>(ArcTanValueError(N))));
+  EXPECT_LE(worst[2], std::log2(static_cast<double>(ARC_TAN_VALUE_ERROR)));
 }
 
 // Every precision of the ladder: those of the table of 1/n! and those beyond it.
@@ -321,7 +322,7 @@ TEST(Ladder, ClimbsUntilARungSettles) {
     const int precisions[] = {5, 9, 17, 33, 65};
     for (int rung = 0; rung < 4; ++rung) {
       const int n = precisions[rung];
-      const double bound = static_cast<double>(c.f == TrigFunction::ARC_TAN ? ArcTanValueError(n)
+      const double bound = static_cast<double>(c.f == TrigFunction::ARC_TAN ? ARC_TAN_VALUE_ERROR
                                                                             : SIN_COS_VALUE_ERROR);
       // bound 2^(inflation - 64 (n - 1)) >= 2 distance
       const int inflation =

@@ -49,8 +49,8 @@ ReducedArgument ReduceLargeArgument(Limb m, int e) {
   const Limb f2 = ((p2 << 2) | (p3 >> 62)) ^ flip;
   const Limb f3 = (p3 << 2) ^ flip;
   const auto quadrant = static_cast<unsigned>((p0 >> 62) + (flip & 1));
-  // The closest approach keeps f or 1 - f above 2^-75.6 2/pi = 2^-76.25, so t (with the
-  // complement's 2^-256) is within a relative 2^-113.75, and the leading bit of F lies in its
+  // The closest approach keeps f or 1 - f above 2^-75.54 2/pi > 2^-76.19, so t (with the
+  // complement's 2^-256) is within a relative 2^-113.81, and the leading bit of F lies in its
   // first two limbs. The 128 bits from it on, `top`, give f = top 2^(-128-zeros) (1 + d),
   // 0 <= d < 2^-127.
   int zeros;
@@ -64,8 +64,8 @@ ReducedArgument ReduceLargeArgument(Limb m, int e) {
     zeros += 64;
   }
   // |r| = f pi/2 = top HALF_PI_127 2^(-255-zeros): HALF_PI_127 is within a relative 2^-128,
-  // the product (at least 2^126) within 3 units. In all within 2^-113.75 + 2^-124.4 + 2^-127 +
-  // 2^-128.
+  // the product (at least 2^126) within 3 units. In all within 2^-113.81 + 2^-124.4 + 2^-127 +
+  // 2^-128 < 2^-113.80.
   Wide r = MultiplyHigh(top, HALF_PI_127);
   int exponent = -zeros;
   if ((HighLimb(r) >> 63) == 0) {
@@ -114,8 +114,8 @@ FixedReduction<N> ReduceExactly(Real x) {
   for (int k = 1; k < N; ++k) f.limb[k] = fraction[k - 1];
   Fixed<N> halfPi;
   for (int k = 0; k < N; ++k) halfPi.limb[k] = HALF_PI_LIMBS[k];
-  // f is within 1 unit (its truncation, with the window's 2^(66 - 64 L)), pi/2 within 1, the
-  // product within 1 more: r within pi/2 + 1/2 + 1 < 4 units.
+  // f is within 1 + 2^-62 units (its truncation, with the window's 2^(66 - 64 L)), pi/2 within
+  // 1, the product within 1 more: r within (1 + 2^-62) pi/2 + 1/2 + 1 < 3.08 units.
   return {Multiply(f, halfPi), negative, quadrant & 3};
 }
 
