@@ -550,7 +550,7 @@ ErrorBounds ComputeErrorBounds() {
   out.Upper("a division's relative error", ACCURATE, eta, 2);
   const int precisions[] = {5, 9, 17, 33, 65};
   for (int N : precisions) {
-    const Interval unit = Interval::PowerOfTwo(-64 * (N - 1));
+    const Interval unit = Interval::PowerOfTwo(-64L * (N - 1));
     // Horner steps: the fewest K whose first dropped terms, r^(2K+2)/(2K+2)! of the cosine
     // and r^(2K+2)/(2K+3)! of sin r / r, stay below a quarter unit for r <= pi/4 + 2^-60.
     int K = 1;

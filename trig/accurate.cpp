@@ -90,7 +90,7 @@ Fixed<N> TaylorSum(const Fixed<N>& z, int first) {
     one.limb[0] = 1;
     Fixed<N> t = one;
     for (int k = K - 1; k >= 0; --k) {
-      const auto d = static_cast<Limb>((2 * k + 1 + first) * (2 * k + 2 + first));
+      const auto d = static_cast<Limb>(2 * k + 1 + first) * static_cast<Limb>(2 * k + 2 + first);
       t = Subtract(one, DivideBySmall(Multiply(z, t), d));
     }
     return t;
@@ -102,8 +102,8 @@ Fixed<N> TaylorSum(const Fixed<N>& z, int first) {
 // from the table, 1.31 and 2.17 beyond it), which moves them by z's error times 1/6 and 1/2,
 // and the rests of the series add a quarter unit. The sine r S(z) adds the product's unit and
 // S error. So for r within 1 unit (the arctangent's angles, exact or pi/2 less one) the sine
-// is within 1 + 0.79 (T + 0.25 + 2.58/6) + 1 units, the cosine within T + 0.25 + 2.58/2: 17.2
-// and 27.7 units for N = 5 and 9 (the cosine), 3.8 beyond the table (the sine). For r within
+// is within 1 + 0.79 (T + 0.25 + 2.58/6) + 1 units, the cosine within T + 0.25 + 2.58/2: 17.2,
+// 27.7 and 3.8 units (the cosine's) for N = 5, 9 and beyond the table. For r within
 // 3.08 units (the reduction) the sine is within 1 + 0.79 (T + 0.25 + 5.87/6) + 3.08, the cosine
 // within T + 0.25 + 5.87/2: 17.4 and 18.9 units for N = 5, 25.6 and 29.3 for N = 9, 6.1 and
 // 5.4 beyond the table: all within SIN_COS_VALUE_ERROR.
