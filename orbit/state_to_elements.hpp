@@ -9,7 +9,6 @@
 // either 0 (cos i rounds to 1 or -1) or at least 3.3e-10, so the floor catches exactly 0.
 inline constexpr Real MIN_SIN_INCL = RealFromBits(0x3FDA, 0xAFEBFF0BCB24AAFF);  // 1e-11
 
-
 // StateToElements: given the position (km) and velocity (km/s) of an elliptic orbit, returns
 // the shape triple (a km, e, i degrees) and the angle triple (Omega, omega, M degrees), each
 // angle folded into -180..180 with both ends possible. The inputs are copies, so an output may
