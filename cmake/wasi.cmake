@@ -19,8 +19,9 @@ set(CMAKE_SYSROOT /usr)
 
 # libc++ for wasm32 is built without exceptions, and WebAssembly 1.0 has none; the long double
 # conversions of printf and scanf are in a library of their own. The stack is 1 MiB (the
-# default is 64 KiB).
-set(CMAKE_CXX_FLAGS_INIT "-fno-exceptions")
+# default is 64 KiB). Debug information in every build type: the program that a page loads
+# drops it at its link (seminar.wasm), and seminar-symbols.wasm keeps it.
+set(CMAKE_CXX_FLAGS_INIT "-fno-exceptions -g")
 # The -O0 of the link, after the compile's -O2 or -Os, keeps Clang's driver from running
 # binaryen's wasm-opt after the link whenever one is on PATH: the module is the same on every
 # machine (wasm-opt -O2 would take 30 KB off it, 1 KB compressed, and names and debug
