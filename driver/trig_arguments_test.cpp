@@ -68,10 +68,10 @@ bool FastPathSettles(const Call& c) {
   const Real magnitude = std::fabs(c.x);
   if (c.f == TrigFunction::ARC_TAN) {
     if (magnitude < 0x1p-32L || magnitude >= 0x1p65L) return true;
-    return Settled(FastArcTan(magnitude));
+    return trig::Settled(trig::FastArcTan(magnitude));
   }
   if (magnitude < 0x1p-32L) return true;
-  return Settled(FastSinOrCos(magnitude, c.f == TrigFunction::COS ? 1 : 0));
+  return trig::Settled(trig::FastSinOrCos(magnitude, c.f == TrigFunction::COS ? 1 : 0));
 }
 
 TEST(ReportArguments, OfThreeHundredSeededReportsAgreeWithMpfr) {

@@ -294,7 +294,7 @@ constexpr std::array<PowerOfFive, POWER_OF_FIVE_COUNT> POWERS_OF_FIVE = MakePowe
 // 2D + 1 < 5^26.
 Decimal18 RoundTo18Digits(Real x) {
   const RealBits bits = BitsOfReal(x);
-  const int b = (bits.signExponent & 0x7FFF) - 16383;
+  const int b = (bits.signExponent & REAL_EXPONENT_MASK) - REAL_EXPONENT_BIAS;
   const std::uint64_t m = bits.mantissa;
   const int p = (b * 78913) >> 18;  // floor(b log10 2) for |b| <= 1650
   const int j = 17 - p;

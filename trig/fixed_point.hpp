@@ -9,6 +9,8 @@
 #include "real/real.hpp"
 #include "trig/wide.hpp"
 
+namespace trig {
+
 template <int N>
 struct Fixed {
   Limb limb[N] = {};
@@ -235,10 +237,10 @@ constexpr Real RealFromFixed(const Fixed<N>& a) {
 }
 
 // RoundFixed: stores in `rounded` the extended real nearest to a (0 < a < 2^64) and returns
-// whether every value within `error` units of a rounds to it too. It cannot tell when the bits
+// whether every value within `error` of a rounds to it too. It cannot tell when the bits
 // below the rounding bit run out of the number.
 template <int N>
-constexpr bool RoundFixed(const Fixed<N>& a, Limb error, Real& rounded) {
+constexpr bool RoundFixed(const Fixed<N>& a, const Fixed<N>& error, Real& rounded) {
   const int top = LeadingBit(a);
   const int roundingBit = top + 64;
   rounded = RealFromFixed(a);
@@ -256,8 +258,7 @@ constexpr bool RoundFixed(const Fixed<N>& a, Limb error, Real& rounded) {
   PlaceBits(half, Limb{1} << 63, roundingBit);
   const bool above = !Less(rest, half);
   const Fixed<N> distance = above ? Subtract(rest, half) : Subtract(half, rest);
-  bool far = distance.limb[N - 1] > error;
-  for (int k = 0; k < N - 1; ++k) far = far || distance.limb[k] != 0;
+  const bool far = Less(error, distance);
   Limb mantissa = BitsFrom(a, top);
   int exponent = 63 - top;
   if (above) {
@@ -271,3 +272,13 @@ constexpr bool RoundFixed(const Fixed<N>& a, Limb error, Real& rounded) {
   rounded = RealFromMantissa(mantissa, exponent);
   return far;
 }
+
+// The same for an error of `units` units of the last limb.
+template <int N>
+constexpr bool RoundFixed(const Fixed<N>& a, Limb units, Real& rounded) {
+  Fixed<N> error;
+  error.limb[N - 1] = units;
+  return RoundFixed(a, error, rounded);
+}
+
+}  // namespace trig
