@@ -66,15 +66,44 @@ test('the module takes what the page takes for a seed, and refuses the rest with
   }
 });
 
-test('the site is the page and the stripped module; the build tree keeps the module with its names', async () => {
+// The sections of a WebAssembly module: [id, its bytes] for the module's own, [name] for the
+// custom ones (names, debug information, the producers).
+function sections(bytes) {
+  const found = [];
+  let at = 8; // past the magic number and the version
+  const leb = () => {
+    let value = 0;
+    for (let shift = 0; ; shift += 7) {
+      const byte = bytes[at++];
+      value += (byte & 0x7f) * 2 ** shift;
+      if (byte < 0x80) return value;
+    }
+  };
+  while (at < bytes.length) {
+    const id = bytes[at++];
+    const size = leb();
+    const end = at + size;
+    if (id === 0) {
+      const length = leb();
+      found.push([bytes.subarray(at, at + length).toString('latin1')]);
+    } else {
+      found.push([id, bytes.subarray(at, end)]);
+    }
+    at = end;
+  }
+  return found;
+}
+
+test('the site is the page and the stripped module; the build tree keeps its names and debug information', async () => {
   assert.deepEqual((await readdir(site)).sort(), ['app.js', 'index.html', 'runner.js', 'seminar.wasm', 'style.css']);
-  const stripped = await WebAssembly.compile(await readFile(seminar));
-  const symbols = await WebAssembly.compile(await readFile(join(wasmBuild, 'seminar-symbols.wasm')));
-  assert.deepEqual(WebAssembly.Module.customSections(stripped, 'name'), []);
-  assert.deepEqual(WebAssembly.Module.customSections(stripped, '.debug_info'), []);
-  assert.equal(WebAssembly.Module.customSections(symbols, 'name').length, 1);
-  assert.deepEqual(WebAssembly.Module.imports(stripped), WebAssembly.Module.imports(symbols));
-  assert.deepEqual(WebAssembly.Module.exports(stripped), WebAssembly.Module.exports(symbols));
+  const stripped = sections(await readFile(seminar));
+  const symbols = sections(await readFile(join(wasmBuild, 'seminar-symbols.wasm')));
+  assert.deepEqual(stripped.filter((section) => section.length === 1), []);
+  const custom = symbols.filter((section) => section.length === 1).map(([name]) => name);
+  for (const name of ['name', '.debug_info', '.debug_line']) assert.ok(custom.includes(name), `seminar-symbols.wasm has no ${name}`);
+  // The same code, so that a trap's wasm-function[N]:0xOFFSET in the site's module names the
+  // same place in seminar-symbols.wasm.
+  assert.deepEqual(stripped, symbols.filter((section) => section.length === 2));
   let bytes = 0;
   for (const name of await readdir(site)) bytes += (await stat(join(site, name))).size;
   assert.ok(bytes <= 1_000_000, `the site is ${bytes} bytes, more than 1 MB`);
