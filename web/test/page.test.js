@@ -4,6 +4,7 @@
 import assert from 'node:assert/strict';
 import { mkdir, readFile, readdir } from 'node:fs/promises';
 import { join } from 'node:path';
+import { pathToFileURL } from 'node:url';
 import { after, before, test } from 'node:test';
 
 import { launch, settled, watchedPage } from './browser.js';
@@ -263,6 +264,15 @@ test('bad seeds in the address and failed runs end in a visible error, with noth
     assert.deepEqual(others, [], String(message));
     await page.close();
   }
+});
+
+test('opened as a file, the page says that it needs a web server', async () => {
+  const { page } = await watchedPage(browser.context);
+  await page.goto(pathToFileURL(join(env('SEMINAR_SITE'), 'index.html')).href);
+  assert.equal(await settled(page), 'error');
+  assert.match(await page.textContent('#message'), /^This page was opened as a file, .* python3 -m http\.server serves it/);
+  assert.ok(await page.isVisible('#message'));
+  await page.close();
 });
 
 test('the keyboard reaches the run button first and Enter runs again with new draws', async () => {
