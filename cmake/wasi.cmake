@@ -24,8 +24,8 @@ set(CMAKE_SYSROOT /usr)
 set(CMAKE_CXX_FLAGS_INIT "-fno-exceptions -g")
 # The -O0 of the link, after the compile's -O2 or -Os, keeps Clang's driver from running
 # binaryen's wasm-opt after the link whenever one is on PATH: the module is the same on every
-# machine (wasm-opt -O2 would take 30 KB off it, 1 KB compressed, and names and debug
-# information with them).
+# machine (wasm-opt would also drop the names and the debug information; what it saves is
+# in docs/web.md).
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-lc-printscan-long-double -Wl,-z,stack-size=1048576 -O0")
 
 # Nothing of the build machine's: libraries and headers of the target only.
