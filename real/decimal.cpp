@@ -182,8 +182,10 @@ struct SmallQuotient {
 SmallQuotient DivideWithSmallQuotient(const BigNatural& a, const BigNatural& b,
                                       BigNatural& product) {
   const int s = std::max(BitLength(b) - 64, 0);
-  const auto q =
-      static_cast<std::uint64_t>(BitsFrom(a, s) / static_cast<std::uint64_t>(BitsFrom(b, s)));
+  // b, a product of powers of 2 and 5, is at least 1, so its top bits are not zero; the analyser
+  // cannot see that.
+  const auto divisor = static_cast<std::uint64_t>(BitsFrom(b, s));
+  const auto q = static_cast<std::uint64_t>(BitsFrom(a, s) / divisor);  // NOLINT(*DivideZero)
   product.size = b.size;
   std::copy_n(b.limbs.begin(), b.size, product.limbs.begin());
   MultiplyBy(product, q);

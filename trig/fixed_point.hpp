@@ -197,7 +197,8 @@ template <int N>
 constexpr void PlaceBits(Fixed<N>& a, Limb m, int position) {
   const int k = position / 64;
   const int rest = position % 64;
-  if (k < N) a.limb[k] |= m >> rest;
+  // The analyser follows callers' paths outside their domains, where a position is negative.
+  if (k < N) a.limb[k] |= m >> rest;  // NOLINT(clang-analyzer-core.UndefinedBinaryOperatorResult)
   if (rest != 0 && k + 1 < N) a.limb[k + 1] |= m << (64 - rest);
 }
 

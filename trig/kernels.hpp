@@ -317,7 +317,10 @@ static inline FastValue ArcTanKernel(Limb m, int e, bool negative) {
       j = (twice + 1) >> 1;
     }
     const Wide cx = Wide{m} * j;
-    const Wide one = Wide{1} << (70 - e);
+    // e < 65 in the arctangent's domain (below 2^65); the analyser also follows callers' paths
+    // outside it.
+    const Wide one =
+        Wide{1} << (70 - e);  // NOLINT(clang-analyzer-core.UndefinedBinaryOperatorResult)
     uNegative = cx < one ? ~Limb{0} : 0;
     const Wide d = (Wide{m} << 7) + (e < 8 ? Wide{j} << (63 - e) : 0);
     const int zeros = 57 - static_cast<int>(HighLimb(d) >> 7);

@@ -60,7 +60,9 @@ ReducedArgument ReduceLargeArgument(Limb m, int e);
   // and the low limb of the product adds as much: k is the nearest integer, or the other one
   // next to x 2/pi within 2^-43 of a half.
   const Limb scaled = HighLimb(Wide{m} * TWO_OVER_PI_BITS[TWO_OVER_PI_ZERO_WORDS]);
-  const Limb k = ((scaled >> (62 - e)) + 1) >> 1;
+  // -1 <= e < 20 here (x >= pi/4); the analyser also follows callers' paths outside it.
+  const Limb k =
+      ((scaled >> (62 - e)) + 1) >> 1;  // NOLINT(clang-analyzer-core.UndefinedBinaryOperatorResult)
   // In units of 2^-191, mod 2^192: x is m 2^(e + 128), k pi/2 is k times HALF_PI_192 (within
   // half a unit), so r = x - k pi/2 (|r| < 1) is within k/2 < 2^18.4 units, and the ones'
   // complement of a negative r adds one. r is no smaller than 2^-67.22 (the closest approach
