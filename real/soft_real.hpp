@@ -166,42 +166,53 @@ constexpr ReciprocalRootTable MakeReciprocalRootTable() {
 
 inline constexpr ReciprocalRootTable RECIPROCAL_ROOTS = MakeReciprocalRootTable();
 
-// SquareRootOf: root = floor(sqrt(n)) for 2^126 <= n < 2^128, and rest = n - root^2, in [0,
-// 2 root]. sqrt(n) is never halfway between two integers: it rounds up exactly when
-// rest > root.
+// SquareRootOf: root = floor(sqrt(n)) for n = high 2^64 + low in [2^126, 2^128), whether the
+// rest n - root^2 (from 0 to 2 root) is zero, and whether it exceeds root. sqrt(n) is never
+// halfway between two integers: it lies above root + 1/2 exactly when rest > root.
 struct Root {
   std::uint64_t root;
-  U128 rest;
+  bool exact;
+  bool above;
 };
 
-constexpr Root SquareRootOf(U128 n) {
-  const std::uint64_t top = High(n);  // x = top 2^-64 in [1/4, 1)
-  // y below 1/sqrt(x) in (1, 2), as y 2^63: two Newton steps y (3 - x y^2) / 2 from the table,
-  // each taking a relative error e to 3 e^2 / 2 or less, from 1.04 2^-10 to 2^-37. The
-  // products are cut down, so x y^2 by less than 2 units of 2^-62; taking 2 units more off
-  // 3 - x y^2 keeps every y below 1/sqrt(x), whose Newton step is at most 1/sqrt(x).
-  std::uint64_t y = std::uint64_t{RECIPROCAL_ROOTS.entry[(top >> 54) - 256]} << 48;
+SOFT_REAL_INLINE constexpr Root SquareRootOf(std::uint64_t high, std::uint64_t low) {
+  // x = high 2^-64 in [1/4, 1). y below 1/sqrt(x) in (1, 2), as y 2^63: two Newton steps
+  // y (3 - x y^2) / 2 from the table, each taking a relative error e to 3 e^2 / 2 or less,
+  // from 1.04 2^-10 to 2^-37. The products are cut down, x y^2 by less than 2 units of 2^-62;
+  // taking 2 units more off 3 - x y^2 keeps every y below 1/sqrt(x), whose Newton step is at
+  // most 1/sqrt(x).
+  std::uint64_t y = std::uint64_t{RECIPROCAL_ROOTS.entry[(high >> 54) - 256]} << 48;
   for (int step = 0; step < 2; ++step) {
-    const std::uint64_t ySquared = High(U128{y} * y);            // y^2 2^62
-    const std::uint64_t xySquared = High(U128{top} * ySquared);  // x y^2 2^62
+    const std::uint64_t ySquared = High(U128{y} * y);             // y^2 2^62
+    const std::uint64_t xySquared = High(U128{high} * ySquared);  // x y^2 2^62
     y = High(U128{y} * ((std::uint64_t{3} << 62) - xySquared - 2)) << 1;
   }
   // s = x y 2^64 lies below sqrt(x) 2^64 <= sqrt(n) by d < 2^-37 2^64 + 3 = 2^27 + 3. A
   // Newton step on the root, s + (n - s^2) / (2 s), with 1 / (2 s) taken as y 2^-65 (too small
   // by a relative 2^-37 or less) lands within d^2 / (2 s) + 2^-37 d < 2^-9 above sqrt(n) and,
   // with the cut products, less than 1 + 2^-9 below: the root is s, or s + 1, or s - 1.
-  std::uint64_t s = High(U128{top} * y) << 1;
-  const U128 rest = n - U128{s} * s;  // below 2^93: 2 s d + d^2
-  s += High(U128{Low(rest >> 32)} * y) >> 32;
+  // The rests in two words (GCC spills 128-bit sums to memory), the upper one signed.
+  std::uint64_t s = High(U128{high} * y) << 1;
   U128 square = U128{s} * s;
-  if (square > n) {
+  std::uint64_t restLow = low - Low(square);
+  std::uint64_t restHigh = high - High(square) - (low < Low(square) ? 1 : 0);  // below 2^29
+  s += High(U128{(restHigh << 32) | (restLow >> 32)} * y) >> 32;
+  square = U128{s} * s;
+  restLow = low - Low(square);
+  restHigh = high - High(square) - (low < Low(square) ? 1 : 0);
+  if (static_cast<std::int64_t>(restHigh) < 0) {
+    // s^2 > n: the root is s - 1, whose rest is 2 (s - 1) + 1 more.
     --s;
-    square -= 2 * U128{s} + 1;
-  } else if (n - square > 2 * U128{s}) {  // (s + 1)^2 <= n
-    square += 2 * U128{s} + 1;
+    const std::uint64_t twiceLow = (s << 1) | 1;
+    restLow += twiceLow;
+    restHigh += (s >> 63) + (restLow < twiceLow ? 1 : 0);
+  } else if (restHigh > (s >> 63) || (restHigh == (s >> 63) && restLow > (s << 1))) {
+    // rest > 2 s: (s + 1)^2 <= n, and the rest 2 s + 1 less.
+    restHigh -= (s >> 63) + (restLow < ((s << 1) | 1) ? 1 : 0);
+    restLow -= (s << 1) | 1;
     ++s;
   }
-  return {s, n - square};
+  return {s, restHigh == 0 && restLow == 0, restHigh != 0 || restLow > s};
 }
 
 }  // namespace soft_real
@@ -426,8 +437,9 @@ constexpr SoftReal SquareRoot(SoftReal x, const void* position) {
   // x = mantissa 2^e, e = exponent - BIAS - 63; the root of mantissa 2^s with e - s even.
   const int e = u.exponent - BIAS - 63;
   const int s = (e & 1) != 0 ? 63 : 64;
-  const Root root = SquareRootOf(U128{u.mantissa} << s);
-  const std::uint64_t below = RestBits(root.rest == 0, root.rest <= root.root ? -1 : 1);
+  const Root root =
+      SquareRootOf(s == 64 ? u.mantissa : u.mantissa >> 1, s == 64 ? 0 : u.mantissa << 63);
+  const std::uint64_t below = RestBits(root.exact, root.above ? 1 : -1);
   return RoundPack(0, BIAS + 63 + (e - s) / 2, (U128{root.root} << 64) | below, position);
 }
 
@@ -919,10 +931,10 @@ SOFT_REAL_INLINE constexpr SoftReal Sqrt(SoftReal x) {
   // two integers, and never rounds up to 2^64: n < 2^128 - 2^64 < (2^64 - 1/2)^2.
   if (x.signExponent - 1U < EXPONENT - 1 && HasLeadingBit(x)) [[likely]] {
     const bool oddE = (x.signExponent & 1) == 0;  // BIAS is odd
-    const U128 n = oddE ? U128{x.mantissa} << 64 : U128{x.mantissa} << 63;
-    const Root root = SquareRootOf(n);
+    const Root root =
+        SquareRootOf(oddE ? x.mantissa : x.mantissa >> 1, oddE ? 0 : x.mantissa << 63);
     return Pack((x.signExponent + static_cast<unsigned>(BIAS)) >> 1,
-                root.root + (root.rest > root.root ? 1 : 0));
+                root.root + (root.above ? 1 : 0));
   }
   if (std::is_constant_evaluated()) return soft_real_general::SquareRoot(x, nullptr);
   SoftReal result;
