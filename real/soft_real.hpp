@@ -147,19 +147,20 @@ constexpr std::uint64_t IntegerRootOf64(std::uint64_t n) {
   return root;
 }
 
-// 2^15 / sqrt(x) at the midpoints x of [i/1024, (i+1)/1024) for i from 256 to 1023: the start
-// of the Newton iteration of SquareRootOf. Over an interval 1/sqrt(x) moves by at most
-// 1/2048 / (2 x sqrt(x)) relative to its value at the midpoint, 2^-10 at x = 1/4, and the
-// integer parts lose less than 2^-15: within 1.04 2^-10 of 1/sqrt(x).
+// 2^15 / sqrt(x) at the midpoints x of [i/1024, (i+1)/1024) for i from 256 to 1023, at index
+// i (the entries below, for x < 1/4, are never read; the top 10 bits of any word index the
+// table): the start of the Newton iteration of SquareRootOf. Over an interval 1/sqrt(x) moves
+// by at most 1/2048 / (2 x sqrt(x)) relative to its value at the midpoint, 2^-10 at x = 1/4,
+// and the integer parts lose less than 2^-15: within 1.04 2^-10 of 1/sqrt(x).
 struct ReciprocalRootTable {
-  std::uint16_t entry[768];
+  std::uint16_t entry[1024];
 };
 
 constexpr ReciprocalRootTable MakeReciprocalRootTable() {
   ReciprocalRootTable table{};
   // 2^15 / sqrt((2i + 1) / 2048) = sqrt(2^41 / (2i + 1)).
   for (int i = 256; i < 1024; ++i)
-    table.entry[i - 256] =
+    table.entry[i] =
         static_cast<std::uint16_t>(IntegerRootOf64((std::uint64_t{1} << 41) / (2 * i + 1)));
   return table;
 }
@@ -181,7 +182,7 @@ SOFT_REAL_INLINE constexpr Root SquareRootOf(std::uint64_t high, std::uint64_t l
   // from 1.04 2^-10 to 2^-37. The products are cut down, x y^2 by less than 2 units of 2^-62;
   // taking 2 units more off 3 - x y^2 keeps every y below 1/sqrt(x), whose Newton step is at
   // most 1/sqrt(x).
-  std::uint64_t y = std::uint64_t{RECIPROCAL_ROOTS.entry[(high >> 54) - 256]} << 48;
+  std::uint64_t y = std::uint64_t{RECIPROCAL_ROOTS.entry[high >> 54]} << 48;
   for (int step = 0; step < 2; ++step) {
     const std::uint64_t ySquared = High(U128{y} * y);             // y^2 2^62
     const std::uint64_t xySquared = High(U128{high} * ySquared);  // x y^2 2^62
@@ -440,6 +441,9 @@ constexpr SoftReal SquareRoot(SoftReal x, const void* position) {
   const Root root =
       SquareRootOf(s == 64 ? u.mantissa : u.mantissa >> 1, s == 64 ? 0 : u.mantissa << 63);
   const std::uint64_t below = RestBits(root.exact, root.above ? 1 : -1);
+  // The analyzer takes the entries of RECIPROCAL_ROOTS, which a constexpr function makes, for
+  // undefined, and so the root.
+  // NOLINTNEXTLINE(clang-analyzer-core.UndefinedBinaryOperatorResult)
   return RoundPack(0, BIAS + 63 + (e - s) / 2, (U128{root.root} << 64) | below, position);
 }
 
