@@ -63,9 +63,6 @@ inline constexpr std::uint16_t SIGN = 0x8000;
 inline constexpr std::uint16_t EXPONENT = 0x7FFF;  // the mask, and the exponent of inf and NaN
 inline constexpr std::uint64_t LEADING_BIT = 0x8000000000000000;
 inline constexpr std::uint64_t QUIET_BIT = 0x4000000000000000;
-// Half a unit of the last place less the least: adding it and the last kept bit carries out
-// exactly when the discarded bits round up (to nearest, ties to even).
-inline constexpr std::uint64_t HALF_LESS_ONE = 0x7FFFFFFFFFFFFFFF;
 
 constexpr std::uint64_t High(U128 x) { return static_cast<std::uint64_t>(x >> 64); }
 constexpr std::uint64_t Low(U128 x) { return static_cast<std::uint64_t>(x); }
@@ -99,6 +96,125 @@ constexpr bool IsZero(SoftReal x) { return ExponentOf(x) == 0 && x.mantissa == 0
 constexpr bool IsNormal(SoftReal x) { return ExponentOf(x) - 1 < EXPONENT - 1 && HasLeadingBit(x); }
 
 constexpr SoftReal Infinity(unsigned sign) { return Pack(sign | EXPONENT, LEADING_BIT); }
+
+// The integer steps of division and square root, shared by the fast paths and the slow ones.
+
+struct QuotientRemainder {
+  std::uint64_t quotient;
+  std::uint64_t remainder;
+};
+
+// DigitStep: the quotient digit q = floor((upper 2^32 + next) / divisor) for upper below the
+// divisor (its top bit set) and next below 2^32, and the remainder in `rest`. The estimate
+// upper / (divisor's top digit) is never too small and at most 2 too large (Knuth, The Art of
+// Computer Programming, vol. 2, 4.3.1, Theorem B); the remainder of the estimate, formed
+// exactly in two words (its upper word, signed, from -2 to 0), is then negative, and the
+// divisor goes back in until it is not. In 64-bit words: GCC spills 128-bit sums to memory.
+SOFT_REAL_INLINE constexpr std::uint64_t DigitStep(std::uint64_t upper, std::uint64_t next,
+                                                   std::uint64_t divisor, std::uint64_t& rest) {
+  std::uint64_t q = upper / (divisor >> 32);
+  const std::uint64_t productLow = q * divisor;
+  const std::uint64_t dividend = (upper << 32) | next;  // and upper >> 32 above it
+  rest = dividend - productLow;
+  auto restHigh = static_cast<std::int64_t>((upper >> 32) - High(U128{q} * divisor) -
+                                            (dividend < productLow ? 1 : 0));
+  while (restHigh < 0) {
+    --q;
+    rest += divisor;
+    restHigh += rest < divisor ? 1 : 0;
+  }
+  return q;
+}
+
+// DivideStep: (high 2^64 + low) / divisor for a divisor with its top bit set and high below
+// it, so that the quotient fits in 64 bits: Knuth's algorithm D on 32-bit digits, each by a
+// 64-bit division, which processors and WebAssembly do in one instruction. None divides 128
+// bits by 64 in portable C++; the compilers call a library function for it.
+constexpr QuotientRemainder DivideStep(std::uint64_t high, std::uint64_t low,
+                                       std::uint64_t divisor) {
+  std::uint64_t rest = 0;
+  const std::uint64_t q1 = DigitStep(high, low >> 32, divisor, rest);
+  const std::uint64_t q0 = DigitStep(rest, low & 0xFFFFFFFF, divisor, rest);
+  return {(q1 << 32) + q0, rest};
+}
+
+constexpr std::uint64_t IntegerRootOf64(std::uint64_t n) {
+  std::uint64_t root = 0;
+  for (int bit = 31; bit >= 0; --bit) {
+    const std::uint64_t trial = root | (std::uint64_t{1} << bit);
+    if (trial * trial <= n) root = trial;
+  }
+  return root;
+}
+
+// 2^15 / sqrt(x) at the midpoints x of [i/1024, (i+1)/1024) for i from 256 to 1023, at index
+// i (the entries below, for x < 1/4, are never read; the top 10 bits of any word index the
+// table): the start of the Newton iteration of SquareRootOf. Over an interval 1/sqrt(x) moves
+// by at most 1/2048 / (2 x sqrt(x)) relative to its value at the midpoint, 2^-10 at x = 1/4,
+// and the integer parts lose less than 2^-15: within 1.04 2^-10 of 1/sqrt(x).
+struct ReciprocalRootTable {
+  std::uint16_t entry[1024];
+};
+
+constexpr ReciprocalRootTable MakeReciprocalRootTable() {
+  ReciprocalRootTable table{};
+  // 2^15 / sqrt((2i + 1) / 2048) = sqrt(2^41 / (2i + 1)).
+  for (int i = 256; i < 1024; ++i)
+    table.entry[i] =
+        static_cast<std::uint16_t>(IntegerRootOf64((std::uint64_t{1} << 41) / (2 * i + 1)));
+  return table;
+}
+
+inline constexpr ReciprocalRootTable RECIPROCAL_ROOTS = MakeReciprocalRootTable();
+
+// SquareRootOf: root = floor(sqrt(n)) for n = high 2^64 + low in [2^126, 2^128), whether the
+// rest n - root^2 (from 0 to 2 root) is zero, and whether it exceeds root. sqrt(n) is never
+// halfway between two integers: it lies above root + 1/2 exactly when rest > root.
+struct Root {
+  std::uint64_t root;
+  bool exact;
+  bool above;
+};
+
+SOFT_REAL_INLINE constexpr Root SquareRootOf(std::uint64_t high, std::uint64_t low) {
+  // x = high 2^-64 in [1/4, 1). y below 1/sqrt(x) in (1, 2), as y 2^63: two Newton steps
+  // y (3 - x y^2) / 2 from the table, each taking a relative error e to 3 e^2 / 2 or less,
+  // from 1.04 2^-10 to 2^-37. The products are cut down, x y^2 by less than 2 units of 2^-62;
+  // taking 2 units more off 3 - x y^2 keeps every y below 1/sqrt(x), whose Newton step is at
+  // most 1/sqrt(x).
+  std::uint64_t y = std::uint64_t{RECIPROCAL_ROOTS.entry[high >> 54]} << 48;
+  for (int step = 0; step < 2; ++step) {
+    const std::uint64_t ySquared = High(U128{y} * y);             // y^2 2^62
+    const std::uint64_t xySquared = High(U128{high} * ySquared);  // x y^2 2^62
+    y = High(U128{y} * ((std::uint64_t{3} << 62) - xySquared - 2)) << 1;
+  }
+  // s = x y 2^64 lies below sqrt(x) 2^64 <= sqrt(n) by d < 2^-37 2^64 + 3 = 2^27 + 3. A
+  // Newton step on the root, s + (n - s^2) / (2 s), with 1 / (2 s) taken as y 2^-65 (too small
+  // by a relative 2^-37 or less) lands within d^2 / (2 s) + 2^-37 d < 2^-9 above sqrt(n) and,
+  // with the cut products, less than 1 + 2^-9 below: the root is s, or s + 1, or s - 1.
+  // The rests in two words (GCC spills 128-bit sums to memory), the upper one signed.
+  std::uint64_t s = High(U128{high} * y) << 1;
+  U128 square = U128{s} * s;
+  std::uint64_t restLow = low - Low(square);
+  std::uint64_t restHigh = high - High(square) - (low < Low(square) ? 1 : 0);  // below 2^29
+  s += High(U128{(restHigh << 32) | (restLow >> 32)} * y) >> 32;
+  square = U128{s} * s;
+  restLow = low - Low(square);
+  restHigh = high - High(square) - (low < Low(square) ? 1 : 0);
+  if (static_cast<std::int64_t>(restHigh) < 0) {
+    // s^2 > n: the root is s - 1, whose rest is 2 (s - 1) + 1 more.
+    --s;
+    const std::uint64_t twiceLow = (s << 1) | 1;
+    restLow += twiceLow;
+    restHigh += (s >> 63) + (restLow < twiceLow ? 1 : 0);
+  } else if (restHigh > (s >> 63) || (restHigh == (s >> 63) && restLow > (s << 1))) {
+    // rest > 2 s: (s + 1)^2 <= n, and the rest 2 s + 1 less.
+    restHigh -= (s >> 63) + (restLow < ((s << 1) | 1) ? 1 : 0);
+    restLow -= (s << 1) | 1;
+    ++s;
+  }
+  return {s, restHigh == 0 && restLow == 0, restHigh != 0 || restLow > s};
+}
 
 }  // namespace soft_real
 
@@ -303,82 +419,12 @@ constexpr SoftReal Divide(SoftReal a, SoftReal b, const void* position) {
     dividend <<= 1;
     --exponent;
   }
-  const std::uint64_t quotient = Low(dividend / y.mantissa);
-  const std::uint64_t rest = Low(dividend) - quotient * y.mantissa;
-  const std::uint64_t other = y.mantissa - rest;  // rest < half exactly when rest < other
-  const std::uint64_t below = RestBits(rest == 0, rest < other ? -1 : rest == other ? 0 : 1);
-  return RoundPack(sign, exponent, (U128{quotient} << 64) | below, position);
-}
-
-// The reciprocal square roots of the midpoints of [i/64, (i+1)/64) for i from 16 to 63, times
-// 2^16: the start of the Newton iteration of SquareRootOf.
-struct ReciprocalRootTable {
-  std::uint32_t entry[48];
-};
-
-constexpr std::uint64_t IntegerRootOf64(std::uint64_t n) {
-  std::uint64_t root = 0;
-  for (int bit = 31; bit >= 0; --bit) {
-    const std::uint64_t trial = root | (std::uint64_t{1} << bit);
-    if (trial * trial <= n) root = trial;
-  }
-  return root;
-}
-
-constexpr ReciprocalRootTable MakeReciprocalRootTable() {
-  ReciprocalRootTable table{};
-  // 2^16 / sqrt((2i + 1) / 128) = sqrt(2^39 / (2i + 1)).
-  for (int i = 16; i < 64; ++i)
-    table.entry[i - 16] =
-        static_cast<std::uint32_t>(IntegerRootOf64((std::uint64_t{1} << 39) / (2 * i + 1)));
-  return table;
-}
-
-inline constexpr ReciprocalRootTable RECIPROCAL_ROOTS = MakeReciprocalRootTable();
-
-// SquareRootOf: floor(sqrt(n)) for 2^126 <= n < 2^128, and whether the rest n - root^2 is zero,
-// below or above root + 1/4 (the square root of an integer is never halfway between two).
-struct Root {
-  std::uint64_t root;
-  std::uint64_t rest;  // RestBits of the root
-};
-
-constexpr Root SquareRootOf(U128 n) {
-  using soft_real::High;
-  const std::uint64_t top = High(n);  // x = top 2^-64 in [1/4, 1)
-  // r = 1/sqrt(x) in (1, 2] as r 2^62; three Newton steps r (3 - x r^2) / 2 from 6 bits give
-  // about 40.
-  std::uint64_t r = std::uint64_t{RECIPROCAL_ROOTS.entry[(top >> 58) - 16]} << 46;
-  for (int step = 0; step < 3; ++step) {
-    const std::uint64_t rSquared = High(U128{r} * r);            // r^2 2^60
-    const std::uint64_t xrSquared = High(U128{top} * rSquared);  // x r^2 2^60
-    r = static_cast<std::uint64_t>((U128{r} * ((std::uint64_t{3} << 60) - xrSquared)) >> 61);
-  }
-  // sqrt(n) ~ x r 2^64, within some 2^24; one Newton step on the root with 1/(2 root) taken
-  // as r 2^-65 brings it within a few units, and exact steps settle it.
-  U128 estimate = (U128{top} * r) >> 62;
-  if (estimate >= (U128{1} << 64)) estimate = (U128{1} << 64) - 1;
-  const U128 square = estimate * estimate;
-  if (square <= n) {
-    estimate += (U128{High(n - square)} * r) >> 63;
-  } else {
-    estimate -= (U128{High(square - n)} * r) >> 63;
-  }
-  // The root lies in [2^63, 2^64): keep the estimate there, and the exact steps short.
-  if (estimate < LEADING_BIT) estimate = LEADING_BIT;
-  if (estimate >= (U128{1} << 64)) estimate = (U128{1} << 64) - 1;
-  std::uint64_t root = soft_real::Low(estimate);
-  U128 rootSquared = U128{root} * root;
-  while (rootSquared > n) {
-    rootSquared -= 2 * U128{root} - 1;
-    --root;
-  }
-  U128 rest = n - rootSquared;
-  while (rest > 2 * U128{root}) {  // (root + 1)^2 <= n
-    rest -= 2 * U128{root} + 1;
-    ++root;
-  }
-  return {root, RestBits(rest == 0, rest <= root ? -1 : 1)};
+  const QuotientRemainder q = DivideStep(High(dividend), Low(dividend), y.mantissa);
+  const std::uint64_t other = y.mantissa - q.remainder;  // rest < half exactly when rest < other
+  const std::uint64_t below = RestBits(q.remainder == 0, q.remainder < other    ? -1
+                                                         : q.remainder == other ? 0
+                                                                                : 1);
+  return RoundPack(sign, exponent, (U128{q.quotient} << 64) | below, position);
 }
 
 constexpr SoftReal SquareRoot(SoftReal x, const void* position) {
@@ -392,8 +438,13 @@ constexpr SoftReal SquareRoot(SoftReal x, const void* position) {
   // x = mantissa 2^e, e = exponent - BIAS - 63; the root of mantissa 2^s with e - s even.
   const int e = u.exponent - BIAS - 63;
   const int s = (e & 1) != 0 ? 63 : 64;
-  const Root root = SquareRootOf(U128{u.mantissa} << s);
-  return RoundPack(0, BIAS + 63 + (e - s) / 2, (U128{root.root} << 64) | root.rest, position);
+  const Root root =
+      SquareRootOf(s == 64 ? u.mantissa : u.mantissa >> 1, s == 64 ? 0 : u.mantissa << 63);
+  const std::uint64_t below = RestBits(root.exact, root.above ? 1 : -1);
+  // The analyzer takes the entries of RECIPROCAL_ROOTS, which a constexpr function makes, for
+  // undefined, and so the root.
+  // NOLINTNEXTLINE(clang-analyzer-core.UndefinedBinaryOperatorResult)
+  return RoundPack(0, BIAS + 63 + (e - s) / 2, (U128{root.root} << 64) | below, position);
 }
 
 // ToDouble: the x87's store to a double: rounded to nearest even to 53 bits, to the subnormal
@@ -586,17 +637,28 @@ SOFT_REAL_OUT_OF_LINE void LdexpOutOfLine(SoftReal& result, SoftReal x, int n);
 SOFT_REAL_OUT_OF_LINE void CompareOutOfLine(soft_real_general::Ordering& result, SoftReal a,
                                             SoftReal b, bool signaling);
 
-// RoundedHigh: the 64 bits above `low` rounded to nearest, ties to even, by the carry of low +
-// 2^63 - 1 + the last kept bit; 0 when they round up to 2^64.
-constexpr std::uint64_t RoundedHigh(std::uint64_t high, std::uint64_t low) {
-  std::uint64_t discarded = 0;
-  return high + (__builtin_add_overflow(low, HALF_LESS_ONE + (high & 1), &discarded) ? 1 : 0);
+// RoundedMantissa: `high` rounded by the 64 bits `low` below it, to nearest, ties to even; 0
+// when it rounds up to 2^64. The one rounding of the fast paths of + - and *. The carry of
+// low + low is the bit below the last place, and what is left of the sum the bits below that:
+// nothing left at an exact half, where to even clears the last bit again, and for an exact
+// result, which adds nothing.
+SOFT_REAL_INLINE constexpr std::uint64_t RoundedMantissa(std::uint64_t high, std::uint64_t low) {
+  std::uint64_t below = 0;
+  std::uint64_t mantissa = high + (__builtin_add_overflow(low, low, &below) ? 1 : 0);
+  if (below == 0) mantissa &= ~(low >> 63);
+  return mantissa;
 }
 
 // BothNormal: a and b normal, given their exponents.
-constexpr bool BothNormal(SoftReal a, SoftReal b, unsigned ea, unsigned eb) {
+SOFT_REAL_INLINE constexpr bool BothNormal(SoftReal a, SoftReal b, unsigned ea, unsigned eb) {
   return ea - 1 < EXPONENT - 1 && eb - 1 < EXPONENT - 1 &&
          static_cast<std::int64_t>(a.mantissa & b.mantissa) < 0;
+}
+
+// IsOrdinary: x normal or zero, given its exponent: the operands of the second fast paths, as
+// zeros are common operands whose results are as short to give.
+SOFT_REAL_INLINE constexpr bool IsOrdinary(SoftReal x, unsigned e) {
+  return e - 1 < EXPONENT - 1 ? HasLeadingBit(x) : e == 0 && x.mantissa == 0;
 }
 
 }  // namespace soft_real
@@ -644,19 +706,26 @@ SOFT_REAL_INLINE constexpr SoftReal operator*(SoftReal a, SoftReal b) {
   using namespace soft_real;
   const unsigned ea = ExponentOf(a);
   const unsigned eb = ExponentOf(b);
-  if (BothNormal(a, b, ea, eb)) {
+  // The exponent of a product below 2^127, one less than above: normal either way for the
+  // range taken here, so that nothing after the check goes to the slow path.
+  unsigned exponent = ea + eb - BIAS;
+  if (BothNormal(a, b, ea, eb) && exponent - 1 < EXPONENT - 2) [[likely]] {
+    const unsigned sign = (a.signExponent ^ b.signExponent) & SIGN;
     const U128 product = U128{a.mantissa} * b.mantissa;  // in [2^126, 2^128)
-    std::uint64_t high = High(product);
-    std::uint64_t low = Low(product);
-    unsigned exponent = ea + eb - (BIAS - 1);
-    if (static_cast<std::int64_t>(high) >= 0) {
-      high = (high << 1) | (low >> 63);
-      low <<= 1;
-      --exponent;
+    std::uint64_t mantissa = 0;
+    if (High(product) >= LEADING_BIT) {
+      // Never rounds up to 2^64: the product is at most (2^64 - 1)^2, its top at most 2^64 - 2.
+      ++exponent;
+      mantissa = RoundedMantissa(High(product), Low(product));
+    } else {
+      const U128 doubled = product + product;
+      mantissa = RoundedMantissa(High(doubled), Low(doubled));
+      if (mantissa == 0) [[unlikely]] {  // rounded up to 2^64
+        mantissa = LEADING_BIT;
+        ++exponent;
+      }
     }
-    const std::uint64_t mantissa = RoundedHigh(high, low);
-    if (exponent - 1 < EXPONENT - 1 && mantissa != 0)
-      return Pack(((a.signExponent ^ b.signExponent) & SIGN) | exponent, mantissa);
+    return Pack(sign | exponent, mantissa);
   }
   if (std::is_constant_evaluated()) return soft_real_general::Multiply(a, b, nullptr);
   SoftReal result;
@@ -666,57 +735,77 @@ SOFT_REAL_INLINE constexpr SoftReal operator*(SoftReal a, SoftReal b) {
 
 namespace soft_real {
 
-// AddFast: a + b in `sum` for normal a and b whose exponents differ by less than 64, whose sum
-// is normal and, when their exponents are equal and their signs differ, |a| >= |b|; false for
-// every other case.
+// AddOrdered: x + y in `sum` for normal x and y, y's exponent ey at most x's, ex, and less by
+// less than 64, and ex from 65 to EXPONENT - 3 (with the shift below 64 this keeps ey above
+// 0); false for every other case. In that range every sum is normal: at most 2^(ex - BIAS +
+// 2), where a carry out of the top and one of the rounding meet, and at least 2^(ex - BIAS -
+// 64), the least difference of x and y, so that nothing after the check goes to the slow path.
+SOFT_REAL_INLINE constexpr bool AddOrdered(SoftReal x, SoftReal y, unsigned ex, unsigned ey,
+                                           SoftReal& sum) {
+  const unsigned shift = ex - ey;
+  if (ex - 65 > EXPONENT - 3 - 65 || shift >= 64 ||
+      static_cast<std::int64_t>(x.mantissa & y.mantissa) >= 0) [[unlikely]]
+    return false;
+  // y at x's places in `high`, its bits below them in `low` (none for shift 0): exact.
+  std::uint64_t high = y.mantissa >> shift;
+  std::uint64_t low = (y.mantissa << 1) << (63 - shift);
+  unsigned sign = x.signExponent & SIGN;
+  unsigned exponent = ex;
+  if (((x.signExponent ^ y.signExponent) & SIGN) == 0) {
+    if (__builtin_add_overflow(x.mantissa, high, &high)) {
+      // 2^64 or more: one place up, the bit shifted out above the rest, which keeps bit 0.
+      low = (high << 63) | (low != 0 ? 1 : 0);
+      high = LEADING_BIT | (high >> 1);
+      ++exponent;
+    }
+  } else {
+    // x - y, below x by at most a half (by any amount for equal exponents, and then exact:
+    // low is 0).
+    const std::uint64_t borrow = low != 0 ? 1 : 0;
+    low = 0 - low;
+    if (__builtin_sub_overflow(x.mantissa, high + borrow, &high)) {
+      high = 0 - high;  // |y| > |x|, for equal exponents only: y's sign
+      sign ^= SIGN;
+    }
+    if (static_cast<std::int64_t>(high) >= 0) [[unlikely]] {
+      // Cancellation: by one place for shifts from 2 up, so that the rounding place moves to
+      // the top bit of low; by more only for shifts 0 and 1, where the difference is exact.
+      if (high == 0) {
+        // x - x is +0 when rounding to nearest; else the shift was 1 and the difference half
+        // a unit of x's last place: low is 2^63.
+        sum = low == 0 ? Pack(0, 0) : Pack(sign | (exponent - 64), LEADING_BIT);
+        return true;
+      }
+      const int leadingZeros = std::countl_zero(high);
+      high = (high << leadingZeros) | (low >> (64 - leadingZeros));
+      low <<= leadingZeros;
+      exponent -= static_cast<unsigned>(leadingZeros);
+    }
+  }
+  std::uint64_t mantissa = RoundedMantissa(high, low);
+  if (mantissa == 0) [[unlikely]] {  // rounded up to 2^64
+    mantissa = LEADING_BIT;
+    ++exponent;
+  }
+  sum = Pack(sign | exponent, mantissa);
+  return true;
+}
+
+// AddFast: a + b in `sum`, the operand of the larger exponent first; false for the slow path.
 SOFT_REAL_INLINE constexpr bool AddFast(SoftReal a, SoftReal b, SoftReal& sum) {
   const unsigned ea = ExponentOf(a);
   const unsigned eb = ExponentOf(b);
-  // x the operand of the larger exponent, y the other, aligned to x as y 2^-shift.
-  const bool swap = ea < eb;
-  const std::uint64_t mx = swap ? b.mantissa : a.mantissa;
-  const std::uint64_t my = swap ? a.mantissa : b.mantissa;
-  const unsigned sign = (swap ? b.signExponent : a.signExponent) & SIGN;
-  unsigned exponent = swap ? eb : ea;
-  const unsigned ey = swap ? ea : eb;
-  // Both normal: the larger exponent below all ones, the smaller above 0, both leading bits.
-  if (exponent >= EXPONENT || ey == 0 || static_cast<std::int64_t>(mx & my) >= 0) return false;
-  const unsigned shift = exponent - ey;
-  if (shift >= 64) return false;
-  const U128 aligned = (U128{my} << 64) >> shift;
-  std::uint64_t high = 0;
-  std::uint64_t low = Low(aligned);
-  if (((a.signExponent ^ b.signExponent) & SIGN) == 0) {
-    if (__builtin_add_overflow(mx, High(aligned), &high)) {
-      // Carried to 2^64: one place up, the lost bit kept in bit 0.
-      low = (high << 63) | (low >> 1) | (low & 1);
-      high = LEADING_BIT | (high >> 1);
-      if (++exponent == EXPONENT) return false;
-    }
-  } else {
-    // The difference, negative only for equal exponents and |y| > |x|, which go slow.
-    if (__builtin_sub_overflow(mx, High(aligned) + (low != 0 ? 1 : 0), &high)) return false;
-    low = 0 - low;
-    if (high == 0) return false;  // a cancellation of 64 bits or more, or x - x
-    const int leadingZeros = std::countl_zero(high);
-    if (exponent <= static_cast<unsigned>(leadingZeros)) return false;
-    high = (high << leadingZeros) | ((low >> 1) >> (63 - leadingZeros));
-    low <<= leadingZeros;
-    exponent -= static_cast<unsigned>(leadingZeros);
-  }
-  const std::uint64_t mantissa = RoundedHigh(high, low);
-  if (mantissa == 0) return false;  // rounded up to 2^64
-  sum = Pack(sign | exponent, mantissa);
-  return true;
+  return ea >= eb ? AddOrdered(a, b, ea, eb, sum) : AddOrdered(b, a, eb, ea, sum);
 }
 
 }  // namespace soft_real
 
 SOFT_REAL_INLINE constexpr SoftReal operator+(SoftReal a, SoftReal b) {
   SoftReal sum;
-  if (soft_real::AddFast(a, b, sum)) return sum;
-  SoftReal result;
+  if (soft_real::AddFast(a, b, sum)) [[likely]]
+    return sum;
   if (std::is_constant_evaluated()) return soft_real_general::Add(a, b, nullptr);
+  SoftReal result;
   soft_real::AddOutOfLine(result, a, b);
   return result;
 }
@@ -728,9 +817,10 @@ SOFT_REAL_INLINE constexpr SoftReal operator-(SoftReal x) {
 // a - b is a + (-b), except that a NaN b keeps its own sign.
 SOFT_REAL_INLINE constexpr SoftReal operator-(SoftReal a, SoftReal b) {
   SoftReal difference;
-  if (soft_real::AddFast(a, -b, difference)) return difference;
-  SoftReal result;
+  if (soft_real::AddFast(a, -b, difference)) [[likely]]
+    return difference;
   if (std::is_constant_evaluated()) return soft_real_general::Subtract(a, b, nullptr);
+  SoftReal result;
   soft_real::SubtractOutOfLine(result, a, b);
   return result;
 }
@@ -739,21 +829,18 @@ SOFT_REAL_INLINE constexpr SoftReal operator/(SoftReal a, SoftReal b) {
   using namespace soft_real;
   const unsigned ea = ExponentOf(a);
   const unsigned eb = ExponentOf(b);
-  if (BothNormal(a, b, ea, eb)) {
-    unsigned exponent = ea - eb + BIAS;
-    U128 dividend = U128{a.mantissa} << 63;
-    if (a.mantissa < b.mantissa) {
-      dividend <<= 1;
-      --exponent;
-    }
-    const std::uint64_t quotient = Low(dividend / b.mantissa);
-    const std::uint64_t rest = Low(dividend) - quotient * b.mantissa;
-    // Up when rest > divisor / 2, or at exactly half with the quotient odd.
-    const std::uint64_t other = b.mantissa - rest;
-    const std::uint64_t mantissa =
-        quotient + ((rest > other || (rest == other && (quotient & 1) != 0)) ? 1 : 0);
-    if (exponent - 1 < EXPONENT - 1 && mantissa != 0)
-      return Pack(((a.signExponent ^ b.signExponent) & SIGN) | exponent, mantissa);
+  // The quotient of 64 bits, its leading bit set: of a's mantissa times 2^63, or times 2^64
+  // when it is the smaller, and the exponent final before it.
+  const bool smaller = a.mantissa < b.mantissa;
+  const unsigned exponent = ea - eb + BIAS - (smaller ? 1 : 0);
+  if (BothNormal(a, b, ea, eb) && exponent - 1 < EXPONENT - 1) [[likely]] {
+    const unsigned sign = (a.signExponent ^ b.signExponent) & SIGN;
+    const QuotientRemainder q = smaller ? DivideStep(a.mantissa, 0, b.mantissa)
+                                        : DivideStep(a.mantissa >> 1, a.mantissa << 63, b.mantissa);
+    // Up when the rest exceeds half the divisor. Never exactly half: the dividend, 2^63 or
+    // 2^64 times a's mantissa, would be an odd multiple of b's mantissa / 2, which would then
+    // hold 2^64. Never up to 2^64 either: the quotient is below 2^64 - 1/2.
+    return Pack(sign | exponent, q.quotient + (q.remainder > (b.mantissa >> 1) ? 1 : 0));
   }
   if (std::is_constant_evaluated()) return soft_real_general::Divide(a, b, nullptr);
   SoftReal result;
@@ -768,14 +855,22 @@ SOFT_REAL_INLINE constexpr SoftReal& operator/=(SoftReal& a, SoftReal b) { retur
 
 // Comparisons as GCC compiles them for long double: == and != with fucomip (invalid only on a
 // signaling NaN), <, <=, > and >= with fcomip (invalid on every NaN); a NaN compares unequal
-// and unordered. The fast path takes two normal operands.
+// and unordered. The fast path takes ordinary operands (normal or zero), never unordered.
 namespace soft_real {
 
-// SignedMagnitude: a normal x as an integer of the same order, the exponent above the
-// mantissa and negated for a negative x.
-constexpr U128 SignedMagnitude(SoftReal x) {
-  const U128 magnitude = (U128{ExponentOf(x)} << 64) | x.mantissa;
-  return SignOf(x) != 0 ? ~magnitude : magnitude;  // ~m = -m - 1 keeps the order
+// BothOrdinary: a and b normal or zero, given their exponents; both normal tried first.
+SOFT_REAL_INLINE constexpr bool BothOrdinary(SoftReal a, SoftReal b, unsigned ea, unsigned eb) {
+  return BothNormal(a, b, ea, eb) || (IsOrdinary(a, ea) && IsOrdinary(b, eb));
+}
+
+// OrdinaryLess: a < b for ordinary a and b: by the signs, unless both are zeros; for equal
+// signs by the magnitudes, the exponents and then the mantissas (the borrow of their
+// difference), reversed for negative ones.
+SOFT_REAL_INLINE constexpr bool OrdinaryLess(SoftReal a, SoftReal b, unsigned ea, unsigned eb) {
+  const bool negative = SignOf(a) != 0;
+  if (SignOf(a) != SignOf(b)) return negative && (a.mantissa | b.mantissa) != 0;
+  return negative ? eb < ea + (b.mantissa < a.mantissa ? 1 : 0)
+                  : ea < eb + (a.mantissa < b.mantissa ? 1 : 0);
 }
 
 SOFT_REAL_INLINE constexpr soft_real_general::Ordering CompareSlow(SoftReal a, SoftReal b,
@@ -787,18 +882,18 @@ SOFT_REAL_INLINE constexpr soft_real_general::Ordering CompareSlow(SoftReal a, S
 }
 
 SOFT_REAL_INLINE constexpr bool Less(SoftReal a, SoftReal b) {
-  if (BothNormal(a, b, ExponentOf(a), ExponentOf(b))) {
-    __extension__ using I128 = __int128;
-    return static_cast<I128>(SignedMagnitude(a)) < static_cast<I128>(SignedMagnitude(b));
-  }
+  const unsigned ea = ExponentOf(a);
+  const unsigned eb = ExponentOf(b);
+  if (BothOrdinary(a, b, ea, eb)) [[likely]]
+    return OrdinaryLess(a, b, ea, eb);
   return CompareSlow(a, b, true) == soft_real_general::Ordering::LESS;
 }
 
 SOFT_REAL_INLINE constexpr bool LessOrEqual(SoftReal a, SoftReal b) {
-  if (BothNormal(a, b, ExponentOf(a), ExponentOf(b))) {
-    __extension__ using I128 = __int128;
-    return static_cast<I128>(SignedMagnitude(a)) <= static_cast<I128>(SignedMagnitude(b));
-  }
+  const unsigned ea = ExponentOf(a);
+  const unsigned eb = ExponentOf(b);
+  if (BothOrdinary(a, b, ea, eb)) [[likely]]
+    return !OrdinaryLess(b, a, eb, ea);
   const soft_real_general::Ordering order = CompareSlow(a, b, true);
   return order == soft_real_general::Ordering::LESS || order == soft_real_general::Ordering::EQUAL;
 }
@@ -807,8 +902,9 @@ SOFT_REAL_INLINE constexpr bool LessOrEqual(SoftReal a, SoftReal b) {
 
 SOFT_REAL_INLINE constexpr bool operator==(SoftReal a, SoftReal b) {
   using namespace soft_real;
-  if (BothNormal(a, b, ExponentOf(a), ExponentOf(b)))
-    return a.mantissa == b.mantissa && a.signExponent == b.signExponent;
+  // Ordinary operands: the same bits, or two zeros of any signs.
+  if (BothOrdinary(a, b, ExponentOf(a), ExponentOf(b))) [[likely]]
+    return a.mantissa == b.mantissa && (a.signExponent == b.signExponent || a.mantissa == 0);
   return CompareSlow(a, b, false) == soft_real_general::Ordering::EQUAL;
 }
 
@@ -831,6 +927,19 @@ SOFT_REAL_INLINE constexpr SoftReal Abs(SoftReal x) {
 
 // Sqrt: the x87's fsqrt: correctly rounded; sqrt(-0) = -0; a negative operand is invalid.
 SOFT_REAL_INLINE constexpr SoftReal Sqrt(SoftReal x) {
+  using namespace soft_real;
+  // A positive normal x (its sign bit clear, its exponent neither 0 nor all ones) is m 2^(e -
+  // 63) with e = exponent - BIAS, whose root is that of n = m 2^63 for an even e (m 2^64 for
+  // an odd one) times 2^(e / 2 - 63) (2^((e - 1) / 2 - 63)): a normal number of exponent
+  // (exponent + BIAS) / 2, rounded down. The root of the integer n is never halfway between
+  // two integers, and never rounds up to 2^64: n < 2^128 - 2^64 < (2^64 - 1/2)^2.
+  if (x.signExponent - 1U < EXPONENT - 1 && HasLeadingBit(x)) [[likely]] {
+    const bool oddE = (x.signExponent & 1) == 0;  // BIAS is odd
+    const Root root =
+        SquareRootOf(oddE ? x.mantissa : x.mantissa >> 1, oddE ? 0 : x.mantissa << 63);
+    return Pack((x.signExponent + static_cast<unsigned>(BIAS)) >> 1,
+                root.root + (root.above ? 1 : 0));
+  }
   if (std::is_constant_evaluated()) return soft_real_general::SquareRoot(x, nullptr);
   SoftReal result;
   soft_real::SquareRootOutOfLine(result, x);

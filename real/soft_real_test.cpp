@@ -130,13 +130,74 @@ TEST(SoftReal, MixesWithIntegers) {
   EXPECT_TRUE(x + 1U == SoftReal(7) / 4);
   EXPECT_TRUE(1LL - x == SoftReal(1) / 4);
   EXPECT_TRUE(x / 3UL == SoftReal(1) / 4);
-  EXPECT_TRUE(x < 1 && 0 < x && x >= 0 && x != 1 && -x <= 0);
+  EXPECT_TRUE(x < 1);
+  EXPECT_TRUE(0 < x);
+  EXPECT_TRUE(x >= 0);
+  EXPECT_TRUE(x != 1);
+  EXPECT_TRUE(-x <= 0);
   SoftReal y = x;
   y += 1;
   y -= 2;
   y *= 4;
   y /= -1;
   EXPECT_TRUE(y == 1);  // ((0.75 + 1 - 2) * 4) / -1
+}
+
+// The integer steps of division and square root over their whole contracts, also where no
+// operand of the arithmetic leads (a low word other than 0 and 2^63): against the compiler's
+// 128-bit division and a square root taken bit by bit. The divisors whose lower digit is
+// large against the upper one are those whose digit estimates run 2 too large.
+TEST(SoftReal, DividesAndTakesRootsOfIntegersExactly) {
+  using soft_real::U128;
+  CaseRandom random{0x0D1F1DE};
+  const std::uint64_t divisors[] = {0x8000000000000000, 0x8000000000000001, 0x80000000FFFFFFFF,
+                                    0x8000000100000000, 0xFFFFFFFF00000000, 0xFFFFFFFFFFFFFFFF,
+                                    0xB504F333F9DE6484};
+  const auto holdsDivision = [](std::uint64_t high, std::uint64_t low, std::uint64_t divisor) {
+    const U128 dividend = (U128{high} << 64) | low;
+    const soft_real::QuotientRemainder q = soft_real::DivideStep(high, low, divisor);
+    EXPECT_TRUE(q.quotient == static_cast<std::uint64_t>(dividend / divisor) &&
+                q.remainder == static_cast<std::uint64_t>(dividend % divisor))
+        << std::hex << high << ":" << low << " / " << divisor;
+  };
+  for (int k = 0; k < 20000; ++k) {
+    const std::uint64_t divisor = k < 7000 ? divisors[k % 7] : random() | soft_real::LEADING_BIT;
+    const std::uint64_t low = k % 3 == 0 ? ~std::uint64_t{0} : random();
+    holdsDivision(divisor - 1, low, divisor);
+    holdsDivision(random() % divisor, low, divisor);
+    holdsDivision(random() % divisor, 0, divisor);
+  }
+  const auto rootOf = [](U128 n) {
+    std::uint64_t root = 0;
+    for (int bit = 63; bit >= 0; --bit) {
+      const std::uint64_t trial = root | (std::uint64_t{1} << bit);
+      if (U128{trial} * trial <= n) root = trial;
+    }
+    return root;
+  };
+  const auto holdsRoot = [&rootOf](U128 n) {
+    const std::uint64_t root = rootOf(n);
+    const U128 rest = n - U128{root} * root;
+    const soft_real::Root r =
+        soft_real::SquareRootOf(static_cast<std::uint64_t>(n >> 64), static_cast<std::uint64_t>(n));
+    EXPECT_TRUE(r.root == root && r.exact == (rest == 0) && r.above == (rest > root))
+        << std::hex << static_cast<std::uint64_t>(n >> 64) << ":" << static_cast<std::uint64_t>(n);
+  };
+  for (int k = 0; k < 20000; ++k) {
+    // Squares and their neighbours, the ends of the range, and the table's interval ends.
+    const std::uint64_t r = k == 0   ? soft_real::LEADING_BIT
+                            : k == 1 ? ~std::uint64_t{0}
+                                     : random() | soft_real::LEADING_BIT;
+    const U128 square = U128{r} * r;
+    holdsRoot(square);
+    if (k != 0) holdsRoot(square - 1);
+    holdsRoot(square + r);
+    holdsRoot(square + 2 * U128{r});
+    const U128 edge = U128{257 + static_cast<std::uint64_t>(k % 767)} << 118;
+    holdsRoot(edge);
+    holdsRoot(edge - 1);
+    holdsRoot((U128{random() | (std::uint64_t{1} << 62)} << 64) | random());
+  }
 }
 
 // Faults: the handler gets the fault and the position of the operation, and the operation
