@@ -73,10 +73,11 @@ Fixed<N> TimesZ(const Fixed<N>& z, const Fixed<N>& t, int zeros) {
 // product and the quotient each truncate (below by less than a unit), so each step adds under
 // 1/d_k + 1 to the error before it times z/d_k: within (1/2 + 1)/(1 - 0.617/2) < 2.17 units for
 // the cosine, (1/6 + 1)/(1 - 0.617/6) < 1.31 for sin r / r.
-template <int N>
-Fixed<N> TaylorSum(const Fixed<N>& z, int first) {
-  constexpr int K = HornerSteps<N>();
-  if constexpr (N <= RECIPROCAL_FACTORIAL_LIMBS) {
+template <FixedPoint F>
+F TaylorSum(const F& z, int first) {
+  constexpr int N = FIXED_LIMBS<F>;
+  if constexpr (N != 0 && N <= RECIPROCAL_FACTORIAL_LIMBS) {
+    constexpr int K = HornerSteps<N>();
     static_assert(2 * K + 1 < RECIPROCAL_FACTORIAL_COUNT);
     static constexpr std::array<int, RECIPROCAL_FACTORIAL_COUNT> ZEROS = FactorialZeros<N>();
     Fixed<N> t = ReciprocalFactorial<N>(2 * K + first);
@@ -86,9 +87,13 @@ Fixed<N> TaylorSum(const Fixed<N>& z, int first) {
     }
     return t;
   } else {
-    Fixed<N> one;
+    // A constant on a compiled rung.
+    constexpr int COMPILED_K = N != 0 ? HornerSteps<N>() : 0;
+    const int K = N != 0 ? COMPILED_K : HornerStepsOf(LimbCount(z));
+    F one;
+  SIZE_LIKE(one, z);
     one.limb[0] = 1;
-    Fixed<N> t = one;
+    F t = one;
     for (int k = K - 1; k >= 0; --k) {
       const auto d = static_cast<Limb>(2 * k + 1 + first) * static_cast<Limb>(2 * k + 2 + first);
       t = Subtract(one, DivideBySmall(Multiply(z, t), d));
@@ -107,24 +112,24 @@ Fixed<N> TaylorSum(const Fixed<N>& z, int first) {
 // 3.08 units (the reduction) the sine is within 1 + 0.79 (T + 0.25 + 5.87/6) + 3.08, the cosine
 // within T + 0.25 + 5.87/2: 17.4 and 18.9 units for N = 5, 25.6 and 29.3 for N = 9, 6.1 and
 // 5.4 beyond the table: all within SIN_COS_VALUE_ERROR.
-template <int N>
-void SinCosOfFixed(const Fixed<N>& r, Fixed<N>& sine, Fixed<N>& cosine) {
-  const Fixed<N> z = Multiply(r, r);
+template <FixedPoint F>
+void SinCosOfFixed(const F& r, F& sine, F& cosine) {
+  const F z = Multiply(r, r);
   sine = Multiply(r, TaylorSum(z, 1));
   cosine = TaylorSum(z, 0);
 }
 
-template <int N>
-Fixed<N> SinOrCosOfFixed(const Fixed<N>& r, bool cosine) {
-  const Fixed<N> z = Multiply(r, r);
+template <FixedPoint F>
+F SinOrCosOfFixed(const F& r, bool cosine) {
+  const F z = Multiply(r, r);
   return cosine ? TaylorSum(z, 0) : Multiply(r, TaylorSum(z, 1));
 }
 
 // The sine (or cosine) of x from its reduction: x = k pi/2 + r, sin x = sin r, cos r, -sin r,
 // -cos r by k mod 4, cos x = sin(x + pi/2). Within SIN_COS_VALUE_ERROR units.
-template <int N>
-SignedFixed<N> SinOfQuadrant(Real x, unsigned shift) {
-  const FixedReduction<N> reduced = ReduceExactly<N>(x);
+template <FixedPoint F>
+[[gnu::always_inline]] inline SignedOf<F> SinOfReduction(const ReductionOf<F>& reduced,
+                                                         unsigned shift) {
   const unsigned quadrant = (reduced.quadrant + shift) & 3;
   if ((quadrant & 1) == 0)
     return {SinOrCosOfFixed(reduced.r, false), reduced.negative != (quadrant == 2)};
@@ -132,22 +137,31 @@ SignedFixed<N> SinOfQuadrant(Real x, unsigned shift) {
 }
 
 template <int N>
-bool RoundSigned(const SignedFixed<N>& v, const Fixed<N>& error, Real& rounded) {
+SignedFixed<N> SinOfQuadrant(Real x, unsigned shift) {
+  return SinOfReduction(ReduceExactly<N>(x), shift);
+}
+
+SignedOf<LongFixed> SinOfQuadrant(Real x, unsigned shift, const LongConstants& constants) {
+  return SinOfReduction(ReduceExactly(x, constants), shift);
+}
+
+template <FixedPoint F>
+bool RoundSigned(const SignedOf<F>& v, const F& error, Real& rounded) {
   const bool settled = RoundFixed(v.magnitude, error, rounded);
   if (v.negative) rounded = -rounded;
   return settled;
 }
 
 // MultiplyByReal: a q for an extended real 0 < q < 1/2, truncated (within 2 units).
-template <int N>
-Fixed<N> MultiplyByReal(const Fixed<N>& a, Real q) {
+template <FixedPoint F>
+F MultiplyByReal(const F& a, Real q) {
   return ShiftRight(MultiplyByFraction(a, MantissaOf(q)), -(ExponentOf(q) + 1));
 }
 
-template <int N>
-SignedFixed<N> SignedFromReal(Real q) {
-  return q < 0 ? SignedFixed<N>{FixedFromReal<N>(-q), true}
-               : SignedFixed<N>{FixedFromReal<N>(q), false};
+template <FixedPoint F>
+SignedOf<F> SignedFromReal(Real q, const F& zero) {
+  return q < 0 ? SignedOf<F>{FixedFromReal(-q, zero), true}
+               : SignedOf<F>{FixedFromReal(q, zero), false};
 }
 
 }  // namespace
@@ -164,6 +178,16 @@ SignedFixed<N> CosValue(Real x) {
   return SinOfQuadrant<N>(x, 1);
 }
 
+SignedOf<LongFixed> SinValue(Real x, const LongConstants& constants) {
+  return SinOfQuadrant(x, 0, constants);
+}
+
+SignedOf<LongFixed> CosValue(Real x, const LongConstants& constants) {
+  return SinOfQuadrant(x, 1, constants);
+}
+
+namespace {
+
 // atan a = Y0 + atan(tan(atan a - Y0)) with Y0 the fast value, exact in fixed point, and
 // tan(atan a - Y0) = (a cos Y0 - sin Y0)/(cos Y0 + a sin Y0). Numerator and denominator are
 // scaled by 2^-t, t the exponent of a plus one when a >= 1, so that a 2^-t = 0.m is the mantissa
@@ -173,33 +197,39 @@ SignedFixed<N> CosValue(Real x) {
 // d = sqrt(1 + a^2) cos(Y0 - atan a) 2^-t >= (1 - Q^2)/2 (2^t <= 2a from 1 on) less its error,
 // Q = tan(atan a - Y0), |Q| < tan(2^-77.81 pi/2) < 2^-77.1; so the quotient is within
 // (2 S + 3)(1 + |Q|)/d units of the exact one from them: 74.8, 116.6 and 20.9 units. Q comes
-// from N + 2 extended divisions of the residual, each gaining 62.4 bits (the residual and the
-// denominator truncated toward zero to 64 bits, the division rounded: a relative 2^-62.41),
-// from |Q| sqrt(2) at most, so the residual ends at its truncations, below 1 + 2/(1 - 2^-62.41)
-// units; each adds 2 units to the residual (the product by q) and 1 to the quotient (q's
-// truncation): (3 + 2 (N + 2))/d + N + 2 more. atan Q = Q - Q^3/3 + ... takes a term for each
-// power Q^(2k+1) of at least a unit, each within 1 + (1 + |Q|)/(2k + 1) units (the powers
-// within 1 + |Q|, their quotient's truncation), and the first one left out is below
-// (1 + |Q|)/(2k + 1). In all 118, 181, 129, 216 and 390 units for N = 5, 9, 17, 33 and 65:
-// within ARC_TAN_VALUE_ERROR.
-template <int N>
-Fixed<N> ArcTanValue(Real a, const FastValue& approximation) {
+// from D = ArcTanDivisions(N) extended divisions of the residual (N + 2 on the compiled rungs),
+// each gaining 62.4 bits (the residual and the denominator truncated toward zero to 64 bits,
+// the division rounded: a relative 2^-62.41), from |Q| sqrt(2) at most, so the residual ends at
+// its truncations, below 1 + 2/(1 - 2^-62.41) units; each adds 2 units to the residual (the
+// product by q) and 1 to the quotient (q's truncation): (3 + 2 D)/d + D more. atan Q =
+// Q - Q^3/3 + ... takes a term for each power Q^(2k+1) of at least a unit, each within
+// 1 + (1 + |Q|)/(2k + 1) units (the powers within 1 + |Q|, their quotient's truncation), and
+// the first one left out is below (1 + |Q|)/(2k + 1). In all 118, 181, 129, 216 and 390 units
+// for N = 5, 9, 17, 33 and 65: within ARC_TAN_VALUE_ERROR. On a run-time rung pi/2 lies below by
+// less than 1 + 2^-154 units, which the angles' bound of 1 unit takes in as 1 + 2^-154: their
+// sine and cosine stay within 3.8 units. D <= (64 (N - 1) - 76)/62 + 2 < 1.033 N, and the
+// terms of atan Q number at most 64 (N - 1)/(2 77.1) + 1 < 0.416 N + 1, each within 1.34 units:
+// so the arctangent is within 5.72 N + 26.1 units, 764 and 1497 units for N = 129 and 257:
+// within LongArcTanValueError(N) = 6 N + 64.
+template <FixedPoint F, typename HalfPi>
+[[gnu::always_inline]] inline F ArcTanWith(const F& zero, Real a, const FastValue& approximation,
+                                           const HalfPi& halfPi) {
   // Y0 = value 2^(e - 127): its top bit is at global position 63 - e.
   const int e0 =
       static_cast<int>(approximation.signExponent & REAL_EXPONENT_MASK) - REAL_EXPONENT_BIAS;
-  SignedFixed<N> y0;
+  SignedOf<F> y0{zero, false};
   PlaceBits(y0.magnitude, HighLimb(approximation.value), 63 - e0);
   PlaceBits(y0.magnitude, LowLimb(approximation.value), 127 - e0);
-  Fixed<N> sine;
-  Fixed<N> cosine;
-  const Fixed<N> quarter = ShiftRight(HalfPi<N>(), 1);
+  F sine = zero;
+  F cosine = zero;
+  const F quarter = ShiftRight(halfPi(), 1);
   if (Less(y0.magnitude, quarter)) {
     SinCosOfFixed(y0.magnitude, sine, cosine);
   } else {
     // sin Y0 = cos(pi/2 - Y0), cos Y0 = sin(pi/2 - Y0).
-    Fixed<N> sinOfRest;
-    Fixed<N> cosOfRest;
-    SinCosOfFixed(Subtract(HalfPi<N>(), y0.magnitude), sinOfRest, cosOfRest);
+    F sinOfRest = zero;
+    F cosOfRest = zero;
+    SinCosOfFixed(Subtract(halfPi(), y0.magnitude), sinOfRest, cosOfRest);
     sine = cosOfRest;
     cosine = sinOfRest;
   }
@@ -207,31 +237,44 @@ Fixed<N> ArcTanValue(Real a, const FastValue& approximation) {
   const int t = e >= 0 ? e + 1 : 0;
   const int s = e >= 0 ? 0 : -(e + 1);
   const Limb m = MantissaOf(a);
-  const Fixed<N> aCosine = ShiftRight(MultiplyByFraction(cosine, m), s);
-  const Fixed<N> aSine = ShiftRight(MultiplyByFraction(sine, m), s);
-  const Fixed<N> scaledSine = ShiftRight(sine, t);
-  const Fixed<N> denominator = Add(ShiftRight(cosine, t), aSine);
-  SignedFixed<N> residual = Add(SignedFixed<N>{aCosine, false}, SignedFixed<N>{scaledSine, true});
-  SignedFixed<N> quotient;
+  const F aCosine = ShiftRight(MultiplyByFraction(cosine, m), s);
+  const F aSine = ShiftRight(MultiplyByFraction(sine, m), s);
+  const F scaledSine = ShiftRight(sine, t);
+  const F denominator = Add(ShiftRight(cosine, t), aSine);
+  SignedOf<F> residual = Add(SignedOf<F>{aCosine, false}, SignedOf<F>{scaledSine, true});
+  SignedOf<F> quotient{zero, false};
   const Real denominatorValue = RealFromFixed(denominator);
-  for (int step = 0; step < N + 2 && !IsZero(residual.magnitude); ++step) {
+  const int divisions = ArcTanDivisions(LIMB_COUNT(zero));
+  for (int step = 0; step < divisions && !IsZero(residual.magnitude); ++step) {
     const Real q = RealFromFixed(residual.magnitude) / denominatorValue;
-    quotient = Add(quotient, SignedFromReal<N>(residual.negative ? -q : q));
-    residual = Add(residual, SignedFixed<N>{MultiplyByReal(denominator, q), !residual.negative});
+    quotient = Add(quotient, SignedFromReal(residual.negative ? -q : q, zero));
+    residual = Add(residual, SignedOf<F>{MultiplyByReal(denominator, q), !residual.negative});
   }
   // atan Q for |Q| < 2^-59.
-  const Fixed<N> square = Multiply(quotient.magnitude, quotient.magnitude);
-  Fixed<N> power = Multiply(quotient.magnitude, square);
-  Fixed<N> atanQ = quotient.magnitude;
+  const F square = Multiply(quotient.magnitude, quotient.magnitude);
+  F power = Multiply(quotient.magnitude, square);
+  F atanQ = quotient.magnitude;
   for (Limb k = 1; !IsZero(power); ++k) {
-    const Fixed<N> term = DivideBySmall(power, 2 * k + 1);
+    const F term = DivideBySmall(power, 2 * k + 1);
     atanQ = (k % 2 == 1) ? Subtract(atanQ, term) : Add(atanQ, term);
     power = Multiply(power, square);
   }
-  return Add(y0, SignedFixed<N>{atanQ, quotient.negative}).magnitude;
+  return Add(y0, SignedOf<F>{atanQ, quotient.negative}).magnitude;
 }
 
-// The values at the ladder's precisions (LADDER_LIMBS).
+}  // namespace
+
+template <int N>
+Fixed<N> ArcTanValue(Real a, const FastValue& approximation) {
+  return ArcTanWith(Fixed<N>{}, a, approximation, [] { return HalfPi<N>(); });
+}
+
+LongFixed ArcTanValue(Real a, const FastValue& approximation, const LongConstants& constants) {
+  return ArcTanWith(ZeroLike(constants.halfPi), a, approximation,
+                    [&constants] { return constants.halfPi; });
+}
+
+// The values at the compiled rungs' precisions (LADDER_LIMBS).
 #define TRIG_LADDER_RUNG(N)                    \
   template SignedFixed<N> SinValue<N>(Real x); \
   template SignedFixed<N> CosValue<N>(Real x); \
@@ -246,11 +289,12 @@ TRIG_LADDER_RUNG(65)
 namespace {
 
 // The bound of `units` units of the last limb taken 2^inflation times, as a fixed-point number
-// (all ones when that reaches 1).
-template <int N>
-Fixed<N> InflatedBound(Limb units, int inflation) {
-  Fixed<N> bound;
-  const int position = 64 * (N - 1) - inflation;  // of units' top bit
+// with as many limbs as `like` (all ones when that reaches 1).
+template <FixedPoint F>
+F InflatedBound(const F& like, Limb units, int inflation) {
+  F bound;
+  SIZE_LIKE(bound, like);
+  const int position = 64 * (LIMB_COUNT(like) - 1) - inflation;  // of units' top bit
   if (position < 0) {
     for (Limb& l : bound.limb) l = ~Limb{0};
     bound.limb[0] = 0;
@@ -260,17 +304,30 @@ Fixed<N> InflatedBound(Limb units, int inflation) {
   return bound;
 }
 
+// Above the compiled rungs the fraction's limbs double until a rung settles the rounding:
+// some rung does, as the exact value is no midpoint (accurate.hpp). Each rung computes its
+// constants at its precision.
+template <typename Rung>
+[[gnu::noinline, gnu::cold]] LadderResult ClimbLongRungs(const Rung& rung, int inflation) {
+  for (int limbs = FIRST_LONG_LIMBS;; limbs = 2 * limbs - 1) {
+    const LongConstants constants = LongConstantsOf(limbs);
+    Real rounded = 0;
+    if (rung.Round(constants, inflation, rounded)) return {rounded, limbs};
+  }
+}
+
 // Each rung rounds the value of its precision; the ladder climbs while a rung cannot settle
-// the rounding, and the last rung's value is rounded as it stands.
+// the rounding.
 template <int RUNG = 0, typename Rung>
 LadderResult Climb(const Rung& rung, int inflation) {
   constexpr int N = LADDER_LIMBS[RUNG];
-  LadderResult result{0, N, false};
-  result.settled = rung.template Round<N>(inflation, result.rounded);
+  Real rounded = 0;
+  if (rung.template Round<N>(inflation, rounded)) return {rounded, N};
   if constexpr (RUNG + 1 < LADDER_RUNGS) {
-    if (!result.settled) return Climb<RUNG + 1>(rung, inflation);
+    return Climb<RUNG + 1>(rung, inflation);
+  } else {
+    return ClimbLongRungs(rung, inflation);
   }
-  return result;
 }
 
 // The sine (shift 0) or cosine (shift 1) of x.
@@ -279,8 +336,12 @@ struct SinRung {
   unsigned shift;
   template <int N>
   bool Round(int inflation, Real& rounded) const {
-    return RoundSigned(SinOfQuadrant<N>(x, shift), InflatedBound<N>(SIN_COS_VALUE_ERROR, inflation),
-                       rounded);
+    return RoundSigned(SinOfQuadrant<N>(x, shift),
+                       InflatedBound(Fixed<N>{}, SIN_COS_VALUE_ERROR, inflation), rounded);
+  }
+  bool Round(const LongConstants& constants, int inflation, Real& rounded) const {
+    return RoundSigned(SinOfQuadrant(x, shift, constants),
+                       InflatedBound(constants.halfPi, SIN_COS_VALUE_ERROR, inflation), rounded);
   }
 };
 
@@ -290,7 +351,12 @@ struct ArcTanRung {
   template <int N>
   bool Round(int inflation, Real& rounded) const {
     return RoundFixed(ArcTanValue<N>(a, approximation),
-                      InflatedBound<N>(ARC_TAN_VALUE_ERROR, inflation), rounded);
+                      InflatedBound(Fixed<N>{}, ARC_TAN_VALUE_ERROR, inflation), rounded);
+  }
+  bool Round(const LongConstants& constants, int inflation, Real& rounded) const {
+    const Limb units = LongArcTanValueError(LimbCount(constants.halfPi));
+    return RoundFixed(ArcTanValue(a, approximation, constants),
+                      InflatedBound(constants.halfPi, units, inflation), rounded);
   }
 };
 
