@@ -25,11 +25,13 @@ constexpr Factorials ReciprocalFactorials() {
 }
 
 template <int N>
-Fixed<N> HalfPi() {
+Fixed<N> HalfPi(TableRung<N> /*unused*/) {
   Fixed<N> halfPi;
   for (int k = 0; k < N; ++k) halfPi.limb[k] = HALF_PI_LIMBS[k];
   return halfPi;
 }
+
+LongFixed HalfPi(LongRung rung) { return rung.HalfPi(); }
 
 constexpr Factorials FACTORIALS = ReciprocalFactorials();
 
@@ -127,22 +129,13 @@ F SinOrCosOfFixed(const F& r, bool cosine) {
 
 // The sine (or cosine) of x from its reduction: x = k pi/2 + r, sin x = sin r, cos r, -sin r,
 // -cos r by k mod 4, cos x = sin(x + pi/2). Within SIN_COS_VALUE_ERROR units.
-template <FixedPoint F>
-[[gnu::always_inline]] inline SignedOf<F> SinOfReduction(const ReductionOf<F>& reduced,
-                                                         unsigned shift) {
+template <typename Rung>
+SignedOf<typename Rung::Number> SinOfQuadrant(Rung rung, Real x, unsigned shift) {
+  const ReductionOf<typename Rung::Number> reduced = ReduceExactly(rung, x);
   const unsigned quadrant = (reduced.quadrant + shift) & 3;
   if ((quadrant & 1) == 0)
     return {SinOrCosOfFixed(reduced.r, false), reduced.negative != (quadrant == 2)};
   return {SinOrCosOfFixed(reduced.r, true), quadrant == 3};
-}
-
-template <int N>
-SignedFixed<N> SinOfQuadrant(Real x, unsigned shift) {
-  return SinOfReduction(ReduceExactly<N>(x), shift);
-}
-
-SignedOf<LongFixed> SinOfQuadrant(Real x, unsigned shift, const LongConstants& constants) {
-  return SinOfReduction(ReduceExactly(x, constants), shift);
 }
 
 template <FixedPoint F>
@@ -158,10 +151,11 @@ F MultiplyByReal(const F& a, Real q) {
   return ShiftRight(MultiplyByFraction(a, MantissaOf(q)), -(ExponentOf(q) + 1));
 }
 
-template <FixedPoint F>
-SignedOf<F> SignedFromReal(Real q, const F& zero) {
-  return q < 0 ? SignedOf<F>{FixedFromReal(-q, zero), true}
-               : SignedOf<F>{FixedFromReal(q, zero), false};
+template <typename Rung>
+SignedOf<typename Rung::Number> SignedFromReal(Rung rung, Real q) {
+  using F = typename Rung::Number;
+  return q < 0 ? SignedOf<F>{FixedFromReal<F>(-q, rung.limbs), true}
+               : SignedOf<F>{FixedFromReal<F>(q, rung.limbs), false};
 }
 
 }  // namespace
@@ -170,20 +164,20 @@ constinit const Factorials RECIPROCAL_FACTORIALS = FACTORIALS;
 
 template <int N>
 SignedFixed<N> SinValue(Real x) {
-  return SinOfQuadrant<N>(x, 0);
+  return SinOfQuadrant(TableRung<N>{}, x, 0);
 }
 
 template <int N>
 SignedFixed<N> CosValue(Real x) {
-  return SinOfQuadrant<N>(x, 1);
+  return SinOfQuadrant(TableRung<N>{}, x, 1);
 }
 
 SignedOf<LongFixed> SinValue(Real x, const LongConstants& constants) {
-  return SinOfQuadrant(x, 0, constants);
+  return SinOfQuadrant(LongRungOf(constants), x, 0);
 }
 
 SignedOf<LongFixed> CosValue(Real x, const LongConstants& constants) {
-  return SinOfQuadrant(x, 1, constants);
+  return SinOfQuadrant(LongRungOf(constants), x, 1);
 }
 
 namespace {
@@ -211,25 +205,28 @@ namespace {
 // terms of atan Q number at most 64 (N - 1)/(2 77.1) + 1 < 0.416 N + 1, each within 1.34 units:
 // so the arctangent is within 5.72 N + 26.1 units, 764 and 1497 units for N = 129 and 257:
 // within LongArcTanValueError(N) = 6 N + 64.
-template <FixedPoint F, typename HalfPi>
-[[gnu::always_inline]] inline F ArcTanWith(const F& zero, Real a, const FastValue& approximation,
-                                           const HalfPi& halfPi) {
+}  // namespace
+
+template <typename Rung>
+typename Rung::Number ArcTanValue(Rung rung, Real a, const FastValue& approximation) {
+  using F = typename Rung::Number;
   // Y0 = value 2^(e - 127): its top bit is at global position 63 - e.
   const int e0 =
       static_cast<int>(approximation.signExponent & REAL_EXPONENT_MASK) - REAL_EXPONENT_BIAS;
-  SignedOf<F> y0{zero, false};
+  SignedOf<F> y0;
+  SIZE_TO(y0.magnitude, rung.limbs);
   PlaceBits(y0.magnitude, HighLimb(approximation.value), 63 - e0);
   PlaceBits(y0.magnitude, LowLimb(approximation.value), 127 - e0);
-  F sine = zero;
-  F cosine = zero;
-  const F quarter = ShiftRight(halfPi(), 1);
+  F sine;
+  F cosine;
+  const F quarter = ShiftRight(HalfPi(rung), 1);
   if (Less(y0.magnitude, quarter)) {
     SinCosOfFixed(y0.magnitude, sine, cosine);
   } else {
     // sin Y0 = cos(pi/2 - Y0), cos Y0 = sin(pi/2 - Y0).
-    F sinOfRest = zero;
-    F cosOfRest = zero;
-    SinCosOfFixed(Subtract(halfPi(), y0.magnitude), sinOfRest, cosOfRest);
+    F sinOfRest;
+    F cosOfRest;
+    SinCosOfFixed(Subtract(HalfPi(rung), y0.magnitude), sinOfRest, cosOfRest);
     sine = cosOfRest;
     cosine = sinOfRest;
   }
@@ -242,12 +239,14 @@ template <FixedPoint F, typename HalfPi>
   const F scaledSine = ShiftRight(sine, t);
   const F denominator = Add(ShiftRight(cosine, t), aSine);
   SignedOf<F> residual = Add(SignedOf<F>{aCosine, false}, SignedOf<F>{scaledSine, true});
-  SignedOf<F> quotient{zero, false};
+  SignedOf<F> quotient;
+  SIZE_TO(quotient.magnitude, rung.limbs);
   const Real denominatorValue = RealFromFixed(denominator);
-  const int divisions = ArcTanDivisions(LIMB_COUNT(zero));
+  constexpr int FIXED_DIVISIONS = FIXED_LIMBS<F> != 0 ? ArcTanDivisions(FIXED_LIMBS<F>) : 0;
+  const int divisions = FIXED_LIMBS<F> != 0 ? FIXED_DIVISIONS : ArcTanDivisions(rung.limbs);
   for (int step = 0; step < divisions && !IsZero(residual.magnitude); ++step) {
     const Real q = RealFromFixed(residual.magnitude) / denominatorValue;
-    quotient = Add(quotient, SignedFromReal(residual.negative ? -q : q, zero));
+    quotient = Add(quotient, SignedFromReal(rung, residual.negative ? -q : q));
     residual = Add(residual, SignedOf<F>{MultiplyByReal(denominator, q), !residual.negative});
   }
   // atan Q for |Q| < 2^-59.
@@ -262,23 +261,13 @@ template <FixedPoint F, typename HalfPi>
   return Add(y0, SignedOf<F>{atanQ, quotient.negative}).magnitude;
 }
 
-}  // namespace
 
-template <int N>
-Fixed<N> ArcTanValue(Real a, const FastValue& approximation) {
-  return ArcTanWith(Fixed<N>{}, a, approximation, [] { return HalfPi<N>(); });
-}
-
-LongFixed ArcTanValue(Real a, const FastValue& approximation, const LongConstants& constants) {
-  return ArcTanWith(ZeroLike(constants.halfPi), a, approximation,
-                    [&constants] { return constants.halfPi; });
-}
 
 // The values at the compiled rungs' precisions (LADDER_LIMBS).
 #define TRIG_LADDER_RUNG(N)                    \
   template SignedFixed<N> SinValue<N>(Real x); \
   template SignedFixed<N> CosValue<N>(Real x); \
-  template Fixed<N> ArcTanValue<N>(Real a, const FastValue& approximation);
+  template Fixed<N> ArcTanValue(TableRung<N> rung, Real a, const FastValue& approximation);
 TRIG_LADDER_RUNG(5)
 TRIG_LADDER_RUNG(9)
 TRIG_LADDER_RUNG(17)
@@ -289,12 +278,12 @@ TRIG_LADDER_RUNG(65)
 namespace {
 
 // The bound of `units` units of the last limb taken 2^inflation times, as a fixed-point number
-// with as many limbs as `like` (all ones when that reaches 1).
-template <FixedPoint F>
-F InflatedBound(const F& like, Limb units, int inflation) {
-  F bound;
-  SIZE_LIKE(bound, like);
-  const int position = 64 * (LIMB_COUNT(like) - 1) - inflation;  // of units' top bit
+// of the rung's limbs (all ones when that reaches 1).
+template <typename Rung>
+typename Rung::Number InflatedBound(Rung rung, Limb units, int inflation) {
+  typename Rung::Number bound;
+  SIZE_TO(bound, rung.limbs);
+  const int position = 64 * (rung.limbs - 1) - inflation;  // of units' top bit
   if (position < 0) {
     for (Limb& l : bound.limb) l = ~Limb{0};
     bound.limb[0] = 0;
@@ -312,7 +301,7 @@ template <typename Rung>
   for (int limbs = FIRST_LONG_LIMBS;; limbs = 2 * limbs - 1) {
     const LongConstants constants = LongConstantsOf(limbs);
     Real rounded = 0;
-    if (rung.Round(constants, inflation, rounded)) return {rounded, limbs};
+    if (rung.Round(LongRungOf(constants), inflation, rounded)) return {rounded, limbs};
   }
 }
 
@@ -322,7 +311,7 @@ template <int RUNG = 0, typename Rung>
 LadderResult Climb(const Rung& rung, int inflation) {
   constexpr int N = LADDER_LIMBS[RUNG];
   Real rounded = 0;
-  if (rung.template Round<N>(inflation, rounded)) return {rounded, N};
+  if (rung.Round(TableRung<N>{}, inflation, rounded)) return {rounded, N};
   if constexpr (RUNG + 1 < LADDER_RUNGS) {
     return Climb<RUNG + 1>(rung, inflation);
   } else {
@@ -334,29 +323,22 @@ LadderResult Climb(const Rung& rung, int inflation) {
 struct SinRung {
   Real x;
   unsigned shift;
-  template <int N>
-  bool Round(int inflation, Real& rounded) const {
-    return RoundSigned(SinOfQuadrant<N>(x, shift),
-                       InflatedBound(Fixed<N>{}, SIN_COS_VALUE_ERROR, inflation), rounded);
-  }
-  bool Round(const LongConstants& constants, int inflation, Real& rounded) const {
-    return RoundSigned(SinOfQuadrant(x, shift, constants),
-                       InflatedBound(constants.halfPi, SIN_COS_VALUE_ERROR, inflation), rounded);
+  template <typename Rung>
+  bool Round(Rung rung, int inflation, Real& rounded) const {
+    return RoundSigned(SinOfQuadrant(rung, x, shift),
+                       InflatedBound(rung, SIN_COS_VALUE_ERROR, inflation), rounded);
   }
 };
 
 struct ArcTanRung {
   Real a;
   const FastValue& approximation;
-  template <int N>
-  bool Round(int inflation, Real& rounded) const {
-    return RoundFixed(ArcTanValue<N>(a, approximation),
-                      InflatedBound(Fixed<N>{}, ARC_TAN_VALUE_ERROR, inflation), rounded);
-  }
-  bool Round(const LongConstants& constants, int inflation, Real& rounded) const {
-    const Limb units = LongArcTanValueError(LimbCount(constants.halfPi));
-    return RoundFixed(ArcTanValue(a, approximation, constants),
-                      InflatedBound(constants.halfPi, units, inflation), rounded);
+  template <typename Rung>
+  bool Round(Rung rung, int inflation, Real& rounded) const {
+    const Limb units = FIXED_LIMBS<typename Rung::Number> != 0 ? ARC_TAN_VALUE_ERROR
+                                                                : LongArcTanValueError(rung.limbs);
+    return RoundFixed(ArcTanValue(rung, a, approximation), InflatedBound(rung, units, inflation),
+                      rounded);
   }
 };
 
@@ -376,6 +358,10 @@ Real AccurateCos(Limb m, int e) { return CosOnLadder(RealFromMantissa(m, e), 0).
 
 Real AccurateArcTan(Limb m, int e, const FastValue& approximation) {
   return ArcTanOnLadder(RealFromMantissa(m, e), approximation, 0).rounded;
+}
+
+LongFixed ArcTanValue(Real a, const FastValue& approximation, const LongConstants& constants) {
+  return ArcTanValue(LongRungOf(constants), a, approximation);
 }
 
 }  // namespace trig

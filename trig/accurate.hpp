@@ -23,6 +23,7 @@
 #include "trig/fixed_point.hpp"
 #include "trig/kernels.hpp"
 #include "trig/long_constants.hpp"
+#include "trig/rung.hpp"
 
 namespace trig {
 
@@ -93,8 +94,12 @@ SignedFixed<N> CosValue(Real x);
 
 // ArcTanValue: given 2^-32 <= a < 2^65 and its fast value, atan a in fixed point, within
 // ARC_TAN_VALUE_ERROR units. N is a precision of the ladder.
+template <typename Rung>
+typename Rung::Number ArcTanValue(Rung rung, Real a, const FastValue& approximation);
 template <int N>
-Fixed<N> ArcTanValue(Real a, const FastValue& approximation);
+Fixed<N> ArcTanValue(Real a, const FastValue& approximation) {
+  return ArcTanValue(TableRung<N>{}, a, approximation);
+}
 
 // The same on a run-time rung, of the limbs of its constants: the sine and cosine within
 // SIN_COS_VALUE_ERROR units, the arctangent within LongArcTanValueError(limbs).

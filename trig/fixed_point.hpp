@@ -44,11 +44,17 @@ constexpr Fixed<N> ZeroLike(const Fixed<N>& /*unused*/) {
 }
 inline LongFixed ZeroLike(const LongFixed& a) { return {std::vector<Limb>(a.limb.size())}; }
 
-// SIZE_LIKE(a, like): gives a default-constructed (zero) number as many limbs as `like`;
-// Fixed<N> has them already, and compiles as if the statement were not there.
-#define SIZE_LIKE(a, like)                                           \
-  if constexpr (FIXED_LIMBS<std::remove_cvref_t<decltype(a)>> == 0) \
-  a.limb.resize(like.limb.size())
+// SIZE_TO(a, count): gives a default-constructed (zero) number, or room for limbs (a
+// std::vector), `count` limbs; Fixed<N> and an array have them already, and compile as if the
+// statement were not there. SIZE_LIKE(a, like): as many as `like`.
+#define SIZE_TO(a, count)                                                    \
+  if constexpr (!std::is_array_v<std::remove_cvref_t<decltype(a)>> &&        \
+                FIXED_LIMBS<std::remove_cvref_t<decltype(a)>> == 0)          \
+  SizeTo(a, count)
+#define SIZE_LIKE(a, like) SIZE_TO(a, LimbCount(like))
+
+inline void SizeTo(LongFixed& a, int count) { a.limb.resize(static_cast<std::size_t>(count)); }
+inline void SizeTo(std::vector<Limb>& a, int count) { a.resize(static_cast<std::size_t>(count)); }
 
 // LongFixedOf: zero on `limbs` limbs.
 inline LongFixed LongFixedOf(int limbs) {
@@ -268,12 +274,12 @@ constexpr void PlaceBits(F& a, Limb m, int position) {
   if (rest != 0 && k + 1 < N) a.limb[k + 1] |= m << (64 - rest);
 }
 
-// FixedFromReal: the nonnegative extended real x below 2^64, truncated, with as many limbs as
-// `like`.
+// FixedFromReal: the nonnegative extended real x below 2^64, truncated, on `limbs` limbs (those
+// of Fixed<N> when F is).
 template <FixedPoint F>
-constexpr F FixedFromReal(Real x, const F& like) {
+constexpr F FixedFromReal(Real x, int limbs) {
   F a;
-  SIZE_LIKE(a, like);
+  SIZE_TO(a, limbs);
   if (x == 0) return a;
   PlaceBits(a, MantissaOf(x), 63 - ExponentOf(x));
   return a;

@@ -71,7 +71,7 @@ LongFixed HalfPiBelow(int limbs) {
 LongFixed ReciprocalOfHalfPi(const LongFixed& halfPi) {
   LongFixed one = ZeroLike(halfPi);
   one.limb[0] = 1;
-  LongFixed y = FixedFromReal(1 / RealFromFixed(halfPi), halfPi);
+  LongFixed y = FixedFromReal<LongFixed>(1 / RealFromFixed(halfPi), LimbCount(halfPi));
   const long fractionBits = 64L * (LimbCount(halfPi) - 1);
   for (long bits = 62; bits < fractionBits + 64; bits *= 2) {
     const LongFixed product = Multiply(halfPi, y);

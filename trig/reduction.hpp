@@ -16,7 +16,7 @@
 #include <bit>
 
 #include "trig/fixed_point.hpp"
-#include "trig/long_constants.hpp"
+#include "trig/rung.hpp"
 #include "trig/tables.hpp"
 #include "trig/wide.hpp"
 
@@ -99,13 +99,10 @@ struct ReductionOf {
 template <int N>
 using FixedReduction = ReductionOf<Fixed<N>>;
 
-// ReduceExactly: given a finite x > 0, its accurate reduction; x below pi/4 is its own
-// reduced argument, exactly (for x >= 2^-(64 N - 130)). Defined for the precisions of the
-// accurate path's compiled rungs, N = 5, 9, 17, 33 and 65.
-template <int N>
-FixedReduction<N> ReduceExactly(Real x);
-
-// The same on a run-time rung, with its constants.
-ReductionOf<LongFixed> ReduceExactly(Real x, const LongConstants& constants);
+// ReduceExactly: given a finite x > 0, its accurate reduction on a rung of the ladder (rung.hpp);
+// x below pi/4 is its own reduced argument, exactly (for x >= 2^-(64 N - 130)). Defined for the
+// compiled rungs, N = 5, 9, 17, 33 and 65, and the run-time ones.
+template <typename Rung>
+ReductionOf<typename Rung::Number> ReduceExactly(Rung rung, Real x);
 
 }  // namespace trig
