@@ -237,9 +237,25 @@ typename Rung::Number ArcTanValue(Rung rung, Real a, const FastValue& approximat
   constexpr int FIXED_DIVISIONS = FIXED_LIMBS<F> != 0 ? ArcTanDivisions(FIXED_LIMBS<F>) : 0;
   const int divisions = FIXED_LIMBS<F> != 0 ? FIXED_DIVISIONS : ArcTanDivisions(rung.limbs);
   for (int step = 0; step < divisions && !IsZero(residual.magnitude); ++step) {
-    const Real q = RealFromFixed(residual.magnitude) / denominatorValue;
-    quotient = Add(quotient, SignedFromReal(rung, residual.negative ? -q : q));
-    residual = Add(residual, SignedOf<F>{MultiplyByReal(denominator, q), !residual.negative});
+    if constexpr (FIXED_LIMBS<F> != 0) {
+      const Real q = RealFromFixed(residual.magnitude) / denominatorValue;
+      quotient = Add(quotient, SignedFromReal(rung, residual.negative ? -q : q));
+      residual = Add(residual, SignedOf<F>{MultiplyByReal(denominator, q), !residual.negative});
+    } else {
+      // The same with the residual's 64 bits from its leading one taken as [1, 2) and their
+      // place 2^(63 - top) kept apart (from 257 limbs on the residual falls below the
+      // extended reals): the quotient's bits are those of the extended division, and the
+      // products truncate as above.
+      const int top = LeadingBit(residual.magnitude);
+      const Real q = RealFromMantissa(BitsFrom(residual.magnitude, top), 0) / denominatorValue;
+      F magnitude;
+      SIZE_TO(magnitude, rung.limbs);
+      PlaceBits(magnitude, MantissaOf(q), top - ExponentOf(q));
+      quotient = Add(quotient, SignedOf<F>{magnitude, residual.negative});
+      const F product = ShiftRight(MultiplyByFraction(denominator, MantissaOf(q)),
+                                   top - 64 - ExponentOf(q));
+      residual = Add(residual, SignedOf<F>{product, !residual.negative});
+    }
   }
   // atan Q for |Q| < 2^-59.
   const F square = Multiply(quotient.magnitude, quotient.magnitude);
