@@ -425,9 +425,8 @@ TEST(Ladder, ClimbsUntilARungSettles) {
 }
 
 // Above the compiled rungs: inflated so that the rungs of 129 and 257 limbs cannot settle it,
-// the ladder climbs on to 513 limbs, whose value is rounded to MPFR's. (The exact sine, cosine
-// or arctangent lies 2^-1000 and more from any midpoint here, so MPFR's 400 bits of the
-// distance and its rounding at 64 bits hold.)
+// the ladder climbs on to 513 limbs, whose value is rounded to MPFR's (these values lie far
+// from their midpoints, as MPFR's 400 bits of the distance show).
 TEST(Ladder, RunTimeRungsClimbUntilOneSettles) {
   const LadderCase cases[] = {{TrigFunction::SIN, RealFromBits(0x3FFE, 0xC000000000000000)},
                               {TrigFunction::COS, 100000},

@@ -193,11 +193,12 @@ SignedOf<typename Rung::Number> SignedFromReal(Rung rung, Real q) {
 // Q - Q^3/3 + ... takes a term for each power Q^(2k+1) of at least a unit, each within
 // 1 + (1 + |Q|)/(2k + 1) units (the powers within 1 + |Q|, their quotient's truncation), and
 // the first one left out is below (1 + |Q|)/(2k + 1). In all 118, 181, 129, 216 and 390 units
-// for N = 5, 9, 17, 33 and 65: within ARC_TAN_VALUE_ERROR. On a run-time rung pi/2 lies below by
-// less than 1 + 2^-154 units, which the angles' bound of 1 unit takes in as 1 + 2^-154: their
-// sine and cosine stay within 3.8 units. D <= (64 (N - 1) - 76)/62 + 2 < 1.033 N, and the
-// terms of atan Q number at most 64 (N - 1)/(2 77.1) + 1 < 0.416 N + 1, each within 1.34 units:
-// so the arctangent is within 5.72 N + 26.1 units, 764 and 1497 units for N = 129 and 257:
+// for N = 5, 9, 17, 33 and 65: within ARC_TAN_VALUE_ERROR. On a run-time rung pi/2 lies below
+// by less than 1 + 2^-154 units, which the angles' bound of 1 unit takes in: their sine and
+// cosine stay within 3.8 units, the quotient from its terms within 20.9, shrinking with N as
+// the denominator grows. D <= (64 (N - 1) - 76)/62 + 2 < 1.033 N, and the terms of atan Q
+// number at most 64 N/(2 log2(1/|Q|)) < 0.415 N, each within 1 + (1 + |Q|)/3 < 1.34 units: so
+// the arctangent is within 5.72 N + 25.9 units, 741 and 1460 units for N = 129 and 257:
 // within LongArcTanValueError(N) = 6 N + 64.
 template <typename Rung>
 typename Rung::Number ArcTanValue(Rung rung, Real a, const FastValue& approximation) {

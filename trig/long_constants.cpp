@@ -40,12 +40,12 @@ Series ArcTanOfReciprocal(Limb c, Limb x, int limbs) {
 }  // namespace
 
 // Machin's formula pi/4 = 4 atan(1/5) - atan(1/239), so pi/2 = 8 atan(1/5) - 2 atan(1/239), on
-// `limbs` limbs and MACHIN_GUARD_LIMBS more: the two sums, of n terms in all, are within
+// W = limbs + MACHIN_GUARD_LIMBS limbs: the two sums, of n terms in all, are within
 // E = 3 n + 6 guard units (ArcTanOfReciprocal). Less E, the value lies below pi/2 by at most
-// 2 E; cut to the limbs asked for, it lies below by less than 1 + 2 E 2^-192 units. The terms
-// are fewer than 64 (limbs + 3) / (2 log2 5) + 1 + 64 (limbs + 3) / (2 log2 239) + 1, so
-// 2 E < 108 (limbs + 5) and the value lies below pi/2 by less than 1 + 2^-100 units for
-// every count of limbs below 2^31.
+// 2 E; cut to the limbs asked for, below by less than 1 + 2 E 2^-192 units. A term is summed
+// while c x^-(2k+1) (c = 8, 2) is at least a unit, so n < 64 (W - 1) (1/(2 log2 5) +
+// 1/(2 log2 239)) + 2 < 17.84 (W - 1) + 2, and below 2^31 limbs the value lies below pi/2 by
+// less than 1 + 2^-154 units.
 LongFixed HalfPiBelow(int limbs) {
   const int wide = limbs + MACHIN_GUARD_LIMBS;
   const Series fifth = ArcTanOfReciprocal(8, 5, wide);
@@ -62,12 +62,12 @@ LongFixed HalfPiBelow(int limbs) {
 // Newton's iteration y' = y + y (1 - d y) for 1/d, d the pi/2 given, every product truncated
 // (u a unit). With eps = 1 - d y exact, the computed 1 - d y lies in [eps, eps + u) and the
 // product by y within u of its exact value, so y' = y (1 + eps) + theta, |theta| < (y + 1) u,
-// and eps' = 1 - d y' = eps^2 - d theta: |eps'| < eps^2 + 2.58 u (y < 0.6367, d < 1.5708).
-// From y_0 = 1/d from its top 64 bits (the bits truncated, the division rounded, y_0 cut to
-// its limbs: |eps_0| < 2^-62), each iteration doubles the bits c of the bound 2^-c + 2.59 u
-// (its square adds below 0.01 u while 2^-c < 2^-10), and once 2^-c < 2^-64 u the reciprocal
-// lies within (2.59 + 2^-64) u / d < 1.65 units of 1/d. And 1/d lies above 2/pi by less than
-// (1 + 2^-100) u / (d pi/2) < 0.41 units: y is within 2.06 units of 2/pi.
+// and eps' = 1 - d y' = eps^2 - d theta: |eps'| < eps^2 + 2.58 u (y < 2/pi (1 + 2^-60),
+// d <= pi/2). From y_0 = 1/d from its top 64 bits (the bits truncated, the division rounded,
+// y_0 cut to its limbs: |eps_0| < 2^-62), each iteration doubles the bits c of the bound
+// 2^-c + 2.59 u (its square adds below 0.01 u while 2^-c < 2^-10), and once 2^-c < 2^-64 u the
+// reciprocal lies within (2.59 + 2^-64) u / d < 1.65 units of 1/d. And 1/d lies above 2/pi by
+// less than (1 + 2^-154) u / (d pi/2) < 0.41 units: y is within 2.05 units of 2/pi.
 LongFixed ReciprocalOfHalfPi(const LongFixed& halfPi) {
   LongFixed one = ZeroLike(halfPi);
   one.limb[0] = 1;
@@ -86,7 +86,7 @@ LongFixed ReciprocalOfHalfPi(const LongFixed& halfPi) {
 }
 
 // pi/2 on the rung's limbs cut from pi/2 on the limbs of 2/pi (below by less than
-// 1 + 2^-100 units there, so by less than 1 + 2^-100 units here too).
+// 1 + 2^-154 units there, so by less than 1 + 2^-154 units here too).
 LongConstants LongConstantsOf(int limbs) {
   // 2/pi with its integer limb, then N + TWO_OVER_PI_EXTRA_WORDS - TWO_OVER_PI_ZERO_WORDS
   // fraction limbs.

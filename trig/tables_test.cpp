@@ -153,7 +153,7 @@ void SetUnits(mpfr_t target, const LongFixed& a) {
 
 // The run-time rungs' constants against MPFR at 4,000 and 20,000 bits and at the first
 // run-time rung: pi/2 by Machin's formula below the exact value by less than 1 + 2^-154 units,
-// 2/pi by Newton's iteration within 2.06 units, both from exact integer arithmetic.
+// 2/pi by Newton's iteration within 2.05 units, both from exact integer arithmetic.
 TEST_F(Tables, RunTimeHalfPiAndTwoOverPiStayWithinTheirBounds) {
   for (const int bits : {4000, 20000, 64 * (FIRST_LONG_LIMBS + TWO_OVER_PI_EXTRA_WORDS - 2)}) {
     const int limbs = (bits + 63) / 64 + 1;
@@ -174,7 +174,7 @@ TEST_F(Tables, RunTimeHalfPiAndTwoOverPiStayWithinTheirBounds) {
     SetUnits(w, twoOverPi);
     mpfr_sub(v, v, w, MPFR_RNDN);
     mpfr_abs(v, v, MPFR_RNDN);
-    EXPECT_LE(mpfr_cmp_d(v, 2.06), 0) << bits;
+    EXPECT_LE(mpfr_cmp_d(v, 2.05), 0) << bits;
   }
   // A rung's constants in the layouts of the tables: the words of 2/pi beyond the table's and
   // pi/2's limbs, which agree with the tables where both have them.
