@@ -565,7 +565,8 @@ ErrorBounds ComputeErrorBounds() {
   // units, 2^-192 of a unit each.
   const Interval log5 = Exactly(5).Map(mpfr_log2, true);
   const Interval log239 = Exactly(239).Map(mpfr_log2, true);
-  const Interval termsPerLimb = Exactly(64) / (Exactly(2) * log5) + Exactly(64) / (Exactly(2) * log239);
+  const Interval termsPerLimb =
+      Exactly(64) / (Exactly(2) * log5) + Exactly(64) / (Exactly(2) * log239);
   out.Upper("Machin's terms per limb", LONG_CONSTANTS, termsPerLimb, 2, false);
   const Interval mostLimbs = Interval::PowerOfTwo(31) + Exactly(2);
   const Interval twiceE = Exactly(6) * (termsPerLimb * mostLimbs + Exactly(2)) + Exactly(12);

@@ -8,9 +8,9 @@
 #include <algorithm>
 #include <bit>
 #include <chrono>
-#include <cstdlib>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <new>
@@ -387,10 +387,10 @@ LadderResult OnLadder(const LadderCase& c, int inflation) {
 int InflationToFail(const LadderCase& c, int n) {
   const Real reference = Reference(c.f, c.x);
   const double distance = MidpointDistance(c.f, c.x) + ExponentOf(reference) - 63;
-  const double bound = c.f == TrigFunction::ARC_TAN
-                           ? static_cast<double>(n > TOP_LIMBS ? LongArcTanValueError(n)
-                                                               : ARC_TAN_VALUE_ERROR)
-                           : static_cast<double>(SIN_COS_VALUE_ERROR);
+  const double bound =
+      c.f == TrigFunction::ARC_TAN
+          ? static_cast<double>(n > TOP_LIMBS ? LongArcTanValueError(n) : ARC_TAN_VALUE_ERROR)
+          : static_cast<double>(SIN_COS_VALUE_ERROR);
   // bound 2^(inflation - 64 (n - 1)) >= 2 distance
   return static_cast<int>(std::ceil(distance + 1 + 64.0 * (n - 1) - std::log2(bound)));
 }
@@ -415,7 +415,8 @@ TEST(Ladder, ClimbsUntilARungSettles) {
     for (int rung = 0; rung + 1 < LADDER_RUNGS; ++rung) {
       const int inflation = InflationToFail(c, LADDER_LIMBS[rung]);
       const LadderResult climbed = OnLadder(c, inflation);
-      EXPECT_EQ(climbed.limbs, LADDER_LIMBS[rung + 1]) << HexText(c.x) << " inflated 2^" << inflation;
+      EXPECT_EQ(climbed.limbs, LADDER_LIMBS[rung + 1])
+          << HexText(c.x) << " inflated 2^" << inflation;
       EXPECT_TRUE(SameReal(climbed.rounded, reference)) << HexText(c.x);
     }
     const LadderResult beyond = OnLadder(c, 64 * TOP_LIMBS);

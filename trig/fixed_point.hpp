@@ -47,9 +47,9 @@ inline LongFixed ZeroLike(const LongFixed& a) { return {std::vector<Limb>(a.limb
 // SIZE_TO(a, count): gives a default-constructed (zero) number, or room for limbs (a
 // std::vector), `count` limbs; Fixed<N> and an array have them already, and compile as if the
 // statement were not there. SIZE_LIKE(a, like): as many as `like`.
-#define SIZE_TO(a, count)                                                    \
-  if constexpr (!std::is_array_v<std::remove_cvref_t<decltype(a)>> &&        \
-                FIXED_LIMBS<std::remove_cvref_t<decltype(a)>> == 0)          \
+#define SIZE_TO(a, count)                                             \
+  if constexpr (!std::is_array_v<std::remove_cvref_t<decltype(a)>> && \
+                FIXED_LIMBS<std::remove_cvref_t<decltype(a)>> == 0)   \
   SizeTo(a, count)
 #define SIZE_LIKE(a, like) SIZE_TO(a, LimbCount(like))
 
@@ -76,9 +76,9 @@ inline constexpr int FIXED_LIMBS<Fixed<N>> = N;
 // LIMB_COUNT(a): the limbs of a fixed-point number, for Fixed<N> the constant N, as a
 // template's argument would be (a constant expression, so that an operation on Fixed<N>
 // compiles as one written for that N alone).
-#define LIMB_COUNT(a)                                              \
-  (FIXED_LIMBS<std::remove_cvref_t<decltype(a)>> != 0              \
-       ? FIXED_LIMBS<std::remove_cvref_t<decltype(a)>>             \
+#define LIMB_COUNT(a)                                  \
+  (FIXED_LIMBS<std::remove_cvref_t<decltype(a)>> != 0  \
+       ? FIXED_LIMBS<std::remove_cvref_t<decltype(a)>> \
        : LimbCount(a))
 
 // The loops of the operations below run a few constant times: an optimised build unrolls them

@@ -21,7 +21,6 @@ LadderResult ArcTanOnLongRungs(Real a, const FastValue& approximation, int infla
 
 namespace {  // NOLINT(cert-dcl59-cpp,google-build-namespaces): see above
 
-
 // 1/n! on 10 limbs, each from the one before by a division that truncates: below the exact
 // value by less than 1 + 1/n + 1/(n (n-1)) + ... < 2 units of the tenth limb; cut to 9 limbs,
 // by less than a unit and 2^-63.
@@ -46,7 +45,7 @@ Fixed<N> HalfPi(TableRung<N> /*unused*/) {
   return halfPi;
 }
 
-LongFixed HalfPi(LongRung rung) { return rung.HalfPi(); }
+[[maybe_unused]] LongFixed HalfPi(LongRung rung) { return rung.HalfPi(); }
 
 constexpr Factorials FACTORIALS = ReciprocalFactorials();
 
@@ -108,7 +107,7 @@ F TaylorSum(const F& z, int first) {
     constexpr int COMPILED_K = N != 0 ? HornerSteps<N>() : 0;
     const int K = N != 0 ? COMPILED_K : HornerStepsOf(LimbCount(z));
     F one;
-  SIZE_LIKE(one, z);
+    SIZE_LIKE(one, z);
     one.limb[0] = 1;
     F t = one;
     for (int k = K - 1; k >= 0; --k) {
@@ -173,14 +172,13 @@ SignedOf<typename Rung::Number> SignedFromReal(Rung rung, Real q) {
                : SignedOf<F>{FixedFromReal<F>(q, rung.limbs), false};
 }
 
-
 }  // namespace
 
-// ArcTanValue (accurate.hpp): atan a = Y0 + atan(tan(atan a - Y0)) with Y0 the fast value, exact in fixed point, and
-// tan(atan a - Y0) = (a cos Y0 - sin Y0)/(cos Y0 + a sin Y0). Numerator and denominator are
-// scaled by 2^-t, t the exponent of a plus one when a >= 1, so that a 2^-t = 0.m is the mantissa
-// as a fraction. Sine and cosine are within S = 17.2, 27.7 and 3.8 units for N = 5, 9 and
-// beyond (a quarter turn from pi/2 - Y0 adds 1 to the angle), the scaled numerator and
+// ArcTanValue (accurate.hpp): atan a = Y0 + atan(tan(atan a - Y0)) with Y0 the fast value, exact in
+// fixed point, and tan(atan a - Y0) = (a cos Y0 - sin Y0)/(cos Y0 + a sin Y0). Numerator and
+// denominator are scaled by 2^-t, t the exponent of a plus one when a >= 1, so that a 2^-t = 0.m is
+// the mantissa as a fraction. Sine and cosine are within S = 17.2, 27.7 and 3.8 units for N = 5, 9
+// and beyond (a quarter turn from pi/2 - Y0 adds 1 to the angle), the scaled numerator and
 // denominator within 2 S + 3 (the products by 0.m and the shifts truncate). The denominator is
 // d = sqrt(1 + a^2) cos(Y0 - atan a) 2^-t >= (1 - Q^2)/2 (2^t <= 2a from 1 on) less its error,
 // Q = tan(atan a - Y0), |Q| < tan(2^-77.81 pi/2) < 2^-77.1; so the quotient is within
@@ -253,8 +251,8 @@ typename Rung::Number ArcTanValue(Rung rung, Real a, const FastValue& approximat
       SIZE_TO(magnitude, rung.limbs);
       PlaceBits(magnitude, MantissaOf(q), top - ExponentOf(q));
       quotient = Add(quotient, SignedOf<F>{magnitude, residual.negative});
-      const F product = ShiftRight(MultiplyByFraction(denominator, MantissaOf(q)),
-                                   top - 64 - ExponentOf(q));
+      const F product =
+          ShiftRight(MultiplyByFraction(denominator, MantissaOf(q)), top - 64 - ExponentOf(q));
       residual = Add(residual, SignedOf<F>{product, !residual.negative});
     }
   }
@@ -306,7 +304,7 @@ struct ArcTanRung {
   template <typename Rung>
   bool Round(Rung rung, int inflation, Real& rounded) const {
     const Limb units = FIXED_LIMBS<typename Rung::Number> != 0 ? ARC_TAN_VALUE_ERROR
-                                                                : LongArcTanValueError(rung.limbs);
+                                                               : LongArcTanValueError(rung.limbs);
     return RoundFixed(ArcTanValue(rung, a, approximation), InflatedBound(rung, units, inflation),
                       rounded);
   }

@@ -93,8 +93,7 @@ LongConstants LongConstantsOf(int limbs) {
   const int reciprocalLimbs = limbs + TWO_OVER_PI_EXTRA_WORDS - TWO_OVER_PI_ZERO_WORDS + 1;
   const LongFixed wideHalfPi = HalfPiBelow(reciprocalLimbs);
   const LongFixed twoOverPi = ReciprocalOfHalfPi(wideHalfPi);
-  LongConstants constants{LongFixedOf(limbs),
-                          std::vector<Limb>(TWO_OVER_PI_ZERO_WORDS - 1, 0)};
+  LongConstants constants{LongFixedOf(limbs), std::vector<Limb>(TWO_OVER_PI_ZERO_WORDS - 1, 0)};
   for (int k = 0; k < limbs; ++k)
     constants.halfPi.limb[static_cast<std::size_t>(k)] =
         wideHalfPi.limb[static_cast<std::size_t>(k)];
