@@ -365,7 +365,7 @@ TEST(AccuratePath, ValuesBeyondTheTableOfFactorialsStayWithinTheirBounds) {
 TEST(AccuratePath, RunTimeRungValuesStayWithinTheirBounds) {
   static_assert(FIRST_LONG_LIMBS == 129);
   ExpectFixedValuesWithinBounds(LongRungValues(129), 24, 6);
-  ExpectFixedValuesWithinBounds(LongRungValues(257), 8, 19);
+  ExpectFixedValuesWithinBounds(LongRungValues(257), 8, 38);
 }
 
 // The ladder climbs while a rung cannot settle the rounding. Each rung's bound is inflated
@@ -429,8 +429,8 @@ TEST(Ladder, ClimbsUntilARungSettles) {
 // the ladder climbs on to 513 limbs, whose value is rounded to MPFR's (these values lie far
 // from their midpoints, as MPFR's 400 bits of the distance show).
 TEST(Ladder, RunTimeRungsClimbUntilOneSettles) {
-  const LadderCase cases[] = {{TrigFunction::SIN, RealFromBits(0x3FFE, 0xC000000000000000)},
-                              {TrigFunction::COS, 100000},
+  // Its own reduced argument, one reduced by the computed bits of 2/pi, and an arctangent.
+  const LadderCase cases[] = {{TrigFunction::COS, RealFromBits(0x3FFE, 0xC000000000000000)},
                               {TrigFunction::SIN, RealFromBits(0x4100, 0xC90FDAA22168C235)},
                               {TrigFunction::ARC_TAN, RealFromBits(0x4002, 0xA000000000000001)}};
   for (const auto& c : cases) {

@@ -263,14 +263,14 @@ constexpr F ShiftRight(const F& a, int bits) {
   return shifted;
 }
 
-// PlaceBits: adds m at global bit position `position` (bit 0 is the top bit of limb 0, of
+// PlaceBits: adds m at global bit position `position` >= 0 (bit 0 is the top bit of limb 0, of
 // weight 2^63), truncating what falls below the last limb.
 template <FixedPoint F>
 constexpr void PlaceBits(F& a, Limb m, int position) {
   const int N = LIMB_COUNT(a);
   const int k = position / 64;
   const int rest = position % 64;
-  if (k < N) a.limb[k] |= m >> rest;
+  if (k < N) a.limb[k] |= m >> rest;  // NOLINT(clang-analyzer-core.UndefinedBinaryOperatorResult)
   if (rest != 0 && k + 1 < N) a.limb[k + 1] |= m << (64 - rest);
 }
 

@@ -45,9 +45,9 @@ Fixed<N> HalfPi(TableRung<N> /*unused*/) {
   return halfPi;
 }
 
-[[maybe_unused]] LongFixed HalfPi(LongRung rung) { return rung.HalfPi(); }
+[[maybe_unused]] inline LongFixed HalfPi(LongRung rung) { return rung.HalfPi(); }
 
-constexpr Factorials FACTORIALS = ReciprocalFactorials();
+inline constexpr Factorials FACTORIALS = ReciprocalFactorials();
 
 // 1/n! on N limbs: below the exact value by less than 1 + 2^-63 units.
 template <int N>

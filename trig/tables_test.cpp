@@ -157,7 +157,7 @@ void SetUnits(mpfr_t target, const LongFixed& a) {
 TEST_F(Tables, RunTimeHalfPiAndTwoOverPiStayWithinTheirBounds) {
   for (const int bits : {4000, 20000, 64 * (FIRST_LONG_LIMBS + TWO_OVER_PI_EXTRA_WORDS - 2)}) {
     const int limbs = (bits + 63) / 64 + 1;
-    const auto scale = static_cast<unsigned long>(64 * (limbs - 1));
+    const unsigned long scale = 64UL * static_cast<unsigned long>(limbs - 1);
     const LongFixed halfPi = HalfPiBelow(limbs);
     ASSERT_EQ(LimbCount(halfPi), limbs);
     // (pi/2 - computed) in units
