@@ -1,5 +1,7 @@
 #include "trig/long_constants.hpp"
 
+#include <cstdint>
+
 #include "trig/tables.hpp"
 
 namespace trig {
@@ -72,8 +74,8 @@ LongFixed ReciprocalOfHalfPi(const LongFixed& halfPi) {
   LongFixed one = ZeroLike(halfPi);
   one.limb[0] = 1;
   LongFixed y = FixedFromReal<LongFixed>(1 / RealFromFixed(halfPi), LimbCount(halfPi));
-  const long fractionBits = 64L * (LimbCount(halfPi) - 1);
-  for (long bits = 62; bits < fractionBits + 64; bits *= 2) {
+  const std::int64_t fractionBits = std::int64_t{64} * (LimbCount(halfPi) - 1);
+  for (std::int64_t bits = 62; bits < fractionBits + 64; bits *= 2) {
     const LongFixed product = Multiply(halfPi, y);
     const SignedOf<LongFixed> residual = Less(product, one)
                                              ? SignedOf<LongFixed>{Subtract(one, product), false}
