@@ -218,7 +218,8 @@ constexpr const char* KERNELS = "trig/kernels.hpp";
 constexpr const char* REDUCTION_HPP = "trig/reduction.hpp";
 constexpr const char* REDUCTION_CPP = "trig/reduction.cpp";
 constexpr const char* MAGNITUDE = "trig/magnitude.hpp";
-constexpr const char* ACCURATE = "trig/accurate.cpp";
+constexpr const char* ACCURATE = "trig/ladder.hpp";
+constexpr const char* LONG_CONSTANTS = "trig/long_constants.cpp";
 
 // A quantity of the fast series in integer units: the range of its exact value and the
 // interval of its computed value's error (computed less exact).
@@ -548,8 +549,58 @@ ErrorBounds ComputeErrorBounds() {
       (Exactly(1) + Interval::PowerOfTwo(-64)) / (Exactly(1) - Interval::PowerOfTwo(-63)) -
       Exactly(1);
   out.Upper("a division's relative error", ACCURATE, eta, 2);
-  const int precisions[] = {5, 9, 17, 33, 65};
+
+  // ---- The run-time rungs' constants (trig/long_constants.cpp). Machin's sums: each term
+  // within 1 + e units, e = x^2/(x^2 - 1); the code subtracts E = 3 n + 6 guard units for n
+  // terms, which must hold (1 + e5) n5 + e5 + (1 + e239) n239 + e239.
+  const Interval e5 = Exactly(25) / Exactly(24);
+  const Interval e239 = Exactly(57121) / Exactly(57120);
+  out.Upper("Machin's term for 1/5", LONG_CONSTANTS, Exactly(1) + e5, 2, false);
+  out.Upper("Machin's term for 1/239", LONG_CONSTANTS, Exactly(1) + e239, 2, false);
+  if (!(Exactly(1) + e5).Below(Exactly(3)) || !(Exactly(1) + e239).Below(Exactly(3)) ||
+      !(e5 + e239).Below(Exactly(6)))
+    throw std::runtime_error("Machin's subtracted bound is too small");
+  // The terms: those with c x^-(2k+1) of at least a unit on W = limbs + 3 limbs, c = 8 and 2:
+  // n < 64 (W - 1) (1/(2 log2 5) + 1/(2 log2 239)) + 2; below 2^31 limbs 2 E = 6 n + 12 guard
+  // units, 2^-192 of a unit each.
+  const Interval log5 = Exactly(5).Map(mpfr_log2, true);
+  const Interval log239 = Exactly(239).Map(mpfr_log2, true);
+  const Interval termsPerLimb =
+      Exactly(64) / (Exactly(2) * log5) + Exactly(64) / (Exactly(2) * log239);
+  out.Upper("Machin's terms per limb", LONG_CONSTANTS, termsPerLimb, 2, false);
+  const Interval mostLimbs = Interval::PowerOfTwo(31) + Exactly(2);
+  const Interval twiceE = Exactly(6) * (termsPerLimb * mostLimbs + Exactly(2)) + Exactly(12);
+  const Interval halfPiBeyondUnit = twiceE.Scaled(-192);
+  out.Upper("run-time pi/2 beyond a unit below", LONG_CONSTANTS, halfPiBeyondUnit, 0);
+  out.Upper("run-time pi/2 beyond a unit below, in the reduction", REDUCTION_CPP, halfPiBeyondUnit,
+            0);
+  out.Upper("run-time pi/2 beyond a unit below, in the arctangent", ACCURATE, halfPiBeyondUnit, 0);
+  // Newton's iteration: eps' = eps^2 - d theta, |theta| < (y + 1) u with y < 2/pi (1 + 2^-60),
+  // d <= pi/2; the bound 2^-c + B u squared adds below 0.01 u while 2^-c < 2^-10.
+  const Interval yLargest = (Exactly(1) / halfPi) * (Exactly(1) + Interval::PowerOfTwo(-60));
+  const Interval newtonNoise = (yLargest + Exactly(1)) * halfPi;
+  out.Upper("Newton's step, units", LONG_CONSTANTS, newtonNoise, 2, false);
+  const Interval newtonBound = newtonNoise + Exactly(0.01);
+  out.Upper("Newton's bound, units", LONG_CONSTANTS, newtonBound, 2, false);
+  const Interval dLeast = halfPi - Interval::PowerOfTwo(-60);
+  const Interval ofReciprocal = (newtonBound + Interval::PowerOfTwo(-64)) / dLeast;
+  out.Upper("Newton's reciprocal of d, units", LONG_CONSTANTS, ofReciprocal, 2, false);
+  const Interval fromD = (Exactly(1) + halfPiBeyondUnit) / (dLeast * halfPi);
+  out.Upper("1/d above 2/pi, units", LONG_CONSTANTS, fromD, 2, false);
+  const Interval twoOverPiUnits = ofReciprocal + fromD;
+  out.Upper("run-time 2/pi, units", LONG_CONSTANTS, twoOverPiUnits, 2, false);
+  out.Upper("run-time 2/pi in the reduction, units", REDUCTION_CPP, twoOverPiUnits, 2, false);
+  // The reduction on a run-time rung: 2/pi within those units of 2^(-64 (N + 257)), times
+  // x < 2^16384, in units of f, 2^(-64 (N - 1)).
+  const Interval windowOfLong = (twoOverPiUnits * Interval::PowerOfTwo(16384 - 64 * 258));
+  out.Upper("run-time 2/pi's share of f", REDUCTION_CPP, windowOfLong, 1);
+  const Interval longReducedError =
+      (fError + windowOfLong) * halfPi + (Exactly(1) + halfPiBeyondUnit).Scaled(-1) + Exactly(1);
+  out.Upper("run-time reduction, units", REDUCTION_CPP, longReducedError, 2, false);
+
+  const int precisions[] = {5, 9, 17, 33, 65, 129, 257};
   for (int N : precisions) {
+    const bool runTime = N > 65;
     const Interval unit = Interval::PowerOfTwo(-64L * (N - 1));
     // Horner steps: the fewest K whose first dropped terms, r^(2K+2)/(2K+2)! of the cosine
     // and r^(2K+2)/(2K+3)! of sin r / r, stay below a quarter unit for r <= pi/4 + 2^-60.
@@ -584,7 +635,7 @@ ErrorBounds ComputeErrorBounds() {
     };
     Interval sine;
     Interval cosine;
-    sinCos(reducedError, sine, cosine);
+    sinCos(runTime ? longReducedError : reducedError, sine, cosine);
     const Interval sinCosBound = Interval::Hull(sine, cosine).Upper();
     bounds.sinCosUnits[N] = sinCosBound.Hi();
     const std::string n = std::to_string(N);
@@ -600,7 +651,7 @@ ErrorBounds ComputeErrorBounds() {
     // The arctangent's angles within a unit (pi/2 - Y0 from pi/2 truncated).
     Interval angleSine;
     Interval angleCosine;
-    sinCos(Exactly(1), angleSine, angleCosine);
+    sinCos(runTime ? Exactly(1) + halfPiBeyondUnit : Exactly(1), angleSine, angleCosine);
     const Interval angleBound = Interval::Hull(angleSine, angleCosine).Upper();
     out.Upper(("the arctangent's sine and cosine, " + n + " limbs").c_str(), ACCURATE, angleBound,
               1, false);
@@ -614,12 +665,15 @@ ErrorBounds ComputeErrorBounds() {
     // The N + 2 divisions: after them the residual is below 1 + 2/(1 - eta) units if
     // |Q| sqrt(2) eta^(N+2) stays below a unit; each adds the product's 2 units to the residual
     // and q's truncation, a unit, to the quotient.
+    // D divisions: N + 2, or (64 (N - 1) - 76)/62 + 2 when more.
+    const int D = std::max(N + 2, (64 * (N - 1) - 76) / 62 + 2);
+    bounds.divisions[N] = D;
     Interval left = qLargest * Exactly(1.4143);
-    for (int step = 0; step < N + 2; ++step) left = left * eta;
+    for (int step = 0; step < D; ++step) left = left * eta;
     if (!left.Below(unit))
       throw std::runtime_error("the divisions do not end at their truncations");
     const Interval residual = Exactly(1) + Exactly(2) / (Exactly(1) - eta);
-    const Interval divisions = (residual + Exactly(2 * (N + 2))) / denominator + Exactly(N + 2);
+    const Interval divisions = (residual + Exactly(2 * D)) / denominator + Exactly(D);
     // atan Q: a term for each power Q^(2k+1) of at least a unit, each within
     // 1 + (1 + |Q|)/(2k+1) (the powers within 1 + |Q|, their quotient's truncation), and the
     // first one left out below (1 + |Q|)/(2k+1).
@@ -639,6 +693,29 @@ ErrorBounds ComputeErrorBounds() {
     out.Upper(("the arctangent's quotient from its terms, " + n + " limbs").c_str(), ACCURATE,
               fromTerms, 1, false);
     out.Upper(("arctangent, " + n + " limbs").c_str(), ACCURATE, arcTan, 0, false);
+    if (N == 129) {
+      // The general form on the run-time rungs N >= 129, from the terms of the first of them:
+      // the quotient's from its terms and the denominator only shrink and grow with N;
+      // D <= 64/62 N + 2 - 140/62; the terms of atan Q, those of powers |Q|^(2k+1) of at least
+      // a unit, number at most 64 N/(2 log2(1/|Q|)), each within 1 + (1 + |Q|)/3, and the
+      // first one left out below (1 + |Q|)/3.
+      const Interval divisionSlope = Exactly(64) / Exactly(62);
+      out.Upper("run-time divisions per limb", ACCURATE, divisionSlope, 3, false);
+      const Interval termsSlope =
+          Exactly(64) / (Exactly(2) * (Exactly(1) / qLargest).Map(mpfr_log2, true).Lower());
+      out.Upper("run-time terms of atan Q per limb", ACCURATE, termsSlope, 3, false);
+      const Interval termBound = Exactly(1) + (Exactly(1) + qLargest) / Exactly(3);
+      out.Upper("run-time term of atan Q", ACCURATE, termBound, 2, false);
+      const Interval perDivision = Exactly(2) / denominator + Exactly(1);
+      const Interval slope = divisionSlope * perDivision + termBound * termsSlope;
+      const Interval intercept = fromTerms + residual / denominator +
+                                 (Exactly(2) - Exactly(140) / Exactly(62)) * perDivision +
+                                 (Exactly(1) + qLargest) / Exactly(3);
+      bounds.longArcTanSlope = slope.Hi();
+      bounds.longArcTanIntercept = intercept.Hi();
+      out.Upper("run-time arctangent per limb", ACCURATE, slope, 2, false);
+      out.Upper("run-time arctangent beyond", ACCURATE, intercept, 1, false);
+    }
   }
   bounds.figures = out.Take();
   return bounds;

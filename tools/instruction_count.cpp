@@ -117,12 +117,34 @@ Part PartOf(std::string_view name) {
   // the fast ones (its fixed-point templates mangle as 5FixedI..., 9FixedI... and so on up the
   // ladder of precisions). The fast reduction below 2^20 is inlined in the sine and cosine;
   // above, it has a function of its own.
-  if (Contains(name, {"Accurate",        "OnLadder",   "Climb",       "Rung",
-                      "InflatedBound",   "SinValue",   "CosValue",    "ArcTanValue",
-                      "SinOrCosOfFixed", "TaylorSum",  "TimesZ",      "SinCosOfFixed",
-                      "SinOfQuadrant",   "RoundFixed", "RoundSigned", "MultiplyByReal",
-                      "5FixedI",         "9FixedI",    "17FixedI",    "33FixedI",
-                      "ReduceExactly",   "__udivti3",  "__umodti3"}))
+  if (Contains(name, {"Accurate",
+                      "OnLadder",
+                      "Climb",
+                      "Rung",
+                      "InflatedBound",
+                      "SinValue",
+                      "CosValue",
+                      "ArcTanValue",
+                      "SinOrCosOfFixed",
+                      "TaylorSum",
+                      "TimesZ",
+                      "SinCosOfFixed",
+                      "SinOfQuadrant",
+                      "RoundFixed",
+                      "RoundSigned",
+                      "MultiplyByReal",
+                      "5FixedI",
+                      "9FixedI",
+                      "17FixedI",
+                      "33FixedI",
+                      "ReduceExactly",
+                      "__udivti3",
+                      "__umodti3",
+                      "HalfPiBelow",
+                      "ReciprocalOfHalfPi",
+                      "LongConstants",
+                      "ArcTanOfReciprocal",
+                      "LongFixed"}))
     return ACCURATE;
   if (Contains(name, {"ReduceArgument", "ReduceLargeArgument", "TwoOverPiBits", "rem_pio2",
                       "__scalbn", "__floor"}))

@@ -1,25 +1,34 @@
 // The accurate path: sine, cosine and arctangent in fixed point on a ladder of precisions, 4
-// fraction limbs (256 bits), then 8, 16, 32 and 64, each value within a proven number of units
-// of its last limb, each rung taken only when the one below cannot settle the rounding. The
-// exact sine, cosine or arctangent of a nonzero extended real is transcendental (Lindemann),
-// never the midpoint between two extended reals, so a high enough precision settles every
-// argument; the ladder's rungs settle every value that lies farther than 2^-502 (the second
-// rung) and 2^-4086 (the last) from a midpoint, and the result is then correctly rounded. No
-// finite argument is known to come within 2^-502 of one, let alone 2^-4086: heuristically a
-// value lies within 2^-502 with a chance of 2^-502 over its unit in the last place, at most
-// 2^-362 since no value that comes here is below 2^-76 (the closest approach to a multiple of
-// pi), and over the 2^78 finite extended reals that is less than 2^-280 arguments; for the
-// last rung less than 2^-3860. Should the last rung fail, its value is rounded as it stands.
+// fraction limbs (256 bits), then 8, 16, 32 and 64 (the compiled rungs, on Fixed<N>), then 128,
+// 256 and on, the count doubling without end (the run-time rungs, on LongFixed, with their
+// constants computed at their precision: long_constants.hpp). Each value is within a proven
+// number of units of its last limb, and each rung is taken only when the one below cannot
+// settle the rounding. The result is correctly rounded for every finite argument, and the
+// climb ends for every one: the exact sine, cosine or arctangent of a nonzero extended real is
+// transcendental (Lindemann), never the midpoint between two extended reals, so it lies some
+// distance from the nearest midpoint, and a rung whose bound is below that distance settles it;
+// the bounds shrink by 2^-64 a limb. The compiled rungs settle every value that lies farther
+// than 2^-502 (the second rung) and 2^-4086 (the last) from a midpoint. No finite argument is
+// known to come within 2^-502 of one, let alone 2^-4086: heuristically a value lies within
+// 2^-502 with a chance of 2^-502 over its unit in the last place, at most 2^-362 since no value
+// that comes here is below 2^-76 (the closest approach to a multiple of pi), and over the 2^78
+// finite extended reals that is less than 2^-280 arguments; for the last compiled rung less
+// than 2^-3860. So no known argument reaches the run-time rungs, and no known argument makes
+// the program allocate (their numbers are its one allocation: fixed_point.hpp).
 #pragma once
 
+#include <algorithm>
 #include <array>
 
 #include "trig/fixed_point.hpp"
 #include "trig/kernels.hpp"
+#include "trig/long_constants.hpp"
+#include "trig/rung.hpp"
 
 namespace trig {
 
-// The precisions of the ladder, in limbs of 64 bits (the integer limb and the fraction's).
+// The precisions of the ladder's compiled rungs, in limbs of 64 bits (the integer limb and the
+// fraction's); the run-time rungs above double the fraction's limbs, from 2 TOP_LIMBS - 1 on.
 inline constexpr int LADDER_LIMBS[] = {5, 9, 17, 33, 65};
 inline constexpr int LADDER_RUNGS = 5;
 inline constexpr int TOP_LIMBS = LADDER_LIMBS[LADDER_RUNGS - 1];
@@ -27,9 +36,14 @@ static_assert(TOP_LIMBS <= HALF_PI_LIMB_COUNT, "pi/2 must cover the last rung");
 
 // The bounds, in units of the last limb, of the values below at every precision of the ladder
 // (their derivations are beside the code, in accurate.cpp; tools/trig_error_bounds computes
-// them again).
+// them again): the sine's and cosine's on every rung, the arctangent's on the compiled rungs
+// and, growing with the limbs N, on the run-time rungs.
 inline constexpr Limb SIN_COS_VALUE_ERROR = 32;
 inline constexpr Limb ARC_TAN_VALUE_ERROR = 512;
+constexpr Limb LongArcTanValueError(int limbs) { return 6 * static_cast<Limb>(limbs) + 64; }
+
+// The first run-time rung.
+inline constexpr int FIRST_LONG_LIMBS = 2 * TOP_LIMBS - 1;
 
 // 1/n! for n = 0..RECIPROCAL_FACTORIAL_COUNT - 1 in fixed point of RECIPROCAL_FACTORIAL_LIMBS
 // limbs, below the exact values by less than a unit: the coefficients of the Taylor series of
@@ -39,20 +53,36 @@ inline constexpr int RECIPROCAL_FACTORIAL_COUNT = 100;
 extern const std::array<Fixed<RECIPROCAL_FACTORIAL_LIMBS>, RECIPROCAL_FACTORIAL_COUNT>
     RECIPROCAL_FACTORIALS;
 
-// HornerSteps: the number K of Horner steps of the sine's and cosine's series on N limbs: for
-// 0 <= r <= 0.8 the first dropped Taylor term, r^(2K+2)/(2K+2)! for the cosine and
-// r^(2K+3)/(2K+3)! for the sine, stays below a quarter unit.
-template <int N>
-constexpr int HornerSteps() {
-  long double quarterUnit = 0.25L;
-  for (int k = 1; k < N; ++k) quarterUnit *= 0x1p-64L;
-  long double term = 1;  // 0.8^n / n!
+// HornerStepsOf: the number K of Horner steps of the sine's and cosine's series on `limbs`
+// limbs: for 0 <= r <= 0.8 the first dropped Taylor term, r^(2K+2)/(2K+2)! for the cosine and
+// r^(2K+3)/(2K+3)! for the sine, stays below a quarter unit. (The term is kept as a mantissa in
+// [1, 2) and a power of two, so that no precision underflows the long double.)
+constexpr int HornerStepsOf(int limbs) {
+  const int quarterUnit = -64 * (limbs - 1) - 2;  // its base-2 logarithm
+  long double term = 1;                           // 0.8^n / n! = term 2^scale
+  int scale = 0;
   int n = 0;
-  while (term >= quarterUnit) {
+  while (scale >= quarterUnit) {
     ++n;
     term *= 0.8L / n;
+    while (term < 1) {
+      term *= 2;
+      --scale;
+    }
   }
   return (n + 1) / 2;
+}
+
+template <int N>
+constexpr int HornerSteps() {
+  return HornerStepsOf(N);
+}
+
+// ArcTanDivisions: the extended divisions of the arctangent's residual on `limbs` limbs, each
+// gaining 62.41 bits: N + 2 on the compiled rungs, and beyond, (64 (N - 1) - 76)/62 + 2, enough
+// for the 64 (N - 1) bits from |Q| < 2^-77.1 (accurate.cpp).
+constexpr int ArcTanDivisions(int limbs) {
+  return std::max(limbs + 2, (64 * (limbs - 1) - 76) / 62 + 2);
 }
 
 // SinValue, CosValue: given a finite x > 0, sin x and cos x in fixed point, within
@@ -64,21 +94,29 @@ SignedFixed<N> CosValue(Real x);
 
 // ArcTanValue: given 2^-32 <= a < 2^65 and its fast value, atan a in fixed point, within
 // ARC_TAN_VALUE_ERROR units. N is a precision of the ladder.
+template <typename Rung>
+typename Rung::Number ArcTanValue(Rung rung, Real a, const FastValue& approximation);
 template <int N>
-Fixed<N> ArcTanValue(Real a, const FastValue& approximation);
+Fixed<N> ArcTanValue(Real a, const FastValue& approximation) {
+  return ArcTanValue(TableRung<N>{}, a, approximation);
+}
 
-// The result of the ladder: the value rounded, the precision of the last rung taken, and
-// whether that rung settled the rounding (it does unless the value lies within 2^-4000 of a
-// midpoint, or the bounds are inflated).
+// The same on a run-time rung, of the limbs of its constants: the sine and cosine within
+// SIN_COS_VALUE_ERROR units, the arctangent within LongArcTanValueError(limbs).
+SignedOf<LongFixed> SinValue(Real x, const LongConstants& constants);
+SignedOf<LongFixed> CosValue(Real x, const LongConstants& constants);
+LongFixed ArcTanValue(Real a, const FastValue& approximation, const LongConstants& constants);
+
+// The result of the ladder: the value rounded and the precision of the rung that settled it.
 struct LadderResult {
   Real rounded;
   int limbs;
-  bool settled;
 };
 
 // SinOnLadder, CosOnLadder: given a finite x > 0, sin x and cos x rounded by the ladder, each
 // rung's bound taken 2^inflation times (inflation >= 0; 0 in the program, more in the tests
-// that make the rungs fail).
+// that make the rungs fail: the climb goes on until 64 (N - 1) exceeds the inflation by the
+// bits that the value's distance from the midpoint needs).
 LadderResult SinOnLadder(Real x, int inflation);
 LadderResult CosOnLadder(Real x, int inflation);
 

@@ -1,10 +1,16 @@
-// Unsigned fixed-point numbers of N 64-bit limbs for the accurate path: limb 0 is the integer
-// part, limb k has the weight 2^(-64k). Every operation truncates, so each result is below the
-// exact one by less than one unit of the last limb (a "unit", 2^(-64(N-1))) unless said otherwise.
+// Unsigned fixed-point numbers of 64-bit limbs for the accurate path: limb 0 is the integer
+// part, limb k has the weight 2^(-64k). Fixed<N> has N limbs, a count fixed at compile time (the
+// ladder's compiled rungs); LongFixed a count chosen at run time (the rungs above them). Every
+// operation below is written once for both. Every operation truncates, so each result is below
+// the exact one by less than one unit of the last limb (a "unit", 2^(-64(N-1)) for N limbs)
+// unless said otherwise.
 #pragma once
 
 #include <bit>
+#include <concepts>
 #include <cstdint>
+#include <type_traits>
+#include <vector>
 
 #include "real/real.hpp"
 #include "trig/wide.hpp"
@@ -16,6 +22,65 @@ struct Fixed {
   Limb limb[N] = {};
 };
 
+// LongFixed: a fixed-point number whose count of limbs is chosen at run time, for the rungs of
+// the ladder above the compiled ones. Its limbs are the one allocation of the program, and it
+// cannot be avoided: the precision that settles an argument's rounding has no bound that holds
+// for every argument (only the transcendence of the exact value says that some precision
+// does), so no fixed size can hold it. No known argument comes here (accurate.hpp).
+struct LongFixed {
+  std::vector<Limb> limb;
+};
+
+template <int N>
+constexpr int LimbCount(const Fixed<N>& /*unused*/) {
+  return N;
+}
+inline int LimbCount(const LongFixed& a) { return static_cast<int>(a.limb.size()); }
+
+// ZeroLike: zero, with as many limbs as a.
+template <int N>
+constexpr Fixed<N> ZeroLike(const Fixed<N>& /*unused*/) {
+  return {};
+}
+inline LongFixed ZeroLike(const LongFixed& a) { return {std::vector<Limb>(a.limb.size())}; }
+
+// SIZE_TO(a, count): gives a default-constructed (zero) number, or room for limbs (a
+// std::vector), `count` limbs; Fixed<N> and an array have them already, and compile as if the
+// statement were not there. SIZE_LIKE(a, like): as many as `like`.
+#define SIZE_TO(a, count)                                             \
+  if constexpr (!std::is_array_v<std::remove_cvref_t<decltype(a)>> && \
+                FIXED_LIMBS<std::remove_cvref_t<decltype(a)>> == 0)   \
+  SizeTo(a, count)
+#define SIZE_LIKE(a, like) SIZE_TO(a, LimbCount(like))
+
+inline void SizeTo(LongFixed& a, int count) { a.limb.resize(static_cast<std::size_t>(count)); }
+inline void SizeTo(std::vector<Limb>& a, int count) { a.resize(static_cast<std::size_t>(count)); }
+
+// LongFixedOf: zero on `limbs` limbs.
+inline LongFixed LongFixedOf(int limbs) {
+  return {std::vector<Limb>(static_cast<std::size_t>(limbs))};
+}
+
+template <typename F>
+concept FixedPoint = requires(const F& a) {
+  { a.limb[0] } -> std::same_as<const Limb&>;
+  { LimbCount(a) } -> std::same_as<int>;
+};
+
+// The limb count of Fixed<N> as a constant, 0 for LongFixed.
+template <typename F>
+inline constexpr int FIXED_LIMBS = 0;
+template <int N>
+inline constexpr int FIXED_LIMBS<Fixed<N>> = N;
+
+// LIMB_COUNT(a): the limbs of a fixed-point number, for Fixed<N> the constant N, as a
+// template's argument would be (a constant expression, so that an operation on Fixed<N>
+// compiles as one written for that N alone).
+#define LIMB_COUNT(a)                                  \
+  (FIXED_LIMBS<std::remove_cvref_t<decltype(a)>> != 0  \
+       ? FIXED_LIMBS<std::remove_cvref_t<decltype(a)>> \
+       : LimbCount(a))
+
 // The loops of the operations below run a few constant times: an optimised build unrolls them
 // (an unoptimised one would warn that it does not).
 #if defined(__OPTIMIZE__)
@@ -25,30 +90,35 @@ struct Fixed {
 #endif
 
 // A signed fixed-point number: magnitude and sign.
-template <int N>
-struct SignedFixed {
-  Fixed<N> magnitude;
+template <typename F>
+struct SignedOf {
+  F magnitude;
   bool negative = false;
 };
-
 template <int N>
-constexpr bool IsZero(const Fixed<N>& a) {
+using SignedFixed = SignedOf<Fixed<N>>;
+
+template <FixedPoint F>
+constexpr bool IsZero(const F& a) {
   for (Limb l : a.limb)
     if (l != 0) return false;
   return true;
 }
 
-template <int N>
-constexpr bool Less(const Fixed<N>& a, const Fixed<N>& b) {
+template <FixedPoint F>
+constexpr bool Less(const F& a, const F& b) {
+  const int N = LIMB_COUNT(a);
   for (int k = 0; k < N; ++k)
     if (a.limb[k] != b.limb[k]) return a.limb[k] < b.limb[k];
   return false;
 }
 
 // Add: a + b, exact (the integer part must not overflow).
-template <int N>
-constexpr Fixed<N> Add(const Fixed<N>& a, const Fixed<N>& b) {
-  Fixed<N> sum;
+template <FixedPoint F>
+constexpr F Add(const F& a, const F& b) {
+  const int N = LIMB_COUNT(a);
+  F sum;
+  SIZE_LIKE(sum, a);
   Limb carry = 0;
   FIXED_POINT_UNROLLED
   for (int k = N - 1; k >= 0; --k) {
@@ -60,9 +130,11 @@ constexpr Fixed<N> Add(const Fixed<N>& a, const Fixed<N>& b) {
 }
 
 // Subtract: a - b for a >= b, exact.
-template <int N>
-constexpr Fixed<N> Subtract(const Fixed<N>& a, const Fixed<N>& b) {
-  Fixed<N> difference;
+template <FixedPoint F>
+constexpr F Subtract(const F& a, const F& b) {
+  const int N = LIMB_COUNT(a);
+  F difference;
+  SIZE_LIKE(difference, a);
   Limb borrow = 0;
   FIXED_POINT_UNROLLED
   for (int k = N - 1; k >= 0; --k) {
@@ -74,8 +146,8 @@ constexpr Fixed<N> Subtract(const Fixed<N>& a, const Fixed<N>& b) {
 }
 
 // Add: a + b with signs, exact.
-template <int N>
-constexpr SignedFixed<N> Add(const SignedFixed<N>& a, const SignedFixed<N>& b) {
+template <FixedPoint F>
+constexpr SignedOf<F> Add(const SignedOf<F>& a, const SignedOf<F>& b) {
   if (a.negative == b.negative) return {Add(a.magnitude, b.magnitude), a.negative};
   if (Less(a.magnitude, b.magnitude)) return {Subtract(b.magnitude, a.magnitude), b.negative};
   return {Subtract(a.magnitude, b.magnitude), a.negative};
@@ -102,10 +174,12 @@ struct ColumnSum {
 };
 
 // Multiply: a b, truncated (the integer part of the product must fit a limb).
-template <int N>
-constexpr Fixed<N> Multiply(const Fixed<N>& a, const Fixed<N>& b) {
+template <FixedPoint F>
+constexpr F Multiply(const F& a, const F& b) {
   // Column c of the full product has the weight 2^(-64c).
-  Fixed<N> product;
+  const int N = LIMB_COUNT(a);
+  F product;
+  SIZE_LIKE(product, a);
   ColumnSum column;
   FIXED_POINT_UNROLLED
   for (int c = 2 * N - 2; c >= 0; --c) {
@@ -116,14 +190,6 @@ constexpr Fixed<N> Multiply(const Fixed<N>& a, const Fixed<N>& b) {
     if (c < N) product.limb[c] = limb;
   }
   return product;
-}
-
-// LeadingZeroLimbs: how many limbs of a, from limb 0 on, are zero.
-template <int N>
-constexpr int LeadingZeroLimbs(const Fixed<N>& a) {
-  int zeros = 0;
-  while (zeros < N && a.limb[zeros] == 0) ++zeros;
-  return zeros;
 }
 
 // MultiplyShort: a b for a and b whose first ZEROS_A and ZEROS_B limbs are zero, below the
@@ -148,9 +214,11 @@ constexpr Fixed<N> MultiplyShort(const Fixed<N>& a, const Fixed<N>& b) {
 }
 
 // MultiplyByFraction: a m 2^-64, truncated: the product with the fraction 0.m.
-template <int N>
-constexpr Fixed<N> MultiplyByFraction(const Fixed<N>& a, Limb m) {
-  Fixed<N> product;
+template <FixedPoint F>
+constexpr F MultiplyByFraction(const F& a, Limb m) {
+  const int N = LIMB_COUNT(a);
+  F product;
+  SIZE_LIKE(product, a);
   Limb carry = static_cast<Limb>((Wide{a.limb[N - 1]} * m) >> 64);
   for (int k = N - 1; k >= 1; --k) {
     const Wide p = Wide{a.limb[k - 1]} * m + carry;
@@ -163,9 +231,11 @@ constexpr Fixed<N> MultiplyByFraction(const Fixed<N>& a, Limb m) {
 
 // DivideBySmall: a / d for 0 < d < 2^32, truncated: by halves of limbs, so that each step is
 // a division of 64-bit integers.
-template <int N>
-constexpr Fixed<N> DivideBySmall(const Fixed<N>& a, Limb d) {
-  Fixed<N> quotient;
+template <FixedPoint F>
+constexpr F DivideBySmall(const F& a, Limb d) {
+  const int N = LIMB_COUNT(a);
+  F quotient;
+  SIZE_LIKE(quotient, a);
   Limb remainder = 0;
   for (int k = 0; k < N; ++k) {
     const Limb high = (remainder << 32) | (a.limb[k] >> 32);
@@ -178,9 +248,11 @@ constexpr Fixed<N> DivideBySmall(const Fixed<N>& a, Limb d) {
 }
 
 // ShiftRight: a 2^-bits, truncated.
-template <int N>
-constexpr Fixed<N> ShiftRight(const Fixed<N>& a, int bits) {
-  Fixed<N> shifted;
+template <FixedPoint F>
+constexpr F ShiftRight(const F& a, int bits) {
+  const int N = LIMB_COUNT(a);
+  F shifted;
+  SIZE_LIKE(shifted, a);
   const int limbs = bits / 64;
   const int rest = bits % 64;
   for (int k = N - 1; k >= limbs; --k) {
@@ -191,10 +263,11 @@ constexpr Fixed<N> ShiftRight(const Fixed<N>& a, int bits) {
   return shifted;
 }
 
-// PlaceBits: adds m at global bit position `position` (bit 0 is the top bit of limb 0, of
+// PlaceBits: adds m at global bit position `position` >= 0 (bit 0 is the top bit of limb 0, of
 // weight 2^63), truncating what falls below the last limb.
-template <int N>
-constexpr void PlaceBits(Fixed<N>& a, Limb m, int position) {
+template <FixedPoint F>
+constexpr void PlaceBits(F& a, Limb m, int position) {
+  const int N = LIMB_COUNT(a);
   const int k = position / 64;
   const int rest = position % 64;
   // The analyser follows callers' paths outside their domains, where a position is negative.
@@ -202,26 +275,30 @@ constexpr void PlaceBits(Fixed<N>& a, Limb m, int position) {
   if (rest != 0 && k + 1 < N) a.limb[k + 1] |= m << (64 - rest);
 }
 
-// FixedFromReal: the nonnegative extended real x below 2^64, truncated.
-template <int N>
-constexpr Fixed<N> FixedFromReal(Real x) {
-  Fixed<N> a;
+// FixedFromReal: the nonnegative extended real x below 2^64, truncated, on `limbs` limbs (those
+// of Fixed<N> when F is).
+template <FixedPoint F>
+constexpr F FixedFromReal(Real x, int limbs) {
+  F a;
+  SIZE_TO(a, limbs);
   if (x == 0) return a;
   PlaceBits(a, MantissaOf(x), 63 - ExponentOf(x));
   return a;
 }
 
 // LeadingBit: the global position of the first set bit, 64 N for zero.
-template <int N>
-constexpr int LeadingBit(const Fixed<N>& a) {
+template <FixedPoint F>
+constexpr int LeadingBit(const F& a) {
+  const int N = LIMB_COUNT(a);
   for (int k = 0; k < N; ++k)
     if (a.limb[k] != 0) return 64 * k + std::countl_zero(a.limb[k]);
   return 64 * N;
 }
 
 // BitsFrom: the 64 bits from global position `position` on (zeros beyond the last limb).
-template <int N>
-constexpr Limb BitsFrom(const Fixed<N>& a, int position) {
+template <FixedPoint F>
+constexpr Limb BitsFrom(const F& a, int position) {
+  const int N = LIMB_COUNT(a);
   const int k = position / 64;
   const int rest = position % 64;
   Limb bits = k < N ? a.limb[k] << rest : 0;
@@ -230,8 +307,9 @@ constexpr Limb BitsFrom(const Fixed<N>& a, int position) {
 }
 
 // RealFromFixed: a, truncated to an extended real (0 for zero).
-template <int N>
-constexpr Real RealFromFixed(const Fixed<N>& a) {
+template <FixedPoint F>
+constexpr Real RealFromFixed(const F& a) {
+  const int N = LIMB_COUNT(a);
   const int top = LeadingBit(a);
   if (top == 64 * N) return 0;
   return RealFromMantissa(BitsFrom(a, top), 63 - top);
@@ -240,14 +318,15 @@ constexpr Real RealFromFixed(const Fixed<N>& a) {
 // RoundFixed: stores in `rounded` the extended real nearest to a (0 < a < 2^64) and returns
 // whether every value within `error` of a rounds to it too. It cannot tell when the bits
 // below the rounding bit run out of the number.
-template <int N>
-constexpr bool RoundFixed(const Fixed<N>& a, const Fixed<N>& error, Real& rounded) {
+template <FixedPoint F>
+constexpr bool RoundFixed(const F& a, const F& error, Real& rounded) {
+  const int N = LIMB_COUNT(a);
   const int top = LeadingBit(a);
   const int roundingBit = top + 64;
   rounded = RealFromFixed(a);
   if (roundingBit >= 64 * N) return false;
   // The rest below the last kept bit, against the half unit there.
-  Fixed<N> rest = a;
+  F rest = a;
   for (int k = 0; k < N; ++k) {
     const int first = 64 * k;
     if (first + 64 <= roundingBit)
@@ -255,10 +334,11 @@ constexpr bool RoundFixed(const Fixed<N>& a, const Fixed<N>& error, Real& rounde
     else if (first < roundingBit)
       rest.limb[k] &= ~Limb{0} >> (roundingBit - first);
   }
-  Fixed<N> half;
+  F half;
+  SIZE_LIKE(half, a);
   PlaceBits(half, Limb{1} << 63, roundingBit);
   const bool above = !Less(rest, half);
-  const Fixed<N> distance = above ? Subtract(rest, half) : Subtract(half, rest);
+  const F distance = above ? Subtract(rest, half) : Subtract(half, rest);
   const bool far = Less(error, distance);
   Limb mantissa = BitsFrom(a, top);
   int exponent = 63 - top;
@@ -275,9 +355,11 @@ constexpr bool RoundFixed(const Fixed<N>& a, const Fixed<N>& error, Real& rounde
 }
 
 // The same for an error of `units` units of the last limb.
-template <int N>
-constexpr bool RoundFixed(const Fixed<N>& a, Limb units, Real& rounded) {
-  Fixed<N> error;
+template <FixedPoint F>
+constexpr bool RoundFixed(const F& a, Limb units, Real& rounded) {
+  const int N = LIMB_COUNT(a);
+  F error;
+  SIZE_LIKE(error, a);
   error.limb[N - 1] = units;
   return RoundFixed(a, error, rounded);
 }

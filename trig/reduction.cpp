@@ -8,11 +8,13 @@ namespace trig {
 
 namespace {
 
-// The 64 bits of the table of 2/pi from bit `position` on (bit 0 is the top bit of word 0).
-Limb TwoOverPiBits(int position) {
+// The 64 bits of a table of 2/pi in the layout of TWO_OVER_PI_BITS from bit `position` on (bit
+// 0 is the top bit of word 0).
+template <typename Bits>
+Limb TwoOverPiBits(const Bits& bits, int position) {
   const int word = position / 64;
   const int rest = position % 64;
-  return (TWO_OVER_PI_BITS[word] << rest) | ((TWO_OVER_PI_BITS[word + 1] >> 1) >> (63 - rest));
+  return (bits[word] << rest) | ((bits[word + 1] >> 1) >> (63 - rest));
 }
 
 // The 128 bits of a:b:c from bit `zeros` of a on, 0 <= zeros < 64.
@@ -76,18 +78,23 @@ ReducedArgument ReduceLargeArgument(Limb m, int e) {
   return {r, exponent, flip != 0, quadrant & 3};
 }
 
-template <int N>
-FixedReduction<N> ReduceExactly(Real x) {
-  if (x <= PI_OVER_4_BELOW) return {FixedFromReal<N>(x), false, 0};
+// On a run-time rung the window's scratch is a std::vector, sized as it is declared.
+template <typename Rung>
+ReductionOf<typename Rung::Number> ReduceExactly(Rung rung, Real x) {
+  using F = typename Rung::Number;
+  const int N = rung.limbs;
+  if (x <= PI_OVER_4_BELOW) return {FixedFromReal<F>(x, N), false, 0};
   // As in ReduceArgument, with the window of L words from bit i = e - 64 on: x 2/pi mod 4 =
   // P 2^(2 - 64 L), P = m window, below the exact value by less than 2^(66 - 64 L).
-  constexpr int L = N + 1;
+  const int L = N + 1;
   const int e = ExponentOf(x);
   const Limb m = MantissaOf(x);
   const int first = e + 63;
-  Limb window[L];
-  for (int t = 0; t < L; ++t) window[t] = TwoOverPiBits(first + 64 * t);
-  Limb P[L + 1];
+  typename Rung::template Scratch<1> window;
+  SIZE_TO(window, L);
+  for (int t = 0; t < L; ++t) window[t] = TwoOverPiBits(rung.twoOverPiBits, first + 64 * t);
+  typename Rung::template Scratch<2> P;
+  SIZE_TO(P, L + 1);
   Limb carry = 0;
   for (int t = L - 1; t >= 0; --t) {
     const Wide p = Wide{window[t]} * m + carry;
@@ -97,7 +104,8 @@ FixedReduction<N> ReduceExactly(Real x) {
   P[0] = carry;
   // Bits 64 L - 1 and 64 L - 2 of P are k mod 4, those below the fraction.
   unsigned quadrant = static_cast<unsigned>(P[1] >> 62);
-  Limb fraction[L];
+  typename Rung::template Scratch<1> fraction;
+  SIZE_TO(fraction, L);
   for (int t = 0; t < L; ++t) fraction[t] = (P[t + 1] << 2) | (t + 2 <= L ? P[t + 2] >> 62 : 0);
   bool negative = false;
   if ((fraction[0] >> 63) != 0) {
@@ -110,19 +118,24 @@ FixedReduction<N> ReduceExactly(Real x) {
       borrow = (borrow != 0 && fraction[t] == 0) ? 1 : 0;
     }
   }
-  Fixed<N> f;
+  F f;
+  SIZE_TO(f, N);
   for (int k = 1; k < N; ++k) f.limb[k] = fraction[k - 1];
-  Fixed<N> halfPi;
-  for (int k = 0; k < N; ++k) halfPi.limb[k] = HALF_PI_LIMBS[k];
+  const F halfPi = rung.HalfPi();
   // f is within 1 + 2^-62 units (its truncation, with the window's 2^(66 - 64 L)), pi/2 within
-  // 1, the product within 1 more: r within (1 + 2^-62) pi/2 + 1/2 + 1 < 3.08 units.
+  // 1, the product within 1 more: r within (1 + 2^-62) pi/2 + 1/2 + 1 < 3.08 units. On a
+  // run-time rung 2/pi lies within 2.05 units of its last limb, of weight 2^(-64 (N + 257)),
+  // which moves x 2/pi < 2^16384 2/pi by less than 2^-126.9 units of f, and pi/2 lies below by
+  // less than 1 + 2^-154 units: r within (1 + 2^-62 + 2^-126.9) pi/2 + (1 + 2^-154)/2 + 1
+  // < 3.08 units there too.
   return {Multiply(f, halfPi), negative, quadrant & 3};
 }
 
-template FixedReduction<5> ReduceExactly<5>(Real x);
-template FixedReduction<9> ReduceExactly<9>(Real x);
-template FixedReduction<17> ReduceExactly<17>(Real x);
-template FixedReduction<33> ReduceExactly<33>(Real x);
-template FixedReduction<65> ReduceExactly<65>(Real x);
+template FixedReduction<5> ReduceExactly(TableRung<5> rung, Real x);
+template FixedReduction<9> ReduceExactly(TableRung<9> rung, Real x);
+template FixedReduction<17> ReduceExactly(TableRung<17> rung, Real x);
+template FixedReduction<33> ReduceExactly(TableRung<33> rung, Real x);
+template FixedReduction<65> ReduceExactly(TableRung<65> rung, Real x);
+template ReductionOf<LongFixed> ReduceExactly(LongRung rung, Real x);
 
 }  // namespace trig

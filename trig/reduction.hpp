@@ -16,6 +16,7 @@
 #include <bit>
 
 #include "trig/fixed_point.hpp"
+#include "trig/rung.hpp"
 #include "trig/tables.hpp"
 #include "trig/wide.hpp"
 
@@ -91,17 +92,19 @@ ReducedArgument ReduceLargeArgument(Limb m, int e);
   return {WideOf(r1, r0) << zeros, -64 - zeros, flip != 0, quadrant};
 }
 
-template <int N>
-struct FixedReduction {
-  Fixed<N> r;
+template <typename F>
+struct ReductionOf {
+  F r;
   bool negative;
   unsigned quadrant;
 };
-
-// ReduceExactly: given a finite x > 0, its accurate reduction; x below pi/4 is its own
-// reduced argument, exactly (for x >= 2^-(64 N - 130)). Defined for the precisions of the
-// accurate path's ladder, N = 5, 9, 17, 33 and 65.
 template <int N>
-FixedReduction<N> ReduceExactly(Real x);
+using FixedReduction = ReductionOf<Fixed<N>>;
+
+// ReduceExactly: given a finite x > 0, its accurate reduction on a rung of the ladder (rung.hpp);
+// x below pi/4 is its own reduced argument, exactly (for x >= 2^-(64 N - 130)). Defined for the
+// compiled rungs, N = 5, 9, 17, 33 and 65, and the run-time ones.
+template <typename Rung>
+ReductionOf<typename Rung::Number> ReduceExactly(Rung rung, Real x);
 
 }  // namespace trig

@@ -9,11 +9,12 @@
 #include "testing/mpfr_reference.hpp"
 #include "trig/accurate.hpp"
 #include "trig/kernels.hpp"
+#include "trig/long_constants.hpp"
 
 namespace trig {
 namespace {
 
-constexpr mpfr_prec_t PRECISION = 24000;
+constexpr mpfr_prec_t PRECISION = 25600;
 
 class Tables : public testing::Test {
  protected:
@@ -139,6 +140,52 @@ TEST_F(Tables, ReciprocalFactorialsLieJustBelowTheExactValues) {
     EXPECT_GE(mpfr_cmp_ui(v, 0), 0) << n;
     EXPECT_LE(mpfr_cmp_d(v, 1.0 + 0x1p-60), 0) << n;
   }
+}
+
+// The value of a fixed-point number of run-time length, in units of its last limb.
+void SetUnits(mpfr_t target, const LongFixed& a) {
+  mpfr_set_ui(target, 0, MPFR_RNDN);
+  for (Limb l : a.limb) {
+    mpfr_mul_2ui(target, target, 64, MPFR_RNDN);
+    mpfr_add_ui(target, target, l, MPFR_RNDN);
+  }
+}
+
+// The run-time rungs' constants against MPFR at 4,000 and 20,000 bits and at the first
+// run-time rung: pi/2 by Machin's formula below the exact value by less than 1 + 2^-154 units,
+// 2/pi by Newton's iteration within 2.05 units, both from exact integer arithmetic.
+TEST_F(Tables, RunTimeHalfPiAndTwoOverPiStayWithinTheirBounds) {
+  for (const int bits : {4000, 20000, 64 * (FIRST_LONG_LIMBS + TWO_OVER_PI_EXTRA_WORDS - 2)}) {
+    const int limbs = (bits + 63) / 64 + 1;
+    const unsigned long scale = 64UL * static_cast<unsigned long>(limbs - 1);
+    const LongFixed halfPi = HalfPiBelow(limbs);
+    ASSERT_EQ(LimbCount(halfPi), limbs);
+    // (pi/2 - computed) in units
+    mpfr_mul_2ui(v, pi, scale - 1, MPFR_RNDN);
+    SetUnits(w, halfPi);
+    mpfr_sub(v, v, w, MPFR_RNDN);
+    EXPECT_GE(mpfr_cmp_ui(v, 0), 0) << bits;
+    EXPECT_LE(mpfr_cmp_d(v, 1.0 + 0x1p-100), 0) << bits;
+    // |2/pi - computed| in units
+    const LongFixed twoOverPi = ReciprocalOfHalfPi(halfPi);
+    ASSERT_EQ(LimbCount(twoOverPi), limbs);
+    mpfr_ui_div(v, 2, pi, MPFR_RNDN);
+    mpfr_mul_2ui(v, v, scale, MPFR_RNDN);
+    SetUnits(w, twoOverPi);
+    mpfr_sub(v, v, w, MPFR_RNDN);
+    mpfr_abs(v, v, MPFR_RNDN);
+    EXPECT_LE(mpfr_cmp_d(v, 2.05), 0) << bits;
+  }
+  // A rung's constants in the layouts of the tables: the words of 2/pi beyond the table's and
+  // pi/2's limbs, which agree with the tables where both have them.
+  const LongConstants constants = LongConstantsOf(FIRST_LONG_LIMBS);
+  ASSERT_EQ(constants.twoOverPiBits.size(),
+            static_cast<std::size_t>(FIRST_LONG_LIMBS + TWO_OVER_PI_EXTRA_WORDS));
+  for (int n = 0; n < TWO_OVER_PI_WORDS; ++n)
+    EXPECT_EQ(constants.twoOverPiBits[static_cast<std::size_t>(n)], TWO_OVER_PI_BITS[n]) << n;
+  ASSERT_EQ(LimbCount(constants.halfPi), FIRST_LONG_LIMBS);
+  for (int n = 0; n < HALF_PI_LIMB_COUNT; ++n)
+    EXPECT_EQ(constants.halfPi.limb[static_cast<std::size_t>(n)], HALF_PI_LIMBS[n]) << n;
 }
 
 }  // namespace
