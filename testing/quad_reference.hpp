@@ -14,8 +14,38 @@
 #include <quadmath.h>
 
 #include "orbit/vec3.hpp"
+#include "testing/real_conversions.hpp"
 
 using Quad = __float128;
+
+template <>
+struct WideOperations<Quad> {
+  static Quad Scale(Quad x, int n) { return ldexpq(x, n); }
+  static Quad Fraction(Quad x, int* exponent) { return frexpq(x, exponent); }
+  static Quad Infinity() { return __builtin_infq(); }
+  static Quad QuietNaN() { return nanq(""); }
+  static bool IsNaN(Quad x) { return isnanq(x) != 0; }
+  static bool IsInfinite(Quad x) { return isinfq(x) != 0; }
+  static bool SignBitOf(Quad x) { return signbitq(x) != 0; }
+};
+
+// ToQuad: x as a quad, exactly.
+inline Quad ToQuad(Real x) {
+#if SEMINAR_SOFTWARE_REAL
+  return WideFromReal<Quad>(x);
+#else
+  return x;
+#endif
+}
+
+// RealFromQuad: the extended real nearest to q.
+inline Real RealFromQuad(Quad q) {
+#if SEMINAR_SOFTWARE_REAL
+  return RealFromWide(q);
+#else
+  return static_cast<Real>(q);
+#endif
+}
 
 struct QuadVec3 {
   Quad x;
@@ -37,9 +67,10 @@ struct QuadElements {
 Quad QuadDecimal(const char* text);
 
 // pi to the last bit of a quad: the extended number nearest to it plus the one nearest to the
-// rest.
+// rest (3.14159265358979323851281 and -5.01655761266833202345e-20), written in hexadecimal so
+// that a long double of any width holds them exactly.
 inline constexpr Quad QUAD_PI =
-    static_cast<Quad>(3.14159265358979323851281L) + static_cast<Quad>(-5.01655761266833202345e-20L);
+    static_cast<Quad>(0xC.90FDAA22168C235p-2L) + static_cast<Quad>(-0xE.CE675D1FC8F8CBBp-68L);
 
 // KeplerRoot: given the eccentricity e (0 <= e < 1) and the mean anomaly M (rad, any value),
 // returns the root E of E - e sin E = M (rad, near M) by Newton's method from Danby's start
@@ -67,7 +98,7 @@ Quad RevolutionsPerDay(Quad a, Quad mu);
 // degrees turned into radians by `radiansPerDegree`, each extended value taken as exact.
 QuadElements ElementsOf(const Vec3& shape, const Vec3& angles, Quad radiansPerDegree);
 
-inline QuadVec3 ToQuad(const Vec3& v) { return {v[1], v[2], v[3]}; }
+inline QuadVec3 ToQuad(const Vec3& v) { return {ToQuad(v[1]), ToQuad(v[2]), ToQuad(v[3])}; }
 
 inline Quad Norm(const QuadVec3& v) { return sqrtq(v.x * v.x + v.y * v.y + v.z * v.z); }
 
