@@ -33,8 +33,8 @@ TEST(ArithmeticFault, StopsTheRunWithItsNumberAndPosition) {
     EXPECT_TRUE(IsRuntimeErrorLine(run.out, c.code)) << run.out;
     EXPECT_EQ(run.err, "");
     if (c.inThisFile) {
-      const std::string line = SourceLineAt(testProgram, ErrorPosition(run.out));
-      EXPECT_NE(line.find("testing/arithmetic_faults.cpp:"), std::string::npos) << line;
+      const std::string line = FaultSourceLine(testProgram, ErrorPosition(run.out));
+      EXPECT_TRUE(NamesLine(line, "testing/arithmetic_faults.cpp", c.line)) << line;
     }
   }
 }
@@ -73,6 +73,7 @@ TEST(ArithmeticFault, UnderflowAndInexactDoNotStop) {
   EXPECT_EQ(run.out, "");
 }
 
+#if defined(__x86_64__)
 // A runtime that starts the x87 unit at 53 bits would round every extended operation to
 // double's mantissa.
 TEST(ArithmeticPrecision, IsSetTo64BitsWhereverItStarted) {
@@ -84,6 +85,7 @@ TEST(ArithmeticPrecision, IsSetTo64BitsWhereverItStarted) {
   });
   EXPECT_EQ(run.exitCode, 0);
 }
+#endif
 
 // A SIGFPE that another process sends is no fault of the run's arithmetic: the run ends by
 // the signal, as it would without the handler, and says nothing. Nor is one with the kernel's
