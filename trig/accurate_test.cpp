@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "testing/mpfr_reference.hpp"
+#include "testing/real_conversions.hpp"
 #include "trig/kernels.hpp"
 #include "trig/reduction.hpp"
 #include "trig/tables.hpp"
@@ -65,7 +66,7 @@ std::vector<Real> Arguments(int count) {
   for (const ClosestApproach& a : ClosestApproaches(0, 40)) arguments.push_back(a.x);
   std::vector<Real> multiples;
   for (int k = 1; k <= 12; ++k) multiples.push_back(k);
-  for (int e = 4; e <= 62; e += 2) multiples.push_back(std::round(std::ldexp(1.2L, e)));
+  for (int e = 4; e <= 62; e += 2) multiples.push_back(Round(Ldexp(1.2_real, e)));
   for (Real k : multiples)
     for (Real x : Neighbours(NearestMultipleOfPi(k, 4), 1, 1)) arguments.push_back(x);
   for (Real x : Neighbours(1, 2, 2)) arguments.push_back(x);
@@ -100,7 +101,7 @@ TEST(ReduceArgument, IsWithinItsBoundOfTheExactReduction) {
     Number exact(WIDE);
     Number y(WIDE);
     Number k(WIDE);
-    mpfr_set_ld(exact.v, x, MPFR_RNDN);
+    SetMpfr(exact.v, x);
     mpfr_mul_2ui(y.v, exact.v, 1, MPFR_RNDN);
     mpfr_div(y.v, y.v, pi.v, MPFR_RNDN);
     mpfr_rint(k.v, y.v, MPFR_RNDN);
@@ -224,11 +225,11 @@ TEST(Kernels, StayWithinTheirBounds) {
     atanArguments.push_back(
         RealFromMantissa(generator() | (Limb{1} << 63), -32 + static_cast<int>(n % 97)));
   for (int half = 1; half <= 256; ++half)
-    for (Real x : {half / 256.0L, 256.0L / half})
+    for (Real x : {Real(half) / 256, Real(256) / half})
       for (Real y : Neighbours(x, 1, 1)) atanArguments.push_back(y);
-  for (Real x : {0x1p-32L, std::nextafter(0x1p65L, 0.0L)}) atanArguments.push_back(x);
+  for (Real x : {0x1p-32_real, NextReal(0x1p65_real, 0)}) atanArguments.push_back(x);
   for (Real x : atanArguments) {
-    mpfr_set_ld(a.v, x, MPFR_RNDN);
+    SetMpfr(a.v, x);
     mpfr_atan(exact.v, a.v, MPFR_RNDN);
     ASSERT_TRUE(check(ArcTanKernel(MantissaOf(x), ExponentOf(x), false), 2, "arctangent"))
         << HexText(x);
@@ -250,7 +251,7 @@ void ExpectFixedValuesWithinBounds() {
     Number a;
     Number exact;
     Number computed;
-    mpfr_set_ld(a.v, x, MPFR_RNDN);
+    SetMpfr(a.v, x);
     const SignedFixed<N> sine = SinValue<N>(x);
     SetFixed(computed.v, sine.magnitude, sine.negative);
     mpfr_sin(exact.v, a.v, MPFR_RNDN);
@@ -259,7 +260,7 @@ void ExpectFixedValuesWithinBounds() {
     SetFixed(computed.v, cosine.magnitude, cosine.negative);
     mpfr_cos(exact.v, a.v, MPFR_RNDN);
     worst[1] = std::max(worst[1], Log2Ratio(computed.v, exact.v, one.v) - unit);
-    if (x >= 0x1p-32L && x < 0x1p65L) {
+    if (x >= 0x1p-32_real && x < 0x1p65_real) {
       const Fixed<N> atan = ArcTanValue<N>(x, ArcTanKernel(MantissaOf(x), ExponentOf(x), false));
       SetFixed(computed.v, atan, false);
       mpfr_atan(exact.v, a.v, MPFR_RNDN);
@@ -287,7 +288,7 @@ TEST(RoundFixed, RoundsToNearestAndSeesTheMidpoint) {
   EXPECT_FALSE(RoundFixed(a, 1, rounded));
   a.limb[2] = Limb{1} << 40;  // above the midpoint by 2^-88
   EXPECT_TRUE(RoundFixed(a, 1, rounded));
-  EXPECT_EQ(rounded, 1 + 0x1p-63L);
+  EXPECT_EQ(rounded, 1 + 0x1p-63_real);
   Fixed<5> allOnes;  // 2 - 2^-256: rounds up into the next binade
   allOnes.limb[0] = 1;
   for (int k = 1; k < 5; ++k) allOnes.limb[k] = ~Limb{0};
