@@ -28,8 +28,7 @@ const Real realTiny = RealFromBits(0x0001, 0x8000000000000000);  // the smallest
 volatile double narrowZero = 0, narrowOne = 1, narrowMinusOne = -1, narrowBig = DBL_MAX,
                 narrowTiny = DBL_MIN;
 volatile double narrowResult;
-volatile int integerZero = 0, integerOne = 1;
-volatile int integerResult;
+volatile int integerZero = 0;
 
 // The line of each formula follows its constant.
 constexpr int REAL_DIVISION_BY_ZERO_LINE = __LINE__ + 1;
@@ -60,8 +59,14 @@ constexpr int SSE_OVERFLOW_LINE = __LINE__ + 1;
 constexpr int SSE_ZERO_BY_ZERO_LINE = __LINE__ + 1;
 [[gnu::noinline]] void SseZeroByZero() { narrowResult = narrowZero / narrowZero; }
 [[gnu::noinline]] void SseSquareRootOfMinusOne() { narrowResult = std::sqrt(narrowMinusOne); }
-constexpr int INTEGER_DIVISION_BY_ZERO_LINE = __LINE__ + 1;
-[[gnu::noinline]] void IntegerDivisionByZero() { integerResult = integerOne / integerZero; }
+// The processor's own division instruction: in C++ a division by zero is undefined, and the
+// sanitizer's check would stop it first.
+constexpr int INTEGER_DIVISION_BY_ZERO_LINE = __LINE__ + 4;
+[[gnu::noinline]] void IntegerDivisionByZero() {
+  int quotient = 1;
+  int remainder = 0;
+  __asm__ volatile("idivl %2" : "+a"(quotient), "+d"(remainder) : "r"(integerZero));
+}
 #endif
 
 #if SEMINAR_SOFTWARE_REAL
