@@ -22,7 +22,7 @@ template <>
 struct WideOperations<Quad> {
   static Quad Scale(Quad x, int n) { return ldexpq(x, n); }
   static Quad Fraction(Quad x, int* exponent) { return frexpq(x, exponent); }
-  static Quad Infinity() { return __builtin_infq(); }
+  static Quad Infinity() { return static_cast<Quad>(HUGE_VALL); }
   static Quad QuietNaN() { return nanq(""); }
   static bool IsNaN(Quad x) { return isnanq(x) != 0; }
   static bool IsInfinite(Quad x) { return isinfq(x) != 0; }
