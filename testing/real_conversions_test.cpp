@@ -139,10 +139,12 @@ TEST(RealFromDecimal, GivesTheNearestExtendedReal) {
       // 1 + 3 2^-64, halfway from an odd mantissa: up to even.
       {"1.0000000000000000001626303258728256651011179201304912567138671875", 0x3FFF,
        0x8000000000000002},
-      // The smallest subnormal, and half of it (to even, zero) and a little more.
+      // The smallest subnormal, and half of it (to even, zero), a little more and a little less:
+      // 2^-16446 = 1.82259976594123730126420296680970990819952...e-4951.
       {"0x1p-16445", 0x0000, 0x0000000000000001},
       {"0x1p-16446", 0x0000, 0x0000000000000000},
-      {"0x1.000000000000000000000001p-16446", 0x0000, 0x0000000000000001},
+      {"1.82259976594123730126420296680970990820e-4951", 0x0000, 0x0000000000000001},
+      {"1.82259976594123730126420296680970990819e-4951", 0x0000, 0x0000000000000000},
       // The largest finite value, and beyond it by more than half a last place.
       {"0xf.fffffffffffffffp16380", 0x7FFE, 0xFFFFFFFFFFFFFFFF},
       {"0x1p16384", 0x7FFF, 0x8000000000000000},
