@@ -149,13 +149,20 @@ TEST(Break, AnIgnoredBreakStaysIgnored) {
   EXPECT_EQ(run.exitCode, 0);
 }
 
+// The architecture of this process's system calls, which the filter below checks first.
+#if defined(__x86_64__)
+constexpr unsigned SYSTEM_CALL_ARCHITECTURE = AUDIT_ARCH_X86_64;
+#elif defined(__aarch64__)
+constexpr unsigned SYSTEM_CALL_ARCHITECTURE = AUDIT_ARCH_AARCH64;
+#endif
+
 // AnswerWritesOnStandardOutputWithZero: from here on the kernel answers every write on
 // standard output with 0, as a device or a file system that takes no byte does: a seccomp
 // filter returns "errno" 0 for them without making the call. False when it cannot be installed.
 bool AnswerWritesOnStandardOutputWithZero() {
   sock_filter filter[] = {
       BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
-      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, AUDIT_ARCH_X86_64, 1, 0),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYSTEM_CALL_ARCHITECTURE, 1, 0),
       BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
       BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
       BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_write, 0, 3),
