@@ -54,7 +54,7 @@ BENCHMARK(BM_Kepler<SolveKeplerNewton>)
     ->Arg(940);
 
 void BM_MeanMotion(benchmark::State& state) {
-  Real a = 7015.954_real;
+  Real a = RealFromDecimal("7015.954");
   for (auto _ : state) {
     benchmark::DoNotOptimize(a);
     benchmark::DoNotOptimize(MeanMotion(a));
@@ -119,7 +119,7 @@ BENCHMARK(BM_PropagateElements)->Name("PropagateElements");
 
 void BM_FixedPointText(benchmark::State& state) {
   char text[FIXED_TEXT_CAPACITY];
-  Real x = 7015.954123456789_real;
+  Real x = RealFromDecimal("7015.954123456789");
   for (auto _ : state) {
     benchmark::DoNotOptimize(FixedPointText(x, 16, text));
     benchmark::DoNotOptimize(x);
@@ -136,7 +136,7 @@ void BM_RoundTo18Digits(benchmark::State& state, Real x) {
     benchmark::DoNotOptimize(RoundTo18Digits(x));
   }
 }
-BENCHMARK_CAPTURE(BM_RoundTo18Digits, report, 7015.954123456789_real)
+BENCHMARK_CAPTURE(BM_RoundTo18Digits, report, RealFromDecimal("7015.954123456789"))
     ->Name("RoundTo18Digits/report");
 BENCHMARK_CAPTURE(BM_RoundTo18Digits, huge, LARGEST_REAL)->Name("RoundTo18Digits/huge");
 BENCHMARK_CAPTURE(BM_RoundTo18Digits, tiny, SMALLEST_SUBNORMAL_REAL)->Name("RoundTo18Digits/tiny");

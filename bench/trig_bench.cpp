@@ -25,7 +25,10 @@ struct Scale {
   Real spread;
 };
 
-const Scale SCALES[] = {{0, 0.785_real}, {3, 0.1_real}, {50000, 100}, {1e15_real, 1e12_real}};
+const Scale SCALES[] = {{0, RealFromDecimal("0.785")},
+                        {3, RealFromDecimal("0.1")},
+                        {50000, 100},
+                        {Real{1e15}, Real{1e12}}};
 
 template <Real (*F)(Real)>
 void Single(benchmark::State& state) {

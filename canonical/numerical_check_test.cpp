@@ -159,13 +159,13 @@ INSTANTIATE_TEST_SUITE_P(
     Terms, DerivativeSeries,
     testing::Values(
         // (1/G^3) e s^2 sin(2u + v), the term of the report.
-        CheckedTerm{"SimpleTerm", MakeTerm(1.0_real, {0, -3, 0}, {0, 1, 2}, {2, 1, 0, 0, 0}, 'S')},
+        CheckedTerm{"SimpleTerm", MakeTerm(Real{1.0}, {0, -3, 0}, {0, 1, 2}, {2, 1, 0, 0, 0}, 'S')},
         // The chains through E, which the report never takes.
-        CheckedTerm{"CosineOfE", MakeTerm(1.0_real, {0, 0, 0}, {0, 0, 0}, {0, 0, 1, 0, 0}, 'C')},
+        CheckedTerm{"CosineOfE", MakeTerm(Real{1.0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 1, 0, 0}, 'C')},
         CheckedTerm{"EveryPowerAndAngle",
-                    MakeTerm(0.5_real, {2, 0, 1}, {1, 2, -1}, {1, -2, 1, 0, 0}, 'C')},
+                    MakeTerm(Real{0.5}, {2, 0, 1}, {1, 2, -1}, {1, -2, 1, 0, 0}, 'C')},
         CheckedTerm{"SineWithNode",
-                    MakeTerm(-2.0_real, {0, 2, 0}, {0, -1, 0}, {0, 3, 0, 2, 0}, 'S')}),
+                    MakeTerm(-Real{2.0}, {0, 2, 0}, {0, -1, 0}, {0, 3, 0, 2, 0}, 'S')}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The tables of the chain rule against the derivatives they are named after: each table,
@@ -190,7 +190,7 @@ Quad EccentricAnomalyOf(const Auxiliaries& a) { return a.E; }
 class DerivativeTable : public testing::TestWithParam<TableCase> {
  protected:
   static void SetUpTestSuite() {
-    Term junk = MakeTerm(-7.0_real, {5, 5, 5}, {5, 5, 5}, {5, 5, 5, 5, 5}, 'S');
+    Term junk = MakeTerm(-Real{7.0}, {5, 5, 5}, {5, 5, 5}, {5, 5, 5, 5, 5}, 'S');
     junk.auxExp = {{5, 5, 5}};
     for (Term* t : {&DpDG, &DeDL, &DeDG, &DsDG, &DsDH, &DEDL, &DEDG}) *t = junk;
     for (std::size_t i = 1; i <= 2; ++i) DvDL[i] = DvDG[i] = DEDl[i] = junk;

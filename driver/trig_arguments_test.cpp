@@ -69,10 +69,10 @@ namespace {
 bool FastPathSettles(const Call& c) {
   const Real magnitude = Abs(c.x);
   if (c.f == TrigFunction::ARC_TAN) {
-    if (magnitude < 0x1p-32_real || magnitude >= 0x1p65_real) return true;
+    if (magnitude < Real{0x1p-32} || magnitude >= Real{0x1p65}) return true;
     return Settled(FastArcTan(magnitude));
   }
-  if (magnitude < 0x1p-32_real) return true;
+  if (magnitude < Real{0x1p-32}) return true;
   return Settled(FastSinOrCos(magnitude, c.f == TrigFunction::COS ? 1 : 0));
 }
 

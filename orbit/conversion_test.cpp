@@ -193,11 +193,12 @@ FromReferenceState ElementsOfTheReferenceState(const Vec3& shape, const Vec3& an
 // degrees there, the position is its mirror image through the centre, and M comes back off by
 // 180 degrees.
 TEST(Conversions, HoldUpToEccentricity2Sqrt2Over3AndTurnTheAnomalyOverAbove) {
-  const Real below = 0.942809_real;
-  const Real above = 0.9428091_real;
+  const Real below = RealFromDecimal("0.942809");
+  const Real above = RealFromDecimal("0.9428091");
   for (int n = 0; n <= 100; ++n) {
-    for (Real M : {6.75_real + n * 0.001_real,
-                   353.15_real + n * 0.001_real}) {  // the bands, and beyond them
+    for (Real M : {Real{6.75} + n * RealFromDecimal("0.001"),
+                   RealFromDecimal("353.15") +
+                       n * RealFromDecimal("0.001")}) {  // the bands, and beyond them
       for (Real e : {below, above}) {
         const Vec3 shape{{10000, e, 60}};
         const Vec3 angles{{20, 30, M}};
@@ -208,8 +209,8 @@ TEST(Conversions, HoldUpToEccentricity2Sqrt2Over3AndTurnTheAnomalyOverAbove) {
         const QuadVec3& refPosition = back.referencePosition;
         // 6.79 to 6.81 degrees from the perigee, on either side, at e = 0.9428091.
         const Real fromPerigee = M < 180 ? M : 360 - M;
-        const bool turnedOver =
-            e == above && fromPerigee > 6.7915_real && fromPerigee < 6.8145_real;
+        const bool turnedOver = e == above && fromPerigee > RealFromDecimal("6.7915") &&
+                                fromPerigee < RealFromDecimal("6.8145");
         const QuadVec3 expected =
             turnedOver ? QuadVec3{-refPosition.x, -refPosition.y, -refPosition.z} : refPosition;
         EXPECT_LE(RelativeDifference(position, expected), 400) << e << " " << M;
@@ -227,8 +228,8 @@ TEST(Conversions, HoldUpToEccentricity2Sqrt2Over3AndTurnTheAnomalyOverAbove) {
 TEST(StateToElements, GivesNaNForAnExactlyCircularOrEquatorialStateAndStopsARun) {
   Vec3 equatorialPosition;
   Vec3 equatorialVelocity;
-  ElementsToState(Vec3{{11480.652_real, 0.1_real, 0}}, Vec3{{30, 40, 200}}, equatorialPosition,
-                  equatorialVelocity);
+  ElementsToState(Vec3{{RealFromDecimal("11480.652"), RealFromDecimal("0.1"), 0}},
+                  Vec3{{30, 40, 200}}, equatorialPosition, equatorialVelocity);
   const struct {
     const char* name;
     Vec3 position;
@@ -260,14 +261,16 @@ TEST(StateToElements, LosesTheInclinationTowardsTheEquatorAndGivesZeroWithin2e8D
     Real i;
     Quad lossAtLeast;  // the smallest worst relative error: the loss shows
   };
-  const InclinationCase cases[] = {
-      {0.001_real, 1e-12}, {0.1_real, 0}, {179.9_real, 0}, {179.999_real, 1e-12}};
+  const InclinationCase cases[] = {{RealFromDecimal("0.001"), 1e-12},
+                                   {RealFromDecimal("0.1"), 0},
+                                   {RealFromDecimal("179.9"), 0},
+                                   {RealFromDecimal("179.999"), 1e-12}};
   for (const InclinationCase& c : cases) {
     const Quad sinI = sinq(ToQuad(c.i) * ToQuad(DEG_TO_RAD));
     Quad worst = 0;
     for (int node = 7; node < 360; node += 45)
       for (int M = 0; M < 360; M += 10) {
-        const Vec3 shape{{10000, 0.1_real, c.i}};
+        const Vec3 shape{{10000, RealFromDecimal("0.1"), c.i}};
         const Vec3 angles{{static_cast<Real>(node), 30, static_cast<Real>(M)}};
         const FromReferenceState back = ElementsOfTheReferenceState(shape, angles);
         const QuadElements ref = ReferenceElements(back.position, back.velocity);
@@ -284,18 +287,20 @@ TEST(StateToElements, LosesTheInclinationTowardsTheEquatorAndGivesZeroWithin2e8D
   const struct {
     Real i;
     bool zero;
-  } nearPlane[] = {
-      {5e-9_real, true}, {180 - 5e-9_real, true}, {2e-8_real, false}, {180 - 2e-8_real, false}};
+  } nearPlane[] = {{RealFromDecimal("5e-9"), true},
+                   {180 - RealFromDecimal("5e-9"), true},
+                   {RealFromDecimal("2e-8"), false},
+                   {180 - RealFromDecimal("2e-8"), false}};
   for (const auto& c : nearPlane)
     for (int M = 0; M < 360; M += 10) {
-      const Vec3 shape{{10000, 0.1_real, c.i}};
+      const Vec3 shape{{10000, RealFromDecimal("0.1"), c.i}};
       const Vec3 angles{{7, 30, static_cast<Real>(M)}};
       const Real i = ElementsOfTheReferenceState(shape, angles).shape[3];
       EXPECT_EQ(i == 0, c.zero) << c.i << " " << M << ": " << i;
     }
 
   // 180 itself: the elements returned are those of another orbit.
-  const Vec3 retrograde{{10000, 0.1_real, 180}};
+  const Vec3 retrograde{{10000, RealFromDecimal("0.1"), 180}};
   Vec3 position;
   Vec3 velocity;
   ElementsToState(retrograde, Vec3{{20, 30, 40}}, position, velocity);
@@ -412,7 +417,7 @@ TEST_F(ConversionCases, ElementsComeBackWithTheirAnglesFolded) {
 TEST_F(ConversionCases, AnglesOfExactlyHalfATurnComeBackAs180) {
   Vec3 shape;
   Vec3 angles;
-  StateToElements(Vec3{{7000, 0, 0}}, Vec3{{0, 7.5_real, -1}}, shape, angles);
+  StateToElements(Vec3{{7000, 0, 0}}, Vec3{{0, Real{7.5}, -1}}, shape, angles);
   EXPECT_EQ(angles[1], 180);
   EXPECT_EQ(angles[2], 180);
   EXPECT_NEAR(ToDouble(angles[3]), 0, 1e-12);
@@ -441,7 +446,7 @@ TEST_F(ConversionCases, OutputsMayBeTheInputs) {
 TEST_F(ConversionCases, NearlyEquatorialStateHasZeroInclination) {
   // A tilt of 1e-12 rad: cos i rounds to 1 and sin i to 0, below the floor.
   const Vec3 position{{7000, 0, 0}};
-  const Vec3 velocity{{0.1_real, 7.5_real, 7.5e-12_real}};
+  const Vec3 velocity{{RealFromDecimal("0.1"), Real{7.5}, RealFromDecimal("7.5e-12")}};
   Vec3 shape;
   Vec3 angles;
   StateToElements(position, velocity, shape, angles);
@@ -452,7 +457,7 @@ TEST_F(ConversionCases, NearlyEquatorialStateHasZeroInclination) {
     EXPECT_LE(angles[j], 180);
   }
   // A tilt of 1e-9 rad is above the floor and shows, to the resolution of sqrt(1 - cos^2 i).
-  const Vec3 tilted{{0.1_real, 7.5_real, 7.5e-9_real}};
+  const Vec3 tilted{{RealFromDecimal("0.1"), Real{7.5}, RealFromDecimal("7.5e-9")}};
   StateToElements(position, tilted, shape, angles);
   EXPECT_GT(shape[3], 0);
   EXPECT_NEAR(ToDouble(shape[3] * DEG_TO_RAD), 1e-9, 2e-10);
@@ -475,13 +480,15 @@ TEST_P(ArcTan2Quadrants, GiveTheirAngle) {
       << c.y << " " << c.x;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, ArcTan2Quadrants,
-    testing::Values(ArcTan2Case{0, 0, -0.5}, ArcTan2Case{Real{-0.0}, Real{-0.0}, -0.5},
-                    ArcTan2Case{1, 0, 0.5}, ArcTan2Case{-1, 0, -0.5}, ArcTan2Case{0, -1, 1},
-                    ArcTan2Case{-1, -1, 1.25}, ArcTan2Case{1, -1, 0.75}, ArcTan2Case{1, 1, 0.25},
-                    ArcTan2Case{-1, 1, -0.25}, ArcTan2Case{0, 1, 0},
-                    ArcTan2Case{-1e-30_real, -1, 1}, ArcTan2Case{2, -2e-20_real, 0.5}));
+INSTANTIATE_TEST_SUITE_P(Table, ArcTan2Quadrants,
+                         testing::Values(ArcTan2Case{0, 0, -0.5},
+                                         ArcTan2Case{Real{-0.0}, Real{-0.0}, -0.5},
+                                         ArcTan2Case{1, 0, 0.5}, ArcTan2Case{-1, 0, -0.5},
+                                         ArcTan2Case{0, -1, 1}, ArcTan2Case{-1, -1, 1.25},
+                                         ArcTan2Case{1, -1, 0.75}, ArcTan2Case{1, 1, 0.25},
+                                         ArcTan2Case{-1, 1, -0.25}, ArcTan2Case{0, 1, 0},
+                                         ArcTan2Case{-RealFromDecimal("1e-30"), -1, 1},
+                                         ArcTan2Case{2, -RealFromDecimal("2e-20"), 0.5}));
 
 TEST(ArcTan2, AxisValuesAreTheStoredConstants) {
   EXPECT_EQ(ArcTan2(0, 0), MINUS_HALF_PI);
@@ -492,7 +499,7 @@ TEST(ArcTan2, AxisValuesAreTheStoredConstants) {
 }
 
 TEST(StateToElementsConstants, PatternsAreTheNearestExtendedNumbers) {
-  EXPECT_EQ(MIN_SIN_INCL, 1e-11_real);
+  EXPECT_EQ(MIN_SIN_INCL, RealFromDecimal("1e-11"));
   EXPECT_LE(fabsq(ToQuad(PI) - QUAD_PI), LastPlace(QUAD_PI) / 2);
   EXPECT_LE(fabsq(ToQuad(HALF_PI) - QUAD_PI / 2), LastPlace(QUAD_PI / 2) / 2);
 }

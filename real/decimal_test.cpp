@@ -280,34 +280,36 @@ struct DigitsCase {
 
 TEST(RoundTo18Digits, GivesTheExactDigits) {
   const DigitsCase cases[] = {
-      {"one", 1.0_real, "1.00000000000000000e+00"},
-      {"a negative value: its magnitude", -0.125_real, "1.25000000000000000e-01"},
+      {"one", Real{1.0}, "1.00000000000000000e+00"},
+      {"a negative value: its magnitude", -Real{0.125}, "1.25000000000000000e-01"},
       // 1 + 2^-18 = 1.000003814697265625 and 1 + 3 2^-18 = 1.000011444091796875: exact ties of
       // the 18th digit go to the even digit.
-      {"a tie, down to even", 1.000003814697265625_real, "1.00000381469726562e+00"},
-      {"a tie, up to even", 1.000011444091796875_real, "1.00001144409179688e+00"},
+      {"a tie, down to even", Real{1.000003814697265625}, "1.00000381469726562e+00"},
+      {"a tie, up to even", Real{1.000011444091796875}, "1.00001144409179688e+00"},
       // 10^18 + 5 and 10^18 + 15 have 19 digits: ties of their 18th.
-      {"a 19-digit tie, down to even", 1000000000000000005.0_real, "1.00000000000000000e+18"},
-      {"a 19-digit tie, up to even", 1000000000000000015.0_real, "1.00000000000000002e+18"},
-      {"just above a tie", 1.000003814697265625_real + 0x1p-63_real, "1.00000381469726563e+00"},
-      {"just below a tie", 1.000011444091796875_real - 0x1p-63_real, "1.00001144409179687e+00"},
+      {"a 19-digit tie, down to even", RealFromDecimal("1000000000000000005.0"),
+       "1.00000000000000000e+18"},
+      {"a 19-digit tie, up to even", RealFromDecimal("1000000000000000015.0"),
+       "1.00000000000000002e+18"},
+      {"just above a tie", Real{1.000003814697265625} + Real{0x1p-63}, "1.00000381469726563e+00"},
+      {"just below a tie", Real{1.000011444091796875} - Real{0x1p-63}, "1.00001144409179687e+00"},
       // 10 - 2^-60 = 9.99999999999999999913...
-      {"the carry into a new digit", 10.0_real - 0x1p-60_real, "1.00000000000000000e+01"},
+      {"the carry into a new digit", Real{10.0} - Real{0x1p-60}, "1.00000000000000000e+01"},
       // 2^60 - 1 = 1152921504606846975
-      {"a 19-digit tie at the top of the fast range", 0x1p60_real - 1, "1.15292150460684698e+18"},
-      {"the last exact power (5^55)", 0x1p-126_real, nullptr},
-      {"the first truncated power (5^56)", 0x1p-126_real - 0x1p-190_real, nullptr},
-      {"the last truncated power (5^63)", 0x1p-152_real, nullptr},
-      {"below the fast range", 0x1p-152_real - 0x1p-215_real, nullptr},
-      {"above the fast range", 0x1p60_real, "1.15292150460684698e+18"},
+      {"a 19-digit tie at the top of the fast range", Real{0x1p60} - 1, "1.15292150460684698e+18"},
+      {"the last exact power (5^55)", Real{0x1p-126}, nullptr},
+      {"the first truncated power (5^56)", Real{0x1p-126} - Real{0x1p-190}, nullptr},
+      {"the last truncated power (5^63)", Real{0x1p-152}, nullptr},
+      {"below the fast range", Real{0x1p-152} - Real{0x1p-215}, nullptr},
+      {"above the fast range", Real{0x1p60}, "1.15292150460684698e+18"},
       // 2^60 + 5 = 1152921504606846981 and 2^60 + 15 = ...991, beyond the fast range.
-      {"a 19-digit value just past 2^60, down", 0x1p60_real + 5, "1.15292150460684698e+18"},
-      {"a 19-digit value just past 2^60, up", 0x1p60_real + 15, "1.15292150460684699e+18"},
+      {"a 19-digit value just past 2^60, down", Real{0x1p60} + 5, "1.15292150460684698e+18"},
+      {"a 19-digit value just past 2^60, up", Real{0x1p60} + 15, "1.15292150460684699e+18"},
       // The constants of <float.h>: 1.18973149535723176502e+4932, 3.36210314311209350626e-4932,
       // 3.64519953188247460253e-4951.
       {"the largest extended real", LARGEST_REAL, "1.18973149535723177e+4932"},
       {"the largest but one", Next(LARGEST_REAL, -1), nullptr},
-      {"the largest power of two", 0x1p16383_real, nullptr},
+      {"the largest power of two", RealFromDecimal("0x1p16383"), nullptr},
       {"the smallest normal", SMALLEST_NORMAL_REAL, "3.36210314311209351e-4932"},
       {"the largest denormal", RealFromBits(0, 0x7FFFFFFFFFFFFFFF), nullptr},
       {"a denormal with a 63-bit mantissa", RealFromBits(0, 0x4000000000000001), nullptr},
@@ -422,8 +424,8 @@ TEST(RoundTo18Digits, RoundsExactTiesToEvenAndTheirNeighboursToNearest) {
 // neighbours, at every decimal exponent: the rounding carries into a new digit above the
 // midpoint and not below it. Both outcomes must occur.
 TEST(RoundTo18Digits, CarriesIntoANewDigitAtEveryDecimalExponent) {
-  EXPECT_EQ(LibraryText(999999999999999999.5_real), "1.00000000000000000e+18");
-  EXPECT_TRUE(GivesBothReferencesDigits(999999999999999999.5_real));
+  EXPECT_EQ(LibraryText(RealFromDecimal("999999999999999999.5")), "1.00000000000000000e+18");
+  EXPECT_TRUE(GivesBothReferencesDigits(RealFromDecimal("999999999999999999.5")));
   int carried = 0;
   int kept = 0;
   for (int p = -4950; p <= 4931; ++p) {

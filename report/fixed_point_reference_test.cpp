@@ -218,14 +218,14 @@ int Check(const Sample& s, int& failures) {
 
 TEST(FixedPointReference, KnowsItsOwnDigits) {
   // 2^-3 = 0.125; 2^70 = 1180591620717411303424; 1/3 in the extended format.
-  EXPECT_EQ(ExactDecimal(0.125_real).digits, "125");
-  EXPECT_EQ(ExactDecimal(0.125_real).exponent, -1);
-  EXPECT_EQ(ExactDecimal(1180591620717411303424.0_real).digits, "1180591620717411303424");
+  EXPECT_EQ(ExactDecimal(Real{0.125}).digits, "125");
+  EXPECT_EQ(ExactDecimal(Real{0.125}).exponent, -1);
+  EXPECT_EQ(ExactDecimal(Real{1180591620717411303424.0}).digits, "1180591620717411303424");
   EXPECT_EQ(ExactDecimal(Real{1} / 3).digits,
             "33333333333333333334236835143737920361672877334058284759521484375");
-  EXPECT_EQ(ReferenceText(0.125_real, 2), "0.13");
-  EXPECT_EQ(ReferenceText(-0.0004_real, 3), "-0.000");
-  EXPECT_EQ(ReferenceText(9.9996_real, 3), "10.000");
+  EXPECT_EQ(ReferenceText(Real{0.125}, 2), "0.13");
+  EXPECT_EQ(ReferenceText(-RealFromDecimal("0.0004"), 3), "-0.000");
+  EXPECT_EQ(ReferenceText(RealFromDecimal("9.9996"), 3), "10.000");
   EXPECT_EQ(ReferenceText(Real{-0.0}, 4), "-0.0000");
 }
 
@@ -257,9 +257,12 @@ TEST(FixedPointReference, TiesAndCarries) {
 
 TEST(FixedPointReference, TheEndsOfTheRange) {
   std::mt19937_64 rng(11);
-  std::vector<Real> values = {
-      LARGEST_REAL, SMALLEST_NORMAL_REAL, SMALLEST_SUBNORMAL_REAL,
-      1e-4000_real, Ldexp(1, 13288),      SMALLEST_NORMAL_REAL - SMALLEST_SUBNORMAL_REAL};
+  std::vector<Real> values = {LARGEST_REAL,
+                              SMALLEST_NORMAL_REAL,
+                              SMALLEST_SUBNORMAL_REAL,
+                              RealFromDecimal("1e-4000"),
+                              Ldexp(1, 13288),
+                              SMALLEST_NORMAL_REAL - SMALLEST_SUBNORMAL_REAL};
   for (int i = 0; i < 4; ++i)
     values.push_back(RealFromBits(0, rng() >> (1 + i * 16)));  // denormals
   int failures = 0;

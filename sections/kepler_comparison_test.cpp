@@ -72,7 +72,8 @@ TEST(KeplerComparisonSection, WritesItsHeaderAndTwentyFiveRowsFromFiftyDraws) {
       EXPECT_EQ(row.E.units, std::int64_t{degrees} * 10000);
 
       // The case as the row states it: M = E - e sin E for the extended e and E.
-      const Real e = static_cast<Real>(steps) * (k <= 8 ? 0.001_real : 0.01_real);
+      const Real e =
+          static_cast<Real>(steps) * (k <= 8 ? RealFromDecimal("0.001") : RealFromDecimal("0.01"));
       const Real Et = static_cast<Real>(degrees) * DEG_TO_RAD;
       const Real M = Et - e * Sin(Et);
       const Quad root = KeplerRoot(ToQuad(e), ToQuad(M));
@@ -132,18 +133,22 @@ INSTANTIATE_TEST_SUITE_P(
                 "  7  0.000    0.0000     2    0.0000000000000000     2    0.0000000000000000"},
         // A result below the root by less than half the last decimal keeps its sign.
         RowCase{"TinyNegativeError",
-                {10 * 0.001_real, 359 * DEG_TO_RAD, 12, 3e-16_real, 4, -4e-17_real},
+                {10 * RealFromDecimal("0.001"), 359 * DEG_TO_RAD, 12, RealFromDecimal("3e-16"), 4,
+                 -RealFromDecimal("4e-17")},
                 "  7  0.010  359.0000    12    0.0000000000000003     4   -0.0000000000000000"},
-        RowCase{"TopOfTheSecondBand",
-                {10 * 0.01_real, 90 * DEG_TO_RAD, 17, -1.25e-15_real, 4, 0},
-                "  7  0.100   90.0000    17   -0.0000000000000013     4    0.0000000000000000"},
+        RowCase{
+            "TopOfTheSecondBand",
+            {10 * RealFromDecimal("0.01"), 90 * DEG_TO_RAD, 17, -RealFromDecimal("1.25e-15"), 4, 0},
+            "  7  0.100   90.0000    17   -0.0000000000000013     4    0.0000000000000000"},
         RowCase{"CapOfTheThirdBand",
-                {94 * 0.01_real, 1 * DEG_TO_RAD, 242, -2.85e-7_real, 5, 1e-18_real},
+                {94 * RealFromDecimal("0.01"), 1 * DEG_TO_RAD, 242, -RealFromDecimal("2.85e-7"), 5,
+                 RealFromDecimal("1e-18")},
                 "  7  0.940    1.0000   242   -0.0000002850000000     5    0.0000000000000000"}),
     [](const testing::TestParamInfo<RowCase>& info) { return info.param.name; });
 
 TEST(SolveKeplerCase, ZeroEccentricityOrAngleGivesCountsOfTwoAndNoError) {
-  const Real cases[][2] = {{0, 0}, {0, 123 * DEG_TO_RAD}, {0.94_real, 0}, {0.005_real, 0}};
+  const Real cases[][2] = {
+      {0, 0}, {0, 123 * DEG_TO_RAD}, {RealFromDecimal("0.94"), 0}, {RealFromDecimal("0.005"), 0}};
   for (const auto& c : cases) {
     KeplerCase row;
     SolveKeplerCase(c[0], c[1], row);

@@ -62,7 +62,9 @@ const struct {
   int firstRow;
   int values;
   Real step;
-} BANDS[] = {{1, 11, 0.001_real}, {9, 11, 0.01_real}, {17, 95, 0.01_real}};
+} BANDS[] = {{1, 11, RealFromDecimal("0.001")},
+             {9, 11, RealFromDecimal("0.01")},
+             {17, 95, RealFromDecimal("0.01")}};
 
 TEST(KeplerSweep, EveryDrawableCaseRunsWithoutFaultAndNewtonStaysWithinTenCounts) {
   Figures figures;

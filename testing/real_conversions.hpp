@@ -4,8 +4,9 @@
 // holds every extended real (the x87's long double, binary128 and the quad, MPFR at 64 bits
 // or more) and otherwise rounded once, to nearest with ties to even, as the x87 rounds.
 //
-//   const Real e = 0.001_real;                    // the extended real nearest to 0.001
-//   EXPECT_LE(fabsq(ToQuad(E) - root), bound);    // testing/quad_reference.hpp
+//   const Real e = RealFromDecimal("0.001");     // the extended real nearest to 0.001
+//   const Real half = Real{0.5};                 // exact in a double, so exact here
+//   EXPECT_LE(fabsq(ToQuad(E) - root), bound);   // testing/quad_reference.hpp
 //   EXPECT_EQ(NextReal(x, 1), y) << RealText(x);
 //
 // Only the fields of a Real are read (BitsOfReal) and built (RealFromBits): where long double
@@ -19,6 +20,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <ostream>
 #include <string>
 
@@ -33,7 +35,9 @@
 #define LONG_DOUBLE_IS_X87 0
 #endif
 
-static_assert(LDBL_MANT_DIG >= 64 && LDBL_MIN_EXP <= -16381 && LDBL_MAX_EXP >= 16384,
+static_assert(std::numeric_limits<long double>::digits >= 64 &&
+                  std::numeric_limits<long double>::max_exponent >= 16384 &&
+                  std::numeric_limits<long double>::min_exponent <= -16381,
               "long double must hold every extended real");
 
 // The ends of the format and its special values (std::numeric_limits knows nothing of SoftReal).
@@ -183,9 +187,6 @@ inline Real RealFromDecimal(const char* text) {
   return RealFromWide(truncated, up != down);
 #endif
 }
-
-// 0.001_real, 1e-15_real, 0x1p-63_real: the extended real nearest to the literal's text.
-inline Real operator""_real(const char* text) { return RealFromDecimal(text); }
 
 // NextReal: the extended real next to x in the direction of `toward` (toward itself when they
 // are equal), as std::nextafter: from 0 the smallest subnormal, from the largest finite value

@@ -154,7 +154,7 @@ TEST(RealFromDecimal, GivesTheNearestExtendedReal) {
     EXPECT_EQ(bits.signExponent, c.signExponent) << c.text;
     EXPECT_EQ(bits.mantissa, c.mantissa) << c.text;
   }
-  EXPECT_TRUE(SameBits(0.001_real, RealFromBits(0x3FF5, 0x83126E978D4FDF3B)));
+  EXPECT_TRUE(SameBits(RealFromDecimal("0.001"), RealFromBits(0x3FF5, 0x83126E978D4FDF3B)));
 }
 
 struct NextCase {
@@ -188,7 +188,8 @@ TEST(NextReal, StepsOneLastPlaceAcrossEveryBoundary) {
 }
 
 TEST(RealText, ShowsTheValueAndTheFields) {
-  EXPECT_EQ(RealText(0.001_real), "0.000999999999999999999958 (3FF5:83126E978D4FDF3B)");
+  EXPECT_EQ(RealText(RealFromDecimal("0.001")),
+            "0.000999999999999999999958 (3FF5:83126E978D4FDF3B)");
   EXPECT_EQ(RealText(-Real{2}), "-2 (C000:8000000000000000)");
 }
 

@@ -1,6 +1,7 @@
 #include "testing/sha256.hpp"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace {
@@ -21,7 +22,7 @@ constexpr std::uint32_t RotateRight(std::uint32_t x, int n) { return (x >> n) | 
 // One block of 64 bytes into the state.
 void Compress(std::array<std::uint32_t, 8>& state, const unsigned char* block) {
   std::uint32_t w[64];
-  for (int t = 0; t < 16; ++t)
+  for (std::size_t t = 0; t < 16; ++t)
     w[t] = std::uint32_t{block[4 * t]} << 24 | std::uint32_t{block[4 * t + 1]} << 16 |
            std::uint32_t{block[4 * t + 2]} << 8 | std::uint32_t{block[4 * t + 3]};
   for (int t = 16; t < 64; ++t) {

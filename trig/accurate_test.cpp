@@ -66,7 +66,7 @@ std::vector<Real> Arguments(int count) {
   for (const ClosestApproach& a : ClosestApproaches(0, 40)) arguments.push_back(a.x);
   std::vector<Real> multiples;
   for (int k = 1; k <= 12; ++k) multiples.push_back(k);
-  for (int e = 4; e <= 62; e += 2) multiples.push_back(Round(Ldexp(1.2_real, e)));
+  for (int e = 4; e <= 62; e += 2) multiples.push_back(Round(Ldexp(RealFromDecimal("1.2"), e)));
   for (Real k : multiples)
     for (Real x : Neighbours(NearestMultipleOfPi(k, 4), 1, 1)) arguments.push_back(x);
   for (Real x : Neighbours(1, 2, 2)) arguments.push_back(x);
@@ -227,7 +227,7 @@ TEST(Kernels, StayWithinTheirBounds) {
   for (int half = 1; half <= 256; ++half)
     for (Real x : {Real(half) / 256, Real(256) / half})
       for (Real y : Neighbours(x, 1, 1)) atanArguments.push_back(y);
-  for (Real x : {0x1p-32_real, NextReal(0x1p65_real, 0)}) atanArguments.push_back(x);
+  for (Real x : {Real{0x1p-32}, NextReal(Real{0x1p65}, 0)}) atanArguments.push_back(x);
   for (Real x : atanArguments) {
     SetMpfr(a.v, x);
     mpfr_atan(exact.v, a.v, MPFR_RNDN);
@@ -260,7 +260,7 @@ void ExpectFixedValuesWithinBounds() {
     SetFixed(computed.v, cosine.magnitude, cosine.negative);
     mpfr_cos(exact.v, a.v, MPFR_RNDN);
     worst[1] = std::max(worst[1], Log2Ratio(computed.v, exact.v, one.v) - unit);
-    if (x >= 0x1p-32_real && x < 0x1p65_real) {
+    if (x >= Real{0x1p-32} && x < Real{0x1p65}) {
       const Fixed<N> atan = ArcTanValue<N>(x, ArcTanKernel(MantissaOf(x), ExponentOf(x), false));
       SetFixed(computed.v, atan, false);
       mpfr_atan(exact.v, a.v, MPFR_RNDN);
@@ -288,7 +288,7 @@ TEST(RoundFixed, RoundsToNearestAndSeesTheMidpoint) {
   EXPECT_FALSE(RoundFixed(a, 1, rounded));
   a.limb[2] = Limb{1} << 40;  // above the midpoint by 2^-88
   EXPECT_TRUE(RoundFixed(a, 1, rounded));
-  EXPECT_EQ(rounded, 1 + 0x1p-63_real);
+  EXPECT_EQ(rounded, 1 + Real{0x1p-63});
   Fixed<5> allOnes;  // 2 - 2^-256: rounds up into the next binade
   allOnes.limb[0] = 1;
   for (int k = 1; k < 5; ++k) allOnes.limb[k] = ~Limb{0};

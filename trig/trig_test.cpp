@@ -26,9 +26,9 @@ struct Range {
 };
 
 const Range RANGES[] = {
-    {"Tiny", 0x1p-40_real, 0x1p-10_real}, {"UpToPiOver4", 0x1p-10_real, PI_OVER_4_BELOW},
-    {"UpTo7", PI_OVER_4_BELOW, 7},        {"UpTo1e5", 7, 100000},
-    {"UpTo2To63", 100000, 0x1p63_real},   {"UpToTheLargest", 0x1p63_real, LARGEST_REAL}};
+    {"Tiny", Real{0x1p-40}, Real{0x1p-10}}, {"UpToPiOver4", Real{0x1p-10}, PI_OVER_4_BELOW},
+    {"UpTo7", PI_OVER_4_BELOW, 7},          {"UpTo1e5", 7, 100000},
+    {"UpTo2To63", 100000, Real{0x1p63}},    {"UpToTheLargest", Real{0x1p63}, LARGEST_REAL}};
 
 // Draws x in [low, high): a uniform exponent, then a uniform mantissa; negative every other.
 Real Draw(const Range& range, std::mt19937_64& generator, long n) {
@@ -124,11 +124,11 @@ TEST(SpecialValues, NotANumberStaysOne) {
 // value.
 std::vector<Real> EdgeArguments() {
   std::vector<Real> edges;
-  const Real points[] = {0x1p-32_real,
-                         0x1p-33_real,
-                         0x1p65_real,
-                         0x1p64_real,
-                         0x1p-8_real,
+  const Real points[] = {Real{0x1p-32},
+                         Real{0x1p-33},
+                         Real{0x1p65},
+                         Real{0x1p64},
+                         Real{0x1p-8},
                          256,
                          PI_OVER_4_BELOW,
                          1,
