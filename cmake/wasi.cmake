@@ -19,12 +19,14 @@ set(CMAKE_SYSROOT /usr)
 
 # libc++ for wasm32 is built without exceptions, and WebAssembly 1.0 has none; the long double
 # conversions of printf and scanf are in a library of their own. The stack is 1 MiB (the
-# default is 64 KiB).
-set(CMAKE_CXX_FLAGS_INIT "-fno-exceptions")
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-lc-printscan-long-double -Wl,-z,stack-size=1048576")
-# Optimised programs without their names section: a third of the size they would have.
-set(CMAKE_EXE_LINKER_FLAGS_RELEASE_INIT "-Wl,--strip-all")
-set(CMAKE_EXE_LINKER_FLAGS_MINSIZEREL_INIT "-Wl,--strip-all")
+# default is 64 KiB). Debug information in every build type: the program that a page loads
+# drops it at its link (seminar.wasm), and seminar-symbols.wasm keeps it.
+set(CMAKE_CXX_FLAGS_INIT "-fno-exceptions -g")
+# The -O0 of the link, after the compile's -O2 or -Os, keeps Clang's driver from running
+# binaryen's wasm-opt after the link whenever one is on PATH: the module is the same on every
+# machine (wasm-opt would also drop the names and the debug information; what it saves is
+# in docs/web.md).
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-lc-printscan-long-double -Wl,-z,stack-size=1048576 -O0")
 
 # Nothing of the build machine's: libraries and headers of the target only.
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)

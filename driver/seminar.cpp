@@ -1,6 +1,9 @@
 #include "driver/seminar.hpp"
 
+#include <charconv>
 #include <cstdio>
+#include <cstring>
+#include <system_error>
 
 #include "canonical/canonical_section.hpp"
 #include "platform/platform.hpp"
@@ -82,4 +85,12 @@ int RunSeminarWithSeed(std::uint64_t seed) {
   StartRun();
   SeedRandomWith(seed);
   return WriteSeminar();
+}
+
+std::optional<std::uint64_t> SeedFromText(const char* text) {
+  const char* end = text + std::strlen(text);
+  std::uint64_t seed = 0;
+  const auto parsed = std::from_chars(text, end, seed);
+  if (parsed.ec != std::errc{} || parsed.ptr != end || end == text) return std::nullopt;
+  return seed;
 }

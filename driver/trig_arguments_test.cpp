@@ -70,10 +70,10 @@ bool FastPathSettles(const Call& c) {
   const Real magnitude = Abs(c.x);
   if (c.f == TrigFunction::ARC_TAN) {
     if (magnitude < Real{0x1p-32} || magnitude >= Real{0x1p65}) return true;
-    return Settled(FastArcTan(magnitude));
+    return trig::Settled(trig::FastArcTan(magnitude));
   }
   if (magnitude < Real{0x1p-32}) return true;
-  return Settled(FastSinOrCos(magnitude, c.f == TrigFunction::COS ? 1 : 0));
+  return trig::Settled(trig::FastSinOrCos(magnitude, c.f == TrigFunction::COS ? 1 : 0));
 }
 
 TEST(ReportArguments, OfThreeHundredSeededReportsAgreeWithMpfr) {

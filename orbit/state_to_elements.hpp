@@ -1,4 +1,4 @@
-// Cartesian position and velocity to Kepler elements, and the arctangent of its angles.
+// Cartesian position and velocity to Kepler elements.
 #pragma once
 
 #include "orbit/vec3.hpp"
@@ -8,15 +8,6 @@
 // sine is held at this floor, so that node and perigee stay computable. The computed sine is
 // either 0 (cos i rounds to 1 or -1) or at least 3.3e-10, so the floor catches exactly 0.
 inline constexpr Real MIN_SIN_INCL = RealFromBits(0x3FDA, 0xAFEBFF0BCB24AAFF);  // 1e-11
-
-inline constexpr Real PI = RealFromBits(0x4000, 0xC90FDAA22168C235);
-inline constexpr Real HALF_PI = RealFromBits(0x3FFF, 0xC90FDAA22168C235);
-inline constexpr Real MINUS_HALF_PI = RealFromBits(0xBFFF, 0xC90FDAA22168C235);
-
-// ArcTan2: given y, sine-like, and x, cosine-like, returns the angle (rad) in
-// -pi/2 <= angle < 3pi/2: arctan(y/x) on the right half-plane, arctan(y/x) + pi on the left,
-// and pi/2 for x = 0 with y > 0, -pi/2 for x = 0 otherwise (so ArcTan2(0, 0) is -pi/2).
-Real ArcTan2(Real y, Real x);
 
 // StateToElements: given the position (km) and velocity (km/s) of an elliptic orbit, returns
 // the shape triple (a km, e, i degrees) and the angle triple (Omega, omega, M degrees), each

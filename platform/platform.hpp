@@ -86,11 +86,6 @@ using ArithmeticFaultHandler = void (*)(ArithmeticFault fault, const void* posit
 // back as an error number, never as a signal.
 void InstallPlatformGuards(ArithmeticFaultHandler onFault);
 
-// RaiseArithmeticFault: for arithmetic that finds its own faults where the processor raises no
-// trap (WebAssembly): sends `fault` to the handler that InstallPlatformGuards installed, with
-// `position` as given. Defined by the platform layers without traps (wasi.cpp).
-[[noreturn]] void RaiseArithmeticFault(ArithmeticFault fault, const void* position);
-
 // BeginStop: called once the run must end with `code`, a code of its own: from here on neither
 // a break nor another request to end (SIGHUP, SIGINT, SIGQUIT, SIGTERM; on Windows Ctrl-C and
 // Ctrl-Break) can end the run first, cut its message short or change its exit code, as long as

@@ -23,8 +23,6 @@ WriteOutcome Failure(int error) {
   return {false, error};
 }
 
-ArithmeticFaultHandler FaultHandler = nullptr;
-
 }  // namespace
 
 int MakeStandardStreamsValid() {
@@ -92,23 +90,17 @@ void WriteToConsole(ConsoleStream stream, const char* text, std::size_t size) {
 }
 
 // WebAssembly code has no addresses: a function pointer is an index into a table, and no
-// instruction's place can be taken at run time. Positions are given as they come (see
-// RaiseArithmeticFault), against a base of 0.
+// instruction's place can be taken at run time. The positions of faults are null here
+// (CALL_SITE, REAL_FAULT_CALL_SITE), against a base of 0.
 std::uintptr_t ImageBase() { return 0; }
 
-void InstallPlatformGuards(ArithmeticFaultHandler onFault) {
-  // WebAssembly's floating point never traps: a division by zero gives an infinity, an invalid
-  // operation a NaN, and there are no precision or rounding modes to set. The arithmetic that
-  // must stop the run on a fault finds the fault itself and calls RaiseArithmeticFault, which
-  // sends it here. (An integer division by zero is a trap of the WebAssembly machine: it ends
-  // the module at once, and the host reports it; no handler runs.)
-  FaultHandler = onFault;
+void InstallPlatformGuards(ArithmeticFaultHandler) {
+  // Nothing to arm: WebAssembly's floating point never traps (a division by zero gives an
+  // infinity, an invalid operation a NaN) and has no precision or rounding modes to set. Real
+  // is the software kind here, which finds its own faults and sends them to the run guard
+  // through its hook (real/real_fault.hpp). An integer division by zero is a trap of the
+  // WebAssembly machine: it ends the module at once and the host reports it; no handler runs.
   // A break request never reaches a WASI program, which has no signals: the host ends it.
-}
-
-void RaiseArithmeticFault(ArithmeticFault fault, const void* position) {
-  if (FaultHandler != nullptr) FaultHandler(fault, position);
-  std::_Exit(EXIT_FAILURE);  // no handler installed: the run cannot go on
 }
 
 // No signal can end the run first: nothing to block.

@@ -182,8 +182,10 @@ struct SmallQuotient {
 SmallQuotient DivideWithSmallQuotient(const BigNatural& a, const BigNatural& b,
                                       BigNatural& product) {
   const int s = std::max(BitLength(b) - 64, 0);
-  const auto q =
-      static_cast<std::uint64_t>(BitsFrom(a, s) / static_cast<std::uint64_t>(BitsFrom(b, s)));
+  // b, a product of powers of 2 and 5, is at least 1, so its top bits are not zero; the analyser
+  // cannot see that.
+  const auto divisor = static_cast<std::uint64_t>(BitsFrom(b, s));
+  const auto q = static_cast<std::uint64_t>(BitsFrom(a, s) / divisor);  // NOLINT(*DivideZero)
   product.size = b.size;
   std::copy_n(b.limbs.begin(), b.size, product.limbs.begin());
   MultiplyBy(product, q);
@@ -294,7 +296,7 @@ constexpr std::array<PowerOfFive, POWER_OF_FIVE_COUNT> POWERS_OF_FIVE = MakePowe
 // 2D + 1 < 5^26.
 Decimal18 RoundTo18Digits(Real x) {
   const RealBits bits = BitsOfReal(x);
-  const int b = (bits.signExponent & 0x7FFF) - 16383;
+  const int b = (bits.signExponent & REAL_EXPONENT_MASK) - REAL_EXPONENT_BIAS;
   const std::uint64_t m = bits.mantissa;
   const int p = (b * 78913) >> 18;  // floor(b log10 2) for |b| <= 1650
   const int j = 17 - p;

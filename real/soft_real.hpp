@@ -122,11 +122,11 @@ using soft_real::U128;
 
 // Fault: raises the fault and returns the masked result. In a constant expression (whose
 // position is null) a fault stops the compilation: the program would have stopped there.
+// RaiseRealFault is no constexpr function, so its call is what stops it ("non-constexpr
+// function 'RaiseRealFault' cannot be used in a constant expression"); a throw would, too, but
+// not where exceptions are off (WebAssembly).
 constexpr SoftReal Fault(RealFault fault, SoftReal masked, const void* position) {
-  if (!std::is_constant_evaluated())
-    RaiseRealFault(fault, position);
-  else if (position == nullptr)
-    throw "an arithmetic fault in a constant expression";
+  if (!std::is_constant_evaluated() || position == nullptr) RaiseRealFault(fault, position);
   return masked;
 }
 

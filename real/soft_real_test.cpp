@@ -130,7 +130,11 @@ TEST(SoftReal, MixesWithIntegers) {
   EXPECT_TRUE(x + 1U == SoftReal(7) / 4);
   EXPECT_TRUE(1LL - x == SoftReal(1) / 4);
   EXPECT_TRUE(x / 3UL == SoftReal(1) / 4);
-  EXPECT_TRUE(x < 1 && 0 < x && x >= 0 && x != 1 && -x <= 0);
+  EXPECT_TRUE(x < 1);
+  EXPECT_TRUE(0 < x);
+  EXPECT_TRUE(x >= 0);
+  EXPECT_TRUE(x != 1);
+  EXPECT_TRUE(-x <= 0);
   SoftReal y = x;
   y += 1;
   y -= 2;

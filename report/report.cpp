@@ -137,7 +137,7 @@ void WriteReal(Real x, int width, int decimals) {
 void WriteLine() { PutField("\r\n", 2, 0, CALL_SITE); }
 
 std::size_t FixedPointText(Real x, int decimals, char* out) {
-  const int d = decimals < 0 ? 0 : decimals > MAX_DECIMALS ? MAX_DECIMALS : decimals;
+  const int d = std::clamp(decimals, 0, MAX_DECIMALS);
   char* o = out;
   if (SignBit(x)) *o++ = '-';
   // Infinities and NaNs cannot reach a report while the traps are armed; a word beats garbage.

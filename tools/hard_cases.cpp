@@ -24,8 +24,8 @@ struct Found {
 };
 
 bool FastPathSettles(TrigFunction f, Real x) {
-  if (f == TrigFunction::ARC_TAN) return Settled(FastArcTan(x));
-  return Settled(FastSinOrCos(x, f == TrigFunction::COS ? 1 : 0));
+  if (f == TrigFunction::ARC_TAN) return trig::Settled(trig::FastArcTan(x));
+  return trig::Settled(trig::FastSinOrCos(x, f == TrigFunction::COS ? 1 : 0));
 }
 
 }  // namespace

@@ -114,12 +114,15 @@ bool Is(std::string_view name, std::initializer_list<std::string_view> names) {
 
 Part PartOf(std::string_view name) {
   // The elementary functions (trig/): the accurate path first, whose names share parts with
-  // the fast ones (its fixed-point templates mangle as 5FixedI... and 9FixedI...). The fast
-  // reduction below 2^20 is inlined in the sine and cosine; above, it has a function of its own.
-  if (Contains(name,
-               {"Accurate", "SinValue", "CosValue", "ArcTanValue", "SinOrCosOfFixed", "TaylorSum",
-                "TimesZ", "SinCosOfFixed", "SinOfQuadrant", "RoundFixed", "RoundSigned",
-                "MultiplyByReal", "5FixedI", "9FixedI", "ReduceExactly", "__udivti3", "__umodti3"}))
+  // the fast ones (its fixed-point templates mangle as 5FixedI..., 9FixedI... and so on up the
+  // ladder of precisions). The fast reduction below 2^20 is inlined in the sine and cosine;
+  // above, it has a function of its own.
+  if (Contains(name, {"Accurate",        "OnLadder",   "Climb",       "Rung",
+                      "InflatedBound",   "SinValue",   "CosValue",    "ArcTanValue",
+                      "SinOrCosOfFixed", "TaylorSum",  "TimesZ",      "SinCosOfFixed",
+                      "SinOfQuadrant",   "RoundFixed", "RoundSigned", "MultiplyByReal",
+                      "5FixedI",         "9FixedI",    "17FixedI",    "33FixedI",
+                      "ReduceExactly",   "__udivti3",  "__umodti3"}))
     return ACCURATE;
   if (Contains(name, {"ReduceArgument", "ReduceLargeArgument", "TwoOverPiBits", "rem_pio2",
                       "__scalbn", "__floor"}))

@@ -3,18 +3,23 @@
 #include "trig/reduction.hpp"
 #include "trig/tables.hpp"
 
+namespace trig {
+
 namespace {
 
 // 1/n! on 10 limbs, each from the one before by a division that truncates: below the exact
 // value by less than 1 + 1/n + 1/(n (n-1)) + ... < 2 units of the tenth limb; cut to 9 limbs,
 // by less than a unit and 2^-63.
-constexpr std::array<Fixed<9>, RECIPROCAL_FACTORIAL_COUNT> ReciprocalFactorials() {
-  std::array<Fixed<9>, RECIPROCAL_FACTORIAL_COUNT> table{};
-  Fixed<10> f;
+using Factorials = std::array<Fixed<RECIPROCAL_FACTORIAL_LIMBS>, RECIPROCAL_FACTORIAL_COUNT>;
+
+constexpr Factorials ReciprocalFactorials() {
+  Factorials table{};
+  Fixed<RECIPROCAL_FACTORIAL_LIMBS + 1> f;
   f.limb[0] = 1;
   for (int n = 0; n < RECIPROCAL_FACTORIAL_COUNT; ++n) {
     if (n > 1) f = DivideBySmall(f, static_cast<Limb>(n));
-    for (int k = 0; k < 9; ++k) table[static_cast<std::size_t>(n)].limb[k] = f.limb[k];
+    for (int k = 0; k < RECIPROCAL_FACTORIAL_LIMBS; ++k)
+      table[static_cast<std::size_t>(n)].limb[k] = f.limb[k];
   }
   return table;
 }
@@ -26,24 +31,9 @@ Fixed<N> HalfPi() {
   return halfPi;
 }
 
-// The number K of Horner steps: for 0 <= r <= 0.8 the first dropped Taylor term,
-// r^(2K+2)/(2K+2)! for the cosine and r^(2K+3)/(2K+3)! for the sine, stays below a quarter unit.
-template <int N>
-constexpr int HornerSteps() {
-  long double quarterUnit = 0.25L;
-  for (int k = 1; k < N; ++k) quarterUnit *= 0x1p-64L;
-  long double term = 1;  // 0.8^n / n!
-  int n = 0;
-  while (term >= quarterUnit) {
-    ++n;
-    term *= 0.8L / n;
-  }
-  return (n + 1) / 2;
-}
+constexpr Factorials FACTORIALS = ReciprocalFactorials();
 
-constexpr std::array<Fixed<9>, RECIPROCAL_FACTORIAL_COUNT> FACTORIALS = ReciprocalFactorials();
-
-// 1/n! on N limbs: below the exact value by less than 1 + 2^-60 units.
+// 1/n! on N limbs: below the exact value by less than 1 + 2^-63 units.
 template <int N>
 Fixed<N> ReciprocalFactorial(int n) {
   Fixed<N> c;
@@ -70,33 +60,53 @@ Fixed<N> TimesZ(const Fixed<N>& z, const Fixed<N>& t, int zeros) {
   return MultiplyShort<N, 1, ZEROS>(z, t);
 }
 
-// The Taylor sum of sin r / r (first = 1) or of cos r (first = 0) in z = r^2 <= 0.62:
-// sum over k = 0..K of (-1)^k z^k/(2k + first)!, by Horner's rule from the innermost
-// coefficient, t = 1/(2k + first)! - z t. Every t lies below its coefficient, so the product
-// skips the leading limbs that are zero in that, as in z, and no difference is negative. Each
-// step adds the coefficient's error and the product's (1 + 2^-60 + N units) to the error
-// before it times z: the sum is within (N + 1.001)/(1 - 0.62) = 2.64 (N + 1) units.
+// The Taylor sum of sin r / r (first = 1) or of cos r (first = 0) in z = r^2 <= 0.617:
+// sum over k = 0..K of (-1)^k z^k/(2k + first)!, by Horner's rule.
+//
+// Up to the table's precision, from the innermost coefficient, t = 1/(2k + first)! - z t.
+// Every t lies below its coefficient, so the product skips the leading limbs that are zero in
+// that, as in z, and no difference is negative. Each step adds the coefficient's error and the
+// product's (1 + 2^-63 + N units) to the error before it times z: the sum is within
+// (N + 1 + 2^-63)/(1 - 0.617) < 2.61 (N + 1) units.
+//
+// Beyond it, t = 1 - z t / d_k from t = 1, d_k = (2k + 1 + first)(2k + 2 + first) >= 2: the
+// product and the quotient each truncate (below by less than a unit), so each step adds under
+// 1/d_k + 1 to the error before it times z/d_k: within (1/2 + 1)/(1 - 0.617/2) < 2.17 units for
+// the cosine, (1/6 + 1)/(1 - 0.617/6) < 1.31 for sin r / r.
 template <int N>
 Fixed<N> TaylorSum(const Fixed<N>& z, int first) {
   constexpr int K = HornerSteps<N>();
-  static_assert(2 * K + 1 < RECIPROCAL_FACTORIAL_COUNT);
-  static constexpr std::array<int, RECIPROCAL_FACTORIAL_COUNT> ZEROS = FactorialZeros<N>();
-  Fixed<N> t = ReciprocalFactorial<N>(2 * K + first);
-  for (int k = K - 1; k >= 0; --k) {
-    const int n = 2 * k + first;
-    t = Subtract(ReciprocalFactorial<N>(n), TimesZ(z, t, ZEROS[static_cast<std::size_t>(n) + 2]));
+  if constexpr (N <= RECIPROCAL_FACTORIAL_LIMBS) {
+    static_assert(2 * K + 1 < RECIPROCAL_FACTORIAL_COUNT);
+    static constexpr std::array<int, RECIPROCAL_FACTORIAL_COUNT> ZEROS = FactorialZeros<N>();
+    Fixed<N> t = ReciprocalFactorial<N>(2 * K + first);
+    for (int k = K - 1; k >= 0; --k) {
+      const int n = 2 * k + first;
+      t = Subtract(ReciprocalFactorial<N>(n), TimesZ(z, t, ZEROS[static_cast<std::size_t>(n) + 2]));
+    }
+    return t;
+  } else {
+    Fixed<N> one;
+    one.limb[0] = 1;
+    Fixed<N> t = one;
+    for (int k = K - 1; k >= 0; --k) {
+      const auto d = static_cast<Limb>(2 * k + 1 + first) * static_cast<Limb>(2 * k + 2 + first);
+      t = Subtract(one, DivideBySmall(Multiply(z, t), d));
+    }
+    return t;
   }
-  return t;
 }
 
 // sin r and cos r for 0 <= r <= pi/4 + 2^-60, r within `error` units: z = r^2 is within
-// 1 + 1.58 error units, the sums within 2.64 (N + 1) units of theirs at the z computed, which
-// moves them by z's error times 1/6 and 1/2, and the rests of the series add a quarter unit.
-// The sine r S(z) adds the product's unit and S error. So for r exact (the arctangent's
-// angles) the sine is within 1 + 0.79 (2.64 (N + 1) + 0.42) + 1 units, the cosine within
-// 2.64 (N + 1) + 1.55: 28 units for N = 9. For r within 4 units (the reduction) the sine is
-// within 1 + 0.79 (2.64 (N + 1) + 1.47) + 4, the cosine within 2.64 (N + 1) + 3.9: 26.9 and
-// 30.3 units for N = 9, 18.6 and 19.7 for N = 5.
+// 1 + 1.58 error units, the sums within T units of theirs at the z computed (T = 2.61 (N + 1)
+// from the table, 1.31 and 2.17 beyond it), which moves them by z's error times 1/6 and 1/2,
+// and the rests of the series add a quarter unit. The sine r S(z) adds the product's unit and
+// S error. So for r within 1 unit (the arctangent's angles, exact or pi/2 less one) the sine
+// is within 1 + 0.79 (T + 0.25 + 2.58/6) + 1 units, the cosine within T + 0.25 + 2.58/2: 17.2,
+// 27.7 and 3.8 units (the cosine's) for N = 5, 9 and beyond the table. For r within
+// 3.08 units (the reduction) the sine is within 1 + 0.79 (T + 0.25 + 5.87/6) + 3.08, the cosine
+// within T + 0.25 + 5.87/2: 17.4 and 18.9 units for N = 5, 25.6 and 29.3 for N = 9, 6.1 and
+// 5.4 beyond the table: all within SIN_COS_VALUE_ERROR.
 template <int N>
 void SinCosOfFixed(const Fixed<N>& r, Fixed<N>& sine, Fixed<N>& cosine) {
   const Fixed<N> z = Multiply(r, r);
@@ -122,7 +132,7 @@ SignedFixed<N> SinOfQuadrant(Real x, unsigned shift) {
 }
 
 template <int N>
-bool RoundSigned(const SignedFixed<N>& v, Limb error, Real& rounded) {
+bool RoundSigned(const SignedFixed<N>& v, const Fixed<N>& error, Real& rounded) {
   const bool settled = RoundFixed(v.magnitude, error, rounded);
   if (v.negative) rounded = -rounded;
   return settled;
@@ -142,7 +152,7 @@ SignedFixed<N> SignedFromReal(Real q) {
 
 }  // namespace
 
-constinit const std::array<Fixed<9>, RECIPROCAL_FACTORIAL_COUNT> RECIPROCAL_FACTORIALS = FACTORIALS;
+constinit const Factorials RECIPROCAL_FACTORIALS = FACTORIALS;
 
 template <int N>
 SignedFixed<N> SinValue(Real x) {
@@ -157,16 +167,26 @@ SignedFixed<N> CosValue(Real x) {
 // atan a = Y0 + atan(tan(atan a - Y0)) with Y0 the fast value, exact in fixed point, and
 // tan(atan a - Y0) = (a cos Y0 - sin Y0)/(cos Y0 + a sin Y0). Numerator and denominator are
 // scaled by 2^-t, t the exponent of a plus one when a >= 1, so that a 2^-t = 0.m is the mantissa
-// as a fraction. Sine and cosine are within 28 units (a quarter turn from pi/2 - Y0 adds 1 to
-// the angle), the scaled numerator and denominator within 59; the denominator is above 0.35,
-// so the quotient is within 169 units from them. The quotient Q comes from N + 2 extended
-// divisions of the residual, each gaining 62 bits from |Q| < 2^-60 (so the residual ends at
-// its truncations, below 3 units), each within 3 units: (3 (N + 2) + 3) / 0.35 more; atan Q =
-// Q - Q^3/3 + ... adds 4. In all at most 169 + 9 (N + 3) + 4 units, 281 for N = 9.
+// as a fraction. Sine and cosine are within S = 17.2, 27.7 and 3.8 units for N = 5, 9 and
+// beyond (a quarter turn from pi/2 - Y0 adds 1 to the angle), the scaled numerator and
+// denominator within 2 S + 3 (the products by 0.m and the shifts truncate). The denominator is
+// d = sqrt(1 + a^2) cos(Y0 - atan a) 2^-t >= (1 - Q^2)/2 (2^t <= 2a from 1 on) less its error,
+// Q = tan(atan a - Y0), |Q| < tan(2^-77.81 pi/2) < 2^-77.1; so the quotient is within
+// (2 S + 3)(1 + |Q|)/d units of the exact one from them: 74.8, 116.6 and 20.9 units. Q comes
+// from N + 2 extended divisions of the residual, each gaining 62.4 bits (the residual and the
+// denominator truncated toward zero to 64 bits, the division rounded: a relative 2^-62.41),
+// from |Q| sqrt(2) at most, so the residual ends at its truncations, below 1 + 2/(1 - 2^-62.41)
+// units; each adds 2 units to the residual (the product by q) and 1 to the quotient (q's
+// truncation): (3 + 2 (N + 2))/d + N + 2 more. atan Q = Q - Q^3/3 + ... takes a term for each
+// power Q^(2k+1) of at least a unit, each within 1 + (1 + |Q|)/(2k + 1) units (the powers
+// within 1 + |Q|, their quotient's truncation), and the first one left out is below
+// (1 + |Q|)/(2k + 1). In all 118, 181, 129, 216 and 390 units for N = 5, 9, 17, 33 and 65:
+// within ARC_TAN_VALUE_ERROR.
 template <int N>
 Fixed<N> ArcTanValue(Real a, const FastValue& approximation) {
   // Y0 = value 2^(e - 127): its top bit is at global position 63 - e.
-  const int e0 = static_cast<int>(approximation.signExponent & 0x7FFF) - 16383;
+  const int e0 =
+      static_cast<int>(approximation.signExponent & REAL_EXPONENT_MASK) - REAL_EXPONENT_BIAS;
   SignedFixed<N> y0;
   PlaceBits(y0.magnitude, HighLimb(approximation.value), 63 - e0);
   PlaceBits(y0.magnitude, LowLimb(approximation.value), 127 - e0);
@@ -211,39 +231,85 @@ Fixed<N> ArcTanValue(Real a, const FastValue& approximation) {
   return Add(y0, SignedFixed<N>{atanQ, quotient.negative}).magnitude;
 }
 
-template SignedFixed<5> SinValue<5>(Real x);
-template SignedFixed<9> SinValue<9>(Real x);
-template SignedFixed<5> CosValue<5>(Real x);
-template SignedFixed<9> CosValue<9>(Real x);
-template Fixed<5> ArcTanValue<5>(Real a, const FastValue& approximation);
-template Fixed<9> ArcTanValue<9>(Real a, const FastValue& approximation);
+// The values at the ladder's precisions (LADDER_LIMBS).
+#define TRIG_LADDER_RUNG(N)                    \
+  template SignedFixed<N> SinValue<N>(Real x); \
+  template SignedFixed<N> CosValue<N>(Real x); \
+  template Fixed<N> ArcTanValue<N>(Real a, const FastValue& approximation);
+TRIG_LADDER_RUNG(5)
+TRIG_LADDER_RUNG(9)
+TRIG_LADDER_RUNG(17)
+TRIG_LADDER_RUNG(33)
+TRIG_LADDER_RUNG(65)
+#undef TRIG_LADDER_RUNG
 
 namespace {
 
-// The second precision settles what the first cannot; what it cannot settle either is
-// rounded as it stands.
-template <SignedFixed<5> (*FIRST)(Real), SignedFixed<9> (*SECOND)(Real)>
-Real RoundedInTwoPrecisions(Real x) {
-  Real rounded;
-  if (RoundSigned(FIRST(x), SIN_COS_VALUE_ERROR, rounded)) return rounded;
-  RoundSigned(SECOND(x), SIN_COS_VALUE_ERROR, rounded);
-  return rounded;
+// The bound of `units` units of the last limb taken 2^inflation times, as a fixed-point number
+// (all ones when that reaches 1).
+template <int N>
+Fixed<N> InflatedBound(Limb units, int inflation) {
+  Fixed<N> bound;
+  const int position = 64 * (N - 1) - inflation;  // of units' top bit
+  if (position < 0) {
+    for (Limb& l : bound.limb) l = ~Limb{0};
+    bound.limb[0] = 0;
+    return bound;
+  }
+  PlaceBits(bound, units, position);
+  return bound;
 }
+
+// Each rung rounds the value of its precision; the ladder climbs while a rung cannot settle
+// the rounding, and the last rung's value is rounded as it stands.
+template <int RUNG = 0, typename Rung>
+LadderResult Climb(const Rung& rung, int inflation) {
+  constexpr int N = LADDER_LIMBS[RUNG];
+  LadderResult result{0, N, false};
+  result.settled = rung.template Round<N>(inflation, result.rounded);
+  if constexpr (RUNG + 1 < LADDER_RUNGS) {
+    if (!result.settled) return Climb<RUNG + 1>(rung, inflation);
+  }
+  return result;
+}
+
+// The sine (shift 0) or cosine (shift 1) of x.
+struct SinRung {
+  Real x;
+  unsigned shift;
+  template <int N>
+  bool Round(int inflation, Real& rounded) const {
+    return RoundSigned(SinOfQuadrant<N>(x, shift), InflatedBound<N>(SIN_COS_VALUE_ERROR, inflation),
+                       rounded);
+  }
+};
+
+struct ArcTanRung {
+  Real a;
+  const FastValue& approximation;
+  template <int N>
+  bool Round(int inflation, Real& rounded) const {
+    return RoundFixed(ArcTanValue<N>(a, approximation),
+                      InflatedBound<N>(ARC_TAN_VALUE_ERROR, inflation), rounded);
+  }
+};
 
 }  // namespace
 
-Real AccurateSin(Limb m, int e) {
-  return RoundedInTwoPrecisions<SinValue<5>, SinValue<9>>(RealFromMantissa(m, e));
+LadderResult SinOnLadder(Real x, int inflation) { return Climb(SinRung{x, 0}, inflation); }
+
+LadderResult CosOnLadder(Real x, int inflation) { return Climb(SinRung{x, 1}, inflation); }
+
+LadderResult ArcTanOnLadder(Real a, const FastValue& approximation, int inflation) {
+  return Climb(ArcTanRung{a, approximation}, inflation);
 }
 
-Real AccurateCos(Limb m, int e) {
-  return RoundedInTwoPrecisions<CosValue<5>, CosValue<9>>(RealFromMantissa(m, e));
-}
+Real AccurateSin(Limb m, int e) { return SinOnLadder(RealFromMantissa(m, e), 0).rounded; }
+
+Real AccurateCos(Limb m, int e) { return CosOnLadder(RealFromMantissa(m, e), 0).rounded; }
 
 Real AccurateArcTan(Limb m, int e, const FastValue& approximation) {
-  const Real a = RealFromMantissa(m, e);
-  Real rounded;
-  if (RoundFixed(ArcTanValue<5>(a, approximation), ARC_TAN_VALUE_ERROR, rounded)) return rounded;
-  RoundFixed(ArcTanValue<9>(a, approximation), ARC_TAN_VALUE_ERROR, rounded);
-  return rounded;
+  return ArcTanOnLadder(RealFromMantissa(m, e), approximation, 0).rounded;
 }
+
+}  // namespace trig

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <mpfr.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdio>
@@ -14,10 +15,12 @@
 
 #include "testing/mpfr_reference.hpp"
 #include "testing/real_conversions.hpp"
+#include "trig/fast_path.hpp"
 #include "trig/kernels.hpp"
 #include "trig/reduction.hpp"
 #include "trig/tables.hpp"
 
+namespace trig {
 namespace {
 
 constexpr mpfr_prec_t PRECISION = 1200;
@@ -139,13 +142,14 @@ TEST(ReduceArgument, IsWithinItsBoundOfTheExactReduction) {
     const double error = Log2Ratio(computed.v, exact.v, exact.v);
     const bool small = ExponentOf(x) < CODY_WAITE_EXPONENTS;
     // The fixed point form adds its truncation, 2^-128.
-    EXPECT_LE(error, (small ? -105.3 : -113.7) + (fixed ? 0.01 : 0)) << HexText(x);
+    EXPECT_LE(error, (small ? CODY_WAITE_ERROR : PAYNE_HANEK_ERROR) + (fixed ? 0.01 : 0))
+        << HexText(x);
     worst[small ? 0 : 1] = std::max(worst[small ? 0 : 1], error);
   }
   std::printf(
-      "  largest relative errors of the reduced argument: 2^%.1f below 2^20 (bound 2^-105.3), "
-      "2^%.1f above (2^-113.7)\n",
-      worst[0], worst[1]);
+      "  largest relative errors of the reduced argument: 2^%.1f below 2^20 (bound 2^%.2f), "
+      "2^%.1f above (2^%.2f)\n",
+      worst[0], CODY_WAITE_ERROR, worst[1], PAYNE_HANEK_ERROR);
 }
 
 // Reduced arguments in (0, pi/4 + 2^-42], in the form of ReducedArgument: every eighth below
@@ -157,7 +161,7 @@ TEST(ReduceArgument, IsWithinItsBoundOfTheExactReduction) {
 std::vector<std::pair<Wide, int>> ReducedArguments(int count) {
   std::mt19937_64 generator(577215664);
   std::vector<std::pair<Wide, int>> arguments;
-  const Wide quarterPi = HALF_PI - 1;  // pi/4 2^128, below
+  const Wide quarterPi = HALF_PI_127 - 1;  // pi/4 2^128, below
   for (int n = 0; n < count; ++n) {
     const int exponent = n % 8 == 0 ? -9 - static_cast<int>(generator() % 70)
                                     : -1 - static_cast<int>(generator() % 8);
@@ -182,13 +186,13 @@ std::vector<std::pair<Wide, int>> ReducedArguments(int count) {
 
 TEST(Kernels, StayWithinTheirBounds) {
   double worst[3] = {-10000, -10000, -10000};
-  const double bounds[3] = {-76.39, -77.9, -77.68};
+  const double bounds[3] = {SIN_KERNEL_ERROR, COS_KERNEL_ERROR, ARC_TAN_KERNEL_ERROR};
   Number a;
   Number exact;
   Number computed;
   Number unit;
   const auto check = [&](const FastValue& v, int f, const char* what) {
-    const int e = static_cast<int>(v.signExponent & 0x7FFF) - 16383;
+    const int e = static_cast<int>(v.signExponent & REAL_EXPONENT_MASK) - REAL_EXPONENT_BIAS;
     SetWide(computed.v, v.value, e);
     const double error = Log2Ratio(computed.v, exact.v, exact.v);
     worst[f] = std::max(worst[f], error);
@@ -214,7 +218,8 @@ TEST(Kernels, StayWithinTheirBounds) {
         << exponent << " " << HighLimb(r) << " " << LowLimb(r);
     const FastValue alone = SinOrCosKernel(r, exponent, false, false);
     EXPECT_TRUE(sine.value == alone.value && sine.signExponent == alone.signExponent);
-    EXPECT_TRUE((cosine.signExponent & 0x8000) != 0 && (sine.signExponent & 0x8000) == 0);
+    EXPECT_TRUE((cosine.signExponent & REAL_SIGN_BIT) != 0 &&
+                (sine.signExponent & REAL_SIGN_BIT) == 0);
   }
   // Arctangents of 2^-32 to 2^65: random ones, the table's points and midpoints up to 1 and
   // their reciprocals above, the edges 2^-8, 1, 256, and the ends 2^-32 and 2^65.
@@ -241,16 +246,18 @@ TEST(Kernels, StayWithinTheirBounds) {
 }
 
 template <int N>
-void ExpectFixedValuesWithinBounds() {
+void ExpectFixedValuesWithinBounds(int count) {
   const double unit = -64.0 * (N - 1);
+  // The exact values to 256 bits beyond the last limb.
+  const mpfr_prec_t precision = std::max<mpfr_prec_t>(PRECISION, 64 * N + 256);
   double worst[3] = {-10000, -10000, -10000};
   Number one;
   mpfr_set_ui(one.v, 1, MPFR_RNDN);
-  const std::vector<Real> arguments = Arguments(N == 5 ? 4000 : 1000);
+  const std::vector<Real> arguments = Arguments(count);
   for (Real x : arguments) {
     Number a;
-    Number exact;
-    Number computed;
+    Number exact(precision);
+    Number computed(precision);
     SetMpfr(a.v, x);
     const SignedFixed<N> sine = SinValue<N>(x);
     SetFixed(computed.v, sine.magnitude, sine.negative);
@@ -276,9 +283,67 @@ void ExpectFixedValuesWithinBounds() {
   EXPECT_LE(worst[2], std::log2(static_cast<double>(ARC_TAN_VALUE_ERROR)));
 }
 
-TEST(AccuratePath, FiveLimbValuesStayWithinTheirBounds) { ExpectFixedValuesWithinBounds<5>(); }
+// Every precision of the ladder: those of the table of 1/n! and those beyond it.
+TEST(AccuratePath, FiveLimbValuesStayWithinTheirBounds) { ExpectFixedValuesWithinBounds<5>(4000); }
 
-TEST(AccuratePath, NineLimbValuesStayWithinTheirBounds) { ExpectFixedValuesWithinBounds<9>(); }
+TEST(AccuratePath, NineLimbValuesStayWithinTheirBounds) { ExpectFixedValuesWithinBounds<9>(1000); }
+
+TEST(AccuratePath, ValuesBeyondTheTableOfFactorialsStayWithinTheirBounds) {
+  static_assert(LADDER_RUNGS == 5 && LADDER_LIMBS[2] == 17 && TOP_LIMBS == 65);
+  ExpectFixedValuesWithinBounds<17>(300);
+  ExpectFixedValuesWithinBounds<33>(100);
+  ExpectFixedValuesWithinBounds<65>(20);
+}
+
+// The ladder climbs while a rung cannot settle the rounding. Each rung's bound is inflated
+// (2^inflation times) just past the distance of the exact value from its midpoint (MPFR's) at
+// one rung: that rung and those below cannot settle it, the next one must, and the result is
+// MPFR's. Inflated past every rung, the last rung's value is rounded as it stands.
+TEST(Ladder, ClimbsUntilARungSettles) {
+  const struct {
+    TrigFunction f;
+    Real x;
+  } cases[] = {{TrigFunction::SIN, Real{0.5}},
+               {TrigFunction::SIN, 3},
+               {TrigFunction::SIN, Real{1e5}},
+               {TrigFunction::SIN, Real{0x1.3p100}},
+               {TrigFunction::COS, Real{0.25}},
+               {TrigFunction::COS, 7},
+               {TrigFunction::COS, RealFromDecimal("1e30")},
+               {TrigFunction::ARC_TAN, RealFromDecimal("0.3")},
+               {TrigFunction::ARC_TAN, 7},
+               {TrigFunction::ARC_TAN, Real{1e10}}};
+  for (const auto& c : cases) {
+    const auto ladder = [&c](int inflation) {
+      if (c.f == TrigFunction::ARC_TAN) return ArcTanOnLadder(c.x, FastArcTan(c.x), inflation);
+      return c.f == TrigFunction::SIN ? SinOnLadder(c.x, inflation) : CosOnLadder(c.x, inflation);
+    };
+    const Real reference = Reference(c.f, c.x);
+    // log2 of the exact value's distance from the midpoint.
+    const double distance = MidpointDistance(c.f, c.x) + ExponentOf(reference) - 63;
+    const LadderResult first = ladder(0);
+    EXPECT_TRUE(first.settled && first.limbs == LADDER_LIMBS[0]) << HexText(c.x);
+    EXPECT_TRUE(SameReal(first.rounded, reference)) << HexText(c.x);
+    // The rungs of 5, 9, 17 and 33 limbs made to fail: the next one settles.
+    const int precisions[] = {5, 9, 17, 33, 65};
+    for (int rung = 0; rung < 4; ++rung) {
+      const int n = precisions[rung];
+      const double bound = static_cast<double>(c.f == TrigFunction::ARC_TAN ? ARC_TAN_VALUE_ERROR
+                                                                            : SIN_COS_VALUE_ERROR);
+      // bound 2^(inflation - 64 (n - 1)) >= 2 distance
+      const int inflation =
+          static_cast<int>(std::ceil(distance + 1 + 64.0 * (n - 1) - std::log2(bound)));
+      const LadderResult climbed = ladder(inflation);
+      EXPECT_TRUE(climbed.settled) << HexText(c.x) << " inflated 2^" << inflation;
+      EXPECT_EQ(climbed.limbs, precisions[rung + 1]) << HexText(c.x);
+      EXPECT_TRUE(SameReal(climbed.rounded, reference)) << HexText(c.x);
+    }
+    const LadderResult top = ladder(64 * 65);
+    EXPECT_FALSE(top.settled) << HexText(c.x);
+    EXPECT_EQ(top.limbs, 65) << HexText(c.x);
+    EXPECT_TRUE(SameReal(top.rounded, reference)) << HexText(c.x);
+  }
+}
 
 TEST(RoundFixed, RoundsToNearestAndSeesTheMidpoint) {
   Fixed<5> a;
@@ -297,3 +362,4 @@ TEST(RoundFixed, RoundsToNearestAndSeesTheMidpoint) {
 }
 
 }  // namespace
+}  // namespace trig

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "testing/mpfr_reference.hpp"
+#include "trig/reduction.hpp"
 
 namespace {
 
@@ -29,8 +30,8 @@ void ExpectAgreementAround(const std::vector<ClosestApproach>& found) {
 
 TEST(ClosestApproach, OfTheFastPathsExponentsIsTheFigureOfTheReduction) {
   const std::vector<ClosestApproach> found = ClosestApproaches(0, 19);
-  std::printf("  exponents 0 to 19: no closer than 2^%.2f\n", LowestBound(found));
-  EXPECT_GE(LowestBound(found), -67.25);
+  std::printf("  exponents 0 to 19: no closer than 2^%.4f\n", LowestBound(found));
+  EXPECT_GE(LowestBound(found), trig::CLOSEST_APPROACH_BELOW_2_20);
   ExpectAgreementAround(found);
 }
 

@@ -2,6 +2,8 @@
 
 #include "trig/magnitude.hpp"
 
+namespace trig {
+
 FastValue FastSinOrCos(Real x, unsigned shift) {
   const ReducedArgument r = ReducedOf(MagnitudeOf(x));
   const Choice choice = SinChoice(r, shift);
@@ -10,5 +12,7 @@ FastValue FastSinOrCos(Real x, unsigned shift) {
 
 FastValue FastArcTan(Real x) {
   const Magnitude m = MagnitudeOf(x);
-  return ArcTanKernel(m.mantissa, m.biased - BIAS, false);
+  return ArcTanKernel(m.mantissa, m.biased - REAL_EXPONENT_BIAS, false);
 }
+
+}  // namespace trig

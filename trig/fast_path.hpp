@@ -4,6 +4,8 @@
 
 #include "trig/kernels.hpp"
 
+namespace trig {
+
 // FastSinOrCos: given 2^-32 <= x <= the largest finite value, sin x (shift 0) or cos x
 // (shift 1).
 FastValue FastSinOrCos(Real x, unsigned shift);
@@ -16,3 +18,5 @@ inline bool Settled(const FastValue& v) {
   Real rounded;
   return RoundFast(v, rounded);
 }
+
+}  // namespace trig

@@ -9,6 +9,8 @@
 #include "real/real.hpp"
 #include "trig/wide.hpp"
 
+namespace trig {
+
 template <int N>
 struct Fixed {
   Limb limb[N] = {};
@@ -195,7 +197,8 @@ template <int N>
 constexpr void PlaceBits(Fixed<N>& a, Limb m, int position) {
   const int k = position / 64;
   const int rest = position % 64;
-  if (k < N) a.limb[k] |= m >> rest;
+  // The analyser follows callers' paths outside their domains, where a position is negative.
+  if (k < N) a.limb[k] |= m >> rest;  // NOLINT(clang-analyzer-core.UndefinedBinaryOperatorResult)
   if (rest != 0 && k + 1 < N) a.limb[k + 1] |= m << (64 - rest);
 }
 
@@ -235,10 +238,10 @@ constexpr Real RealFromFixed(const Fixed<N>& a) {
 }
 
 // RoundFixed: stores in `rounded` the extended real nearest to a (0 < a < 2^64) and returns
-// whether every value within `error` units of a rounds to it too. It cannot tell when the bits
+// whether every value within `error` of a rounds to it too. It cannot tell when the bits
 // below the rounding bit run out of the number.
 template <int N>
-constexpr bool RoundFixed(const Fixed<N>& a, Limb error, Real& rounded) {
+constexpr bool RoundFixed(const Fixed<N>& a, const Fixed<N>& error, Real& rounded) {
   const int top = LeadingBit(a);
   const int roundingBit = top + 64;
   rounded = RealFromFixed(a);
@@ -256,8 +259,7 @@ constexpr bool RoundFixed(const Fixed<N>& a, Limb error, Real& rounded) {
   PlaceBits(half, Limb{1} << 63, roundingBit);
   const bool above = !Less(rest, half);
   const Fixed<N> distance = above ? Subtract(rest, half) : Subtract(half, rest);
-  bool far = distance.limb[N - 1] > error;
-  for (int k = 0; k < N - 1; ++k) far = far || distance.limb[k] != 0;
+  const bool far = Less(error, distance);
   Limb mantissa = BitsFrom(a, top);
   int exponent = 63 - top;
   if (above) {
@@ -271,3 +273,13 @@ constexpr bool RoundFixed(const Fixed<N>& a, Limb error, Real& rounded) {
   rounded = RealFromMantissa(mantissa, exponent);
   return far;
 }
+
+// The same for an error of `units` units of the last limb.
+template <int N>
+constexpr bool RoundFixed(const Fixed<N>& a, Limb units, Real& rounded) {
+  Fixed<N> error;
+  error.limb[N - 1] = units;
+  return RoundFixed(a, error, rounded);
+}
+
+}  // namespace trig

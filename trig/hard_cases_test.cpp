@@ -11,6 +11,7 @@
 #include "trig/fast_path.hpp"
 #include "trig/trig.hpp"
 
+namespace trig {
 namespace {
 
 struct HardCase {
@@ -92,3 +93,4 @@ TEST(HardCases, ConstructedAreSettledByTheAccuratePath) {
 }
 
 }  // namespace
+}  // namespace trig

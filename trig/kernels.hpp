@@ -10,6 +10,8 @@
 #include "trig/tables.hpp"
 #include "trig/wide.hpp"
 
+namespace trig {
+
 // A value of the fast path: |f(x)| = value 2^(e - 127) within FAST_ERROR units, value with its
 // top bit set, and signExponent the sign and exponent word of an extended real of exponent e
 // with the sign of f(x).
@@ -19,13 +21,17 @@ struct FastValue {
 };
 
 constexpr unsigned SignExponentOf(int exponent, bool negative) {
-  return static_cast<unsigned>(exponent + 16383) | (negative ? 0x8000u : 0u);
+  return static_cast<unsigned>(exponent + REAL_EXPONENT_BIAS) | (negative ? REAL_SIGN_BIT : 0u);
 }
 
 // The bound of every fast value, in units of its last bit. The kernels below are within a
-// relative 2^-76.39 of the exact values, and 2^-76.39 (2^128 + 2^52) < 2^52. Roughly one value
-// in 2^11 lies that close to a midpoint and goes to the accurate path.
+// relative 2^-76.72 of the exact values (the sine; the cosine within 2^-78.02, the arctangent
+// 2^-77.81: base-2 logarithms below), and 2^-76.72 (2^128 + 2^52) < 2^51.28. Roughly one
+// value in 2^11 lies within FAST_ERROR of a midpoint and goes to the accurate path.
 inline constexpr Limb FAST_ERROR = Limb{1} << 52;
+inline constexpr double SIN_KERNEL_ERROR = -76.72;
+inline constexpr double COS_KERNEL_ERROR = -78.02;
+inline constexpr double ARC_TAN_KERNEL_ERROR = -77.81;
 
 // RoundFast: given a fast value, sets `rounded` to the extended real nearest to it and returns
 // whether every value within FAST_ERROR of it rounds there too: its bits below the 64 kept lie
@@ -44,8 +50,8 @@ inline bool RoundFast(const FastValue& v, Real& rounded) {
 // The details of the kernels.
 namespace kernel_parts {
 
-// Series in z = t^2 for |t| <= 2^-8 (1 + 2^-43) (the arctangent's table point may be off the
-// nearest by a little), each in units of 2^-80 on 64 bits, from w = z 2^79 <= 2^63 (1 + 2^-42),
+// Series in z = t^2 for |t| <= 2^-8 (1 + 2^-42) (the arctangent's table point may be off the
+// nearest by a little), each in units of 2^-80 on 64 bits, from w = z 2^79 <= 2^63 (1 + 2^-41),
 // every product truncated (MultiplyHighLimb):
 //
 //   (1 - cos t) 2^80      = W - W2 (k1 - W (k2 - W k3))           + [0, z^5/10!]
@@ -54,15 +60,17 @@ namespace kernel_parts {
 //
 // W2 = W^2 2^-64 and ki the coefficients 1/24, 1/720, 1/40320 (of z^2 2^80 ...) of the cosine,
 // 1/120, 1/5040 of the sine, 1/5, 1/7, 1/9 of the arctangent, scaled and truncated. The rests
-// are below 2^-21.8, 0.18 and 0.09 units.
+// are below 2^-21.79, 0.181 and 0.091 units.
 //
-// W lies below w by less than 3 units (from the top bits of t) or 1.0001 (from a square by
-// SquareOf), W2 below w^2 2^-64 by less than 4 or 2. Each truncation is below a unit; an error
-// inside a bracket counts at most half in the next product (W <= 2^63), and a quarter in the
-// last one of the cosine and sine (W2 <= 2^62), W's and W2's errors at most 2^-18 there. So,
-// against the exact values, Qc lies within (-3.45, +1.44) units, Qs within (-2.88, +1.56), Qa
-// within (-4.03, +0.94) from the top bits of t (|errors| below 2^-78.21, 2^-78.46, 2^-78.0),
-// and within 1.45, 2.3 and 2.7 units from a square (2^-79.5, 2^-78.8, 2^-78.6).
+// W lies below w by less than 3.01 units (from the top bits of t) or 1.01 (from a square by
+// SquareOf), W2 below w^2 2^-64 by less than 4.01 or 2.01. Each product's truncation is below
+// a unit, each coefficient's its own (2^50/24 less k1, ...); an error inside a bracket counts
+// at most half in the next product (W <= 2^63 (1 + 2^-41)), and a quarter in the last one of
+// the cosine and sine (W2 <= 2^62 (1 + 2^-40)), W's and W2's errors at most 2^-18 there. So,
+// against the exact values, Qc lies within (-3.19, +1.19) units, Qs within (-2.34, +1.32), Qa
+// within (-3.55, +0.45) from the top bits of t (|errors| below 2^-78.32, 2^-78.77, 2^-78.17),
+// and within 1.19, 1.67 and 2.22 units from a square (2^-79.75, 2^-79.26, 2^-78.85).
+// (tools/trig_error_bounds follows these terms in interval arithmetic.)
 inline constexpr Limb THIRD = ~Limb{0} / 3;             // floor(2^64/3)
 inline constexpr Limb TWO_THIRDS = (~Limb{0} / 3) * 2;  // floor(2^65/3)
 
@@ -154,13 +162,15 @@ inline FastValue Normalised(Wide v, int exponent, bool negative) {
 // In units of 2^-128: |h| is taken by its ones' complement when h < 0 (a unit below, which
 // moves the value by a unit at most); P cos h = P - P Qc is within 0.5 + 1 + 2^-16 units and
 // P 2^-78.21; sin|h| = |h| - |h| Qs within 2^40 + 1 units and |h| 2^-78.46, Q sin|h| by
-// MultiplyHigh within 3 units more; the second term is subtracted by its ones' complement (a
-// unit). The value is within P 2^-78.21 + Q |h| 2^-78.46 + 2^-88 (2^40 + 7 units). For the
-// sine S <= 2 sin a and C |h| <= sin a (j = 1, h = -2^-8 is the worst for both), and
-// sin a >= sin 2^-8 > 2^-8.0001: within a relative 2^-77.21 + 2^-78.46 + 2^-80 < 2^-76.39.
-// For the cosine C <= 1.004 cos a, S |h| <= 2^-7.5 cos a: within 2^-77.9 (with C Qc from C's
-// high limb alone, which leaves out 2^-81 more). The reduced argument's own error (a relative
-// 2^-105.3, and A's truncation, 2^-128) moves sin a and cos a by less than a relative 2^-105.2.
+// MultiplyHigh within 3 units more (and Q's half unit times sin|h| <= 2^-8); the second term
+// is subtracted by its ones' complement (a unit). The value is within P 2^-78.32 +
+// Q |h| 2^-78.77 + 2^40 + 7.51 units. For the sine S <= 2.000 sin a and C |h| <= 1.000 sin a
+// (j = 1, h = -2^-8 is the worst for both), and sin a >= sin 2^-8 > 2^-8.0001: within a
+// relative 2^-77.32 + 2^-78.77 + 2^-79.9 < 2^-76.72. For the cosine C <= 1.004 cos a,
+// S |h| <= 2^-7.9 cos a and cos a > 2^-0.51: within 2^-78.02 (with C Qc from C's high limb
+// alone, which leaves out 2^-81 more). The reduced argument's own error (a relative 2^-105.43,
+// and A's truncation, 2^-128 of a >= 2^-8) moves sin a and cos a by less than a relative
+// 2^-105.4.
 struct Angle {
   const SinCosEntry* entry;
   Limb oneLessCos;  // 1 - cos h, units of 2^-80
@@ -198,8 +208,8 @@ inline Wide RotatedCosine(const Angle& t, Wide C, Wide S) {
 
 // The sine and cosine of a reduced argument 0 < a <= pi/4 + 2^-42 (r and exponent as in
 // ReducedArgument). Below 2^-8 (no table point but 0), sin a = a (1 - Qs) within a
-// relative 2^-78.8 + 2^-126.9, cos a = 1 - Qc within 2^-79.5 + 2^-128, with a^2 by SquareOf.
-// Within a relative 2^-76.39 in all.
+// relative 2^-79.26 + 2^-126.9, cos a = 1 - Qc within 2^-79.75 + 2^-128, with a^2 by SquareOf.
+// Within a relative 2^-76.72 (SIN_KERNEL_ERROR) and 2^-78.02 (COS_KERNEL_ERROR) in all.
 
 // SinOrCosKernel: given the reduced argument, its cosine (if `cosine`) or sine, with the sign
 // given. The table path chooses its terms without a branch: the quadrants come in any order.
@@ -237,15 +247,16 @@ static inline void SinCosKernel(Wide r, int exponent, bool sinNegative, bool cos
 namespace kernel_parts {
 
 // Quotient: given a and dn (top bit set) with a/dn <= 2^-8 (1 + 2^-43), returns a/dn in units of
-// 2^-128, within 2^17.21 units and never below zero.
+// 2^-128, within 2^17.18 units and never below zero.
 //
 // y = 2^189/dn (1 + e), |e| < 2^-51.4, comes from dn's top 53 bits in double (their
 // truncation, 2^-52, and the rounding of the division, 2^-53; y, in (2^61, 2^62], is an
 // integer). q1 = a y 2^-61 is the quotient H = a 2^128/dn times 1 + e, less under 1; the
-// residual a - q1 dn 2^-128 is -a e within 4, below 2^68.6 (a < 2^120.0001), and
-// (residual/64) y 2^-55 gives H - q1 within H e^2 + 2^7 + 1. So H is within 2^120.0001 2^-102.8
-// + 2^7.01 + 1 < 2^17.21. (When a < 2^51 the residual cannot be negative, and otherwise
-// H >= a exceeds the error: the result is never negative.)
+// residual a - q1 dn 2^-128 is -a e within 4 (the product's 3 units below, q1's unit), below
+// 2^68.6 (a < 2^120.0001), and (residual/64) y 2^-55 gives H - q1 within H e^2 + 2^7 + 2
+// below and 7 above (the residual's 3 units times y 2^-61 <= 2). So H is within
+// 2^120.0001 2^-102.8 + 2^7 + 2 < 2^17.18. (When a < 2^51 the residual cannot be negative,
+// and otherwise H >= a exceeds the error: the result is never negative.)
 inline Wide Quotient(Wide a, Wide dn) {
   const double top = static_cast<double>(static_cast<std::int64_t>(HighLimb(dn) >> 11));
   const auto y = static_cast<std::int64_t>(0x1p114 / top);
@@ -262,16 +273,17 @@ inline Wide Quotient(Wide a, Wide dn) {
 // ArcTanKernel: given the mantissa m and exponent e of 2^-32 <= x < 2^65, returns atan x, with
 // the sign given.
 //
-// Below 2^-8, atan x = x (1 - Qa) within a relative 2^-78.6 + 2^-126.9. Above, atan x = T +
+// Below 2^-8, atan x = x (1 - Qa) within a relative 2^-78.85 + 2^-126.9. Above, atan x = T +
 // atan U: below 1 with c = j/128 the nearest to x, T = atan c and U = (x - c)/(1 + x c); from
 // 1 on with c = j/128 next to 1/x (j = 0 from 256 on), T = pi/2 - atan c and
 // U = (c x - 1)/(x + c). Numerator and denominator are exact integers (but for the ones'
 // complement of a negative numerator below 1: U less by 2^-127); |U| <= 2^-8 (1 + 2^-43), from
-// the quotient within 2^-110.79. T (units of 2^-127) is within 0.75 units below 1 (the table's
+// the quotient within 2^-110.82. T (units of 2^-127) is within 0.75 units below 1 (the table's
 // rounding and its halving), 1.25 from 1 on (and pi/2's); atan U = U (1 - Qa) within
-// |U| 2^-78.0 + 2^-88 (the product from U's top bits), halved within a unit of 2^-127. The
-// value is within |U| 2^-78.0 + 2^-87.99. Below 1, atan x >= atan 2^-8 >= 0.99999 |U|: within a
-// relative 2^-78.0 + 2^-80 < 2^-77.68; from 1 on, atan x >= pi/4: within 2^-85.3.
+// |U| 2^-78.17 + 2^-88 (the product from U's top bits), halved within a unit of 2^-127. The
+// value is within |U| 2^-78.17 + 2^-87.99. Below 1, atan x >= atan 2^-8 >= 0.99999 |U|: within
+// a relative 2^-78.17 + 2^-80 < 2^-77.81 (ARC_TAN_KERNEL_ERROR); from 1 on, atan x >= pi/4:
+// within 2^-85.4.
 static inline FastValue ArcTanKernel(Limb m, int e, bool negative) {
   using namespace kernel_parts;
   if (e < -8) {
@@ -305,16 +317,21 @@ static inline FastValue ArcTanKernel(Limb m, int e, bool negative) {
       j = (twice + 1) >> 1;
     }
     const Wide cx = Wide{m} * j;
-    const Wide one = Wide{1} << (70 - e);
+    // e < 65 in the arctangent's domain (below 2^65); the analyser also follows callers' paths
+    // outside it.
+    const Wide one =
+        Wide{1} << (70 - e);  // NOLINT(clang-analyzer-core.UndefinedBinaryOperatorResult)
     uNegative = cx < one ? ~Limb{0} : 0;
     const Wide d = (Wide{m} << 7) + (e < 8 ? Wide{j} << (63 - e) : 0);
     const int zeros = 57 - static_cast<int>(HighLimb(d) >> 7);
     numerator = (uNegative != 0 ? one - cx : cx - one) << zeros;
     denominator = d << zeros;
-    T = HALF_PI - (WideOf(ARC_TAN_TABLE[j]) >> 1);
+    T = HALF_PI_127 - (WideOf(ARC_TAN_TABLE[j]) >> 1);
   }
   const Wide u = Quotient(numerator, denominator);
   const Wide atanU = u - TimesSeriesSmall(u, OneLessArcTanRatio(PowersOfTop(u)));
   const Wide half = atanU >> 1;
   return Normalised(T + ((half ^ WideOf(uNegative, uNegative)) + (uNegative & 1)), 0, negative);
 }
+
+}  // namespace trig

@@ -9,26 +9,28 @@
 #include "trig/tables.hpp"
 #include "trig/wide.hpp"
 
-// Exponents, biased by 16383 as in the bits: below 2^-32, sin x = x - x^3/6 and
+namespace trig {
+
+// Exponents, biased as in the bits (REAL_EXPONENT_BIAS): below 2^-32, sin x = x - x^3/6 and
 // arctan x = x - x^3/3 lie within half a unit in the last place of x (x^2/3 < 2^-65.5), and
 // cos x = 1 - x^2/2 within half a unit of 1. From 2^65 on, arctan x = pi/2 - 1/x + ... lies
 // within 2^-65 below pi/2, which is 0.232 units in the last place below its nearest extended
 // real: the arctangent rounds to that.
-inline constexpr int BIAS = 16383;
-inline constexpr int TINY = BIAS - 32;
-inline constexpr int ARC_TAN_HUGE = BIAS + 65;
-inline constexpr int NOT_FINITE = 0x7FFF;
+inline constexpr int TINY = REAL_EXPONENT_BIAS - 32;
+inline constexpr int ARC_TAN_HUGE = REAL_EXPONENT_BIAS + 65;
+inline constexpr int NOT_FINITE = REAL_EXPONENT_MASK;
 
 // The magnitude of x, as its mantissa and exponent.
 struct Magnitude {
   Limb mantissa;
-  int biased;  // the exponent plus BIAS
+  int biased;  // the exponent plus REAL_EXPONENT_BIAS
   bool negative;
 };
 
 inline Magnitude MagnitudeOf(Real x) {
   const RealBits bits = BitsOfReal(x);
-  return {bits.mantissa, bits.signExponent & 0x7FFF, (bits.signExponent & 0x8000) != 0};
+  return {bits.mantissa, bits.signExponent & REAL_EXPONENT_MASK,
+          (bits.signExponent & REAL_SIGN_BIT) != 0};
 }
 
 // ValueOf: x again, from its bits (so that a function using it on a path of its own leaves its
@@ -36,7 +38,8 @@ inline Magnitude MagnitudeOf(Real x) {
 // first through the x87 registers, and the bits are then read back from a store that the
 // processor cannot forward).
 inline Real ValueOf(const Magnitude& x) {
-  return RealFromBits(static_cast<std::uint16_t>(x.biased | (x.negative ? 0x8000 : 0)), x.mantissa);
+  return RealFromBits(static_cast<std::uint16_t>(x.biased | (x.negative ? REAL_SIGN_BIT : 0)),
+                      x.mantissa);
 }
 
 // Invalid: whether x is infinite, a NaN, or no extended real at all (a bit pattern without its
@@ -47,7 +50,7 @@ inline bool Invalid(const Magnitude& x) {
 
 // ReducedOf: the reduced argument of a finite x >= 2^-32: x itself up to pi/4.
 [[gnu::always_inline]] inline ReducedArgument ReducedOf(const Magnitude& x) {
-  const int e = x.biased - BIAS;
+  const int e = x.biased - REAL_EXPONENT_BIAS;
   if (e < -1 || (e == -1 && x.mantissa <= MantissaOf(PI_OVER_4_BELOW))) {
     const Wide r = WideOf(x.mantissa, 0);
     return {e >= FIXED_EXPONENTS ? r >> (-1 - e) : r, e, false, 0};
@@ -68,3 +71,5 @@ inline Choice SinChoice(const ReducedArgument& r, unsigned shift) {
   const unsigned negative = ((quadrant >> 1) ^ ((r.negative ? 1u : 0u) & (cosine ^ 1))) & 1;
   return {cosine != 0, negative != 0};
 }
+
+}  // namespace trig

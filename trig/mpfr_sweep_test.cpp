@@ -16,6 +16,7 @@
 
 #include "testing/mpfr_reference.hpp"
 #include "testing/real_conversions.hpp"
+#include "trig/reduction.hpp"
 
 namespace {
 
@@ -112,8 +113,8 @@ TEST(MpfrSweep, ClosestApproachesOfEveryExponentAgree) {
   const std::vector<ClosestApproach> found = ClosestApproaches(0, 16383);
   double lowest = 0;
   for (const ClosestApproach& a : found) lowest = std::min(lowest, a.lowerBound);
-  std::printf("  every exponent: no closer than 2^%.2f\n", lowest);
-  EXPECT_GE(lowest, -75.6);
+  std::printf("  every exponent: no closer than 2^%.4f\n", lowest);
+  EXPECT_GE(lowest, trig::CLOSEST_APPROACH);
   const long disagreements = InParallel(static_cast<long>(found.size()), [&found](long n) {
     bool agrees = true;
     for (Real x : Neighbours(found[static_cast<std::size_t>(n)].x, 2, 2))

@@ -4,6 +4,8 @@
 
 #include "trig/tables.hpp"
 
+namespace trig {
+
 namespace {
 
 // The 64 bits of the table of 2/pi from bit `position` on (bit 0 is the top bit of word 0).
@@ -47,8 +49,8 @@ ReducedArgument ReduceLargeArgument(Limb m, int e) {
   const Limb f2 = ((p2 << 2) | (p3 >> 62)) ^ flip;
   const Limb f3 = (p3 << 2) ^ flip;
   const auto quadrant = static_cast<unsigned>((p0 >> 62) + (flip & 1));
-  // The closest approach keeps f or 1 - f above 2^-75.6 2/pi = 2^-76.25, so t (with the
-  // complement's 2^-256) is within a relative 2^-113.75, and the leading bit of F lies in its
+  // The closest approach keeps f or 1 - f above 2^-75.54 2/pi > 2^-76.19, so t (with the
+  // complement's 2^-256) is within a relative 2^-113.81, and the leading bit of F lies in its
   // first two limbs. The 128 bits from it on, `top`, give f = top 2^(-128-zeros) (1 + d),
   // 0 <= d < 2^-127.
   int zeros;
@@ -61,9 +63,10 @@ ReducedArgument ReduceLargeArgument(Limb m, int e) {
     top = BitsFrom(f1, f2, f3, zeros);
     zeros += 64;
   }
-  // |r| = f pi/2 = top HALF_PI 2^(-255-zeros): HALF_PI is within a relative 2^-128, the product
-  // (at least 2^126) within 3 units. In all within 2^-113.75 + 2^-124.4 + 2^-127 + 2^-128.
-  Wide r = MultiplyHigh(top, HALF_PI);
+  // |r| = f pi/2 = top HALF_PI_127 2^(-255-zeros): HALF_PI_127 is within a relative 2^-128,
+  // the product (at least 2^126) within 3 units. In all within 2^-113.81 + 2^-124.4 + 2^-127 +
+  // 2^-128 < 2^-113.80.
+  Wide r = MultiplyHigh(top, HALF_PI_127);
   int exponent = -zeros;
   if ((HighLimb(r) >> 63) == 0) {
     r <<= 1;
@@ -111,10 +114,15 @@ FixedReduction<N> ReduceExactly(Real x) {
   for (int k = 1; k < N; ++k) f.limb[k] = fraction[k - 1];
   Fixed<N> halfPi;
   for (int k = 0; k < N; ++k) halfPi.limb[k] = HALF_PI_LIMBS[k];
-  // f is within 1 unit (its truncation, with the window's 2^(66 - 64 L)), pi/2 within 1, the
-  // product within 1 more: r within pi/2 + 1/2 + 1 < 4 units.
+  // f is within 1 + 2^-62 units (its truncation, with the window's 2^(66 - 64 L)), pi/2 within
+  // 1, the product within 1 more: r within (1 + 2^-62) pi/2 + 1/2 + 1 < 3.08 units.
   return {Multiply(f, halfPi), negative, quadrant & 3};
 }
 
 template FixedReduction<5> ReduceExactly<5>(Real x);
 template FixedReduction<9> ReduceExactly<9>(Real x);
+template FixedReduction<17> ReduceExactly<17>(Real x);
+template FixedReduction<33> ReduceExactly<33>(Real x);
+template FixedReduction<65> ReduceExactly<65>(Real x);
+
+}  // namespace trig

@@ -5,9 +5,9 @@
 // x = m 2^(e-63) (m the 64-bit mantissa), |x - k pi/2| = pi/2 |m frac(2^(e-63) 2/pi) - k'|,
 // and the continued fraction of frac(2^(e-63) 2/pi) bounds that from below over all m
 // (tools/closest_approach.cpp): no extended real of exponent 0 to 19 comes closer to a
-// multiple of pi/2 than 2^-67.21 (e = 9, reached by x = 563.915881319367886...), none of any
+// multiple of pi/2 than 2^-67.22 (e = 9, reached by x = 563.915881319367886...), none of any
 // exponent closer than 2^-75.54 (e = 10594, reached by RealFromBits(0x6961,
-// 0xF28AB66522546EE1)). So the fast reduction carries
+// 0xF28AB66522546EE1)): base-2 logarithms below. So the fast reduction carries
 // x - k pi/2 to 191 bits below 2^20, 124 of them significant at the closest approach, and the
 // fraction of x 2/pi to 254 bits above, 177 significant; the accurate one carries that
 // fraction to 64 (N + 1) - 2 bits.
@@ -19,8 +19,18 @@
 #include "trig/tables.hpp"
 #include "trig/wide.hpp"
 
+namespace trig {
+
+inline constexpr double CLOSEST_APPROACH_BELOW_2_20 = -67.22;
+inline constexpr double CLOSEST_APPROACH = -75.54;
+
+// The relative bounds of the fast reduction below 2^20 and above, as base-2 logarithms (for
+// the fixed-point form, from 2^-8 on, the truncation of |r| 2^128 adds 2^-128).
+inline constexpr double CODY_WAITE_ERROR = -105.43;
+inline constexpr double PAYNE_HANEK_ERROR = -113.80;
+
 // The reduced argument of the fast path, |x - k pi/2| = |r| <= pi/4 + 2^-42 within a relative
-// 2^-105.3 (the k found may be the other one next to x 2/pi): from 2^-8 on (exponent >= -8, the
+// 2^-105.43 (the k found may be the other one next to x 2/pi): from 2^-8 on (exponent >= -8, the
 // range of the kernels' table) in fixed point, r = |r| 2^128; below it normalised, with
 // |r| = r 2^(exponent - 127) and the top bit of r set. x - k pi/2 is negative if `negative`;
 // quadrant = k mod 4.
@@ -39,7 +49,7 @@ inline constexpr int FIXED_EXPONENTS = -8;
 inline constexpr int CODY_WAITE_EXPONENTS = 20;
 
 // ReduceLargeArgument: given the mantissa m (top bit set) and exponent e >= 20 of x, returns
-// its reduced argument (within a relative 2^-113.7, and k the nearest integer).
+// its reduced argument (within a relative 2^-113.80, and k the nearest integer).
 ReducedArgument ReduceLargeArgument(Limb m, int e);
 
 // ReduceArgument: given the mantissa m (top bit set) and the exponent e of a finite
@@ -50,11 +60,13 @@ ReducedArgument ReduceLargeArgument(Limb m, int e);
   // and the low limb of the product adds as much: k is the nearest integer, or the other one
   // next to x 2/pi within 2^-43 of a half.
   const Limb scaled = HighLimb(Wide{m} * TWO_OVER_PI_BITS[TWO_OVER_PI_ZERO_WORDS]);
-  const Limb k = ((scaled >> (62 - e)) + 1) >> 1;
+  // -1 <= e < 20 here (x >= pi/4); the analyser also follows callers' paths outside it.
+  const Limb k =
+      ((scaled >> (62 - e)) + 1) >> 1;  // NOLINT(clang-analyzer-core.UndefinedBinaryOperatorResult)
   // In units of 2^-191, mod 2^192: x is m 2^(e + 128), k pi/2 is k times HALF_PI_192 (within
   // half a unit), so r = x - k pi/2 (|r| < 1) is within k/2 < 2^18.4 units, and the ones'
-  // complement of a negative r adds one. r is no smaller than 2^-67.2 (the closest approach
-  // below 2^20): within a relative 2^-105.4, and 2^-127 from the 128 bits kept.
+  // complement of a negative r adds one. r is no smaller than 2^-67.22 (the closest approach
+  // below 2^20): within a relative 2^-105.43 with the 2^-127 of the 128 bits kept.
   const Wide low = Wide{k} * LowLimb(HALF_PI_192_LOW);
   const Wide middle = Wide{k} * HighLimb(HALF_PI_192_LOW) + HighLimb(low);
   const Limb high = k * HALF_PI_192_HIGH + HighLimb(middle);
@@ -87,6 +99,9 @@ struct FixedReduction {
 };
 
 // ReduceExactly: given a finite x > 0, its accurate reduction; x below pi/4 is its own
-// reduced argument, exactly (for x >= 2^-(64 N - 130)). Defined for N = 5 and 9.
+// reduced argument, exactly (for x >= 2^-(64 N - 130)). Defined for the precisions of the
+// accurate path's ladder, N = 5, 9, 17, 33 and 65.
 template <int N>
 FixedReduction<N> ReduceExactly(Real x);
+
+}  // namespace trig

@@ -8,23 +8,29 @@
 #include "real/real.hpp"
 #include "trig/wide.hpp"
 
+namespace trig {
+
 // The bits of 2/pi after the binary point, 64 to a word, most significant first, behind
 // TWO_OVER_PI_ZERO_WORDS words of zeros: so the bits of weight 2^-1, 2^-2, ... start at bit 128
-// of the table, and a window may start up to 128 bits before them. 268 words hold the window of
-// the accurate reduction of the largest exponent, 16383 (the bits up to 2^-16960).
+// of the table, and a window may start up to 128 bits before them. The accurate reduction on
+// N limbs reads N + 1 words from bit 16383 + 63 on for the largest exponent, and the word after
+// them for the shift: 259 + N words hold that, 324 for the last precision of the ladder, 65
+// limbs (the bits up to 2^-20608).
 inline constexpr int TWO_OVER_PI_ZERO_WORDS = 2;
-inline constexpr int TWO_OVER_PI_WORDS = 268;
+inline constexpr int TWO_OVER_PI_WORDS = 324;
 extern const std::uint64_t TWO_OVER_PI_BITS[TWO_OVER_PI_WORDS];
 
-// pi/2 in fixed point: the integer limb 1, then eight limbs of the fraction, truncated.
-inline constexpr int HALF_PI_LIMB_COUNT = 9;
+// pi/2 in fixed point: the integer limb 1, then 64 limbs of the fraction, truncated (for the
+// last precision of the accurate path's ladder, 65 limbs).
+inline constexpr int HALF_PI_LIMB_COUNT = 65;
 extern const std::uint64_t HALF_PI_LIMBS[HALF_PI_LIMB_COUNT];
 
-// pi/2 in units of 2^-127, nearest.
-inline constexpr Wide HALF_PI = WideOf(0xC90FDAA22168C234, 0xC4C6628B80DC1CD1);
 // pi/2 in units of 2^-191, nearest: its high limb and its two low limbs.
 inline constexpr Limb HALF_PI_192_HIGH = 0xC90FDAA22168C234;
 inline constexpr Wide HALF_PI_192_LOW = WideOf(0xC4C6628B80DC1CD1, 0x29024E088A67CC74);
+// pi/2 in units of 2^-127, nearest: the top 128 bits of that, as its last limb is below a half.
+inline constexpr Wide HALF_PI_127 = WideOf(HALF_PI_192_HIGH, HighLimb(HALF_PI_192_LOW));
+static_assert(LowLimb(HALF_PI_192_LOW) < Limb{1} << 63);
 
 // A value below 1 in units of 2^-128: its high and its low limb.
 struct WideBits {
@@ -51,5 +57,5 @@ extern const WideBits ARC_TAN_TABLE[ARC_TAN_TABLE_SIZE];
 
 // The largest extended real below pi/4: up to it an argument is its own reduced argument.
 inline constexpr Real PI_OVER_4_BELOW = RealFromBits(0x3FFE, 0xC90FDAA22168C234);
-// pi/2, nearest: the arctangent of every argument of 2^65 and above.
-inline constexpr Real HALF_PI_NEAREST = RealFromBits(0x3FFF, 0xC90FDAA22168C235);
+
+}  // namespace trig

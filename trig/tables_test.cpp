@@ -10,9 +10,10 @@
 #include "trig/accurate.hpp"
 #include "trig/kernels.hpp"
 
+namespace trig {
 namespace {
 
-constexpr mpfr_prec_t PRECISION = 18000;
+constexpr mpfr_prec_t PRECISION = 24000;
 
 class Tables : public testing::Test {
  protected:
@@ -60,9 +61,10 @@ TEST_F(Tables, TwoOverPiBitsAreThoseOf2OverPiBehindZeroWords) {
     const long skip = 64L * (n - TWO_OVER_PI_ZERO_WORDS);
     EXPECT_EQ(TWO_OVER_PI_BITS[n], skip < 0 ? 0 : WordAfter(v, skip)) << n;
   }
-  // The table reaches the window of the accurate reduction at the largest exponent: 10 words
-  // from bit 16383 + 63, and one more for the shift.
-  EXPECT_GE(TWO_OVER_PI_WORDS * 64, 16383 + 63 + 64 * 11);
+  // The table reaches the window of the accurate reduction at the largest exponent on the
+  // ladder's last precision: TOP_LIMBS + 1 words from bit 16383 + 63, and one more for the
+  // shift.
+  EXPECT_GE(TWO_OVER_PI_WORDS * 64, 16383 + 63 + 64 * (TOP_LIMBS + 2));
 }
 
 TEST_F(Tables, HalfPiLimbsAreTheTruncatedFixedPointHalfPi) {
@@ -71,7 +73,7 @@ TEST_F(Tables, HalfPiLimbsAreTheTruncatedFixedPointHalfPi) {
   EXPECT_EQ(HALF_PI_LIMBS[0], 1u);
   for (int n = 1; n < HALF_PI_LIMB_COUNT; ++n)
     EXPECT_EQ(HALF_PI_LIMBS[n], WordAfter(w, 64L * (n - 1)));
-  EXPECT_TRUE(HALF_PI == Scaled(v, 127, MPFR_RNDN));
+  EXPECT_TRUE(HALF_PI_127 == Scaled(v, 127, MPFR_RNDN));
   // In units of 2^-191: the high limb, then the two low ones.
   EXPECT_TRUE(Wide{HALF_PI_192_HIGH} == Scaled(v, 63, MPFR_RNDD));
   EXPECT_TRUE(HALF_PI_192_LOW == Scaled(v, 191, MPFR_RNDN));
@@ -100,8 +102,6 @@ TEST_F(Tables, ArcTanTableHoldsTheNearestValues) {
 TEST_F(Tables, ScalarsAreTheNearestValues) {
   mpfr_div_2ui(v, pi, 2, MPFR_RNDN);
   EXPECT_TRUE(SameReal(PI_OVER_4_BELOW, RealOfMpfr(v, MPFR_RNDD)));
-  mpfr_div_2ui(v, pi, 1, MPFR_RNDN);
-  EXPECT_TRUE(SameReal(HALF_PI_NEAREST, RealOfMpfr(v)));
 }
 
 // The coefficients of the fast series: each the exact rational 2^power / denominator,
@@ -142,3 +142,4 @@ TEST_F(Tables, ReciprocalFactorialsLieJustBelowTheExactValues) {
 }
 
 }  // namespace
+}  // namespace trig

@@ -1,10 +1,13 @@
 #include "trig/trig.hpp"
 
 #include "trig/accurate.hpp"
+#include "trig/angles.hpp"
 #include "trig/kernels.hpp"
 #include "trig/magnitude.hpp"
 #include "trig/reduction.hpp"
 #include "trig/tables.hpp"
+
+using namespace trig;
 
 namespace {
 
@@ -15,7 +18,7 @@ inline Real Settle(const FastValue& fast, const Magnitude& x, bool negative,
   Real rounded;
   if (RoundFast(fast, rounded)) [[likely]]
     return rounded;
-  const Real value = accurate(x.mantissa, x.biased - BIAS);
+  const Real value = accurate(x.mantissa, x.biased - REAL_EXPONENT_BIAS);
   return negative ? -value : value;
 }
 
@@ -81,12 +84,12 @@ Real ArcTan(Real x) {
   if (m.biased >= ARC_TAN_HUGE || Invalid(m)) {
     const bool infinite = m.biased == NOT_FINITE && m.mantissa == Limb{1} << 63;
     if (Invalid(m) && !infinite) return ValueOf(m) + ValueOf(m);
-    return m.negative ? -HALF_PI_NEAREST : HALF_PI_NEAREST;
+    return m.negative ? MINUS_HALF_PI : HALF_PI;
   }
-  const FastValue fast = ArcTanKernel(m.mantissa, m.biased - BIAS, m.negative);
+  const FastValue fast = ArcTanKernel(m.mantissa, m.biased - REAL_EXPONENT_BIAS, m.negative);
   Real rounded;
   if (RoundFast(fast, rounded)) [[likely]]
     return rounded;
-  const Real atan = AccurateArcTan(m.mantissa, m.biased - BIAS, fast);
+  const Real atan = AccurateArcTan(m.mantissa, m.biased - REAL_EXPONENT_BIAS, fast);
   return m.negative ? -atan : atan;
 }

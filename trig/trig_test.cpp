@@ -13,9 +13,11 @@
 #include "testing/mpfr_reference.hpp"
 #include "testing/program_run.hpp"
 #include "testing/real_conversions.hpp"
+#include "trig/angles.hpp"
 #include "trig/reduction.hpp"
 #include "trig/tables.hpp"
 
+namespace trig {
 namespace {
 
 // A range of arguments, sampled with exponents uniform between those of its ends.
@@ -87,8 +89,8 @@ TEST(SpecialValues, InfinityIsAnInvalidOperationForSinAndCos) {
     SinCos(x, s, c);
     EXPECT_TRUE(IsNaN(s) && IsNaN(c));
   }
-  EXPECT_TRUE(SameReal(ArcTan(infinity), HALF_PI_NEAREST));
-  EXPECT_TRUE(SameReal(ArcTan(-infinity), -HALF_PI_NEAREST));
+  EXPECT_TRUE(SameReal(ArcTan(infinity), HALF_PI));
+  EXPECT_TRUE(SameReal(ArcTan(-infinity), -HALF_PI));
 }
 
 // Bit patterns with a nonzero exponent but without the leading mantissa bit (unnormals,
@@ -195,3 +197,4 @@ TEST(Traps, NoFiniteArgumentRaisesOne) {
 }
 
 }  // namespace
+}  // namespace trig

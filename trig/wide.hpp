@@ -6,6 +6,8 @@
 #include <bit>
 #include <cstdint>
 
+namespace trig {
+
 using Limb = std::uint64_t;
 __extension__ using Wide = unsigned __int128;
 __extension__ using SignedWide = __int128;
@@ -34,3 +36,5 @@ constexpr Limb MultiplyHighLimb(Limb a, Limb b) { return HighLimb(Wide{a} * b); 
 constexpr int LeadingZeros(Wide a) {
   return HighLimb(a) != 0 ? std::countl_zero(HighLimb(a)) : 64 + std::countl_zero(LowLimb(a));
 }
+
+}  // namespace trig

@@ -1,6 +1,7 @@
 // Tries the platform layer of WASI (platform/wasi.cpp) under a WASI host: the report file
 // created, emptied when created again, written and closed; the null device's stand-in; the
-// system's words for an error; a fault sent to the handler, which ends the run with its code.
+// system's words for an error. It ends with 0 and writes no report (the page's tests give it
+// in the seminar's place).
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -16,17 +17,6 @@ void Say(const char* text) {
 bool Write(FileHandle file, const char* text) {
   const WriteOutcome outcome = WriteToFile(file, text, std::strlen(text));
   return !outcome.diskFull && outcome.error == 0;
-}
-
-[[noreturn]] void OnFault(ArithmeticFault fault, const void* position) {
-  char line[80];
-  std::snprintf(
-      line, sizeof line, "fault %d at %lx%s", static_cast<int>(fault),
-      static_cast<unsigned long>(reinterpret_cast<std::uintptr_t>(position) - ImageBase()),
-      CONSOLE_LINE_END);
-  Say(line);
-  BeginStop(200);
-  EndProcess(200);
 }
 
 }  // namespace
@@ -57,7 +47,5 @@ int main() {
   const std::size_t reasonLength = SystemErrorText(missing.error, reason, sizeof reason);
   std::printf("missing folder: %.*s\n", static_cast<int>(reasonLength), reason);
   std::fflush(stdout);
-
-  InstallPlatformGuards(OnFault);
-  RaiseArithmeticFault(ArithmeticFault::RESULT_OVERFLOW, reinterpret_cast<const void*>(0x1234));
+  return 0;
 }

@@ -15,7 +15,12 @@ async function compile() {
     throw new Error(`the seminar's WebAssembly module seminar.wasm could not be loaded: ${response.status} ${response.statusText}`);
   }
   // Compiled from the bytes, not the stream: a static server may not send application/wasm.
-  return WebAssembly.compile(await response.arrayBuffer());
+  const bytes = await response.arrayBuffer();
+  try {
+    return await WebAssembly.compile(bytes);
+  } catch (error) {
+    throw new Error(`seminar.wasm is not a WebAssembly module that this browser can run: ${error.message}`);
+  }
 }
 
 function module() {
@@ -44,7 +49,17 @@ export async function runWasi(wasm, args, files = new Map()) {
 }
 
 export async function runSeminar(seed) {
-  const { code, said, files } = await runWasi(await module(), ['seminar', String(seed)]);
+  const wasm = await module();
+  let outcome;
+  try {
+    outcome = await runWasi(wasm, ['seminar', String(seed)]);
+  } catch (error) {
+    // A trap of the WebAssembly machine (an integer division by zero, an unreachable
+    // instruction): the module stops at once, and no message of its own is written.
+    if (error instanceof WebAssembly.RuntimeError) throw new Error(`the seminar stopped at a trap of WebAssembly: ${error.message}`);
+    throw error;
+  }
+  const { code, said, files } = outcome;
   if (code !== 0) throw new Error(`the seminar stopped with exit code ${code}${said.length ? `: ${said.join(' ')}` : ''}`);
   const report = files.get(REPORT);
   if (!(report instanceof File)) throw new Error(`the seminar left no ${REPORT}`);

@@ -45,10 +45,22 @@ export async function launch(options = {}) {
   };
 }
 
+// Records in the page, as `doneAt`, the time from the start of the navigation to the first
+// data-state="done" (performance.now() when the attribute changed; polling from outside would
+// add its own delay).
+function recordDoneTime() {
+  new MutationObserver((changes, observer) => {
+    if (document.body?.dataset.state !== 'done') return;
+    globalThis.doneAt = performance.now();
+    observer.disconnect();
+  }).observe(document, { attributes: true, attributeFilter: ['data-state'], subtree: true });
+}
+
 // A new page that collects its console errors, uncaught exceptions and failed requests in
-// `problems`.
+// `problems`, and records the time to the first data-state="done" (`doneAt` in the page).
 export async function watchedPage(context) {
   const page = await context.newPage();
+  await page.addInitScript(recordDoneTime);
   const problems = [];
   page.on('console', (message) => {
     if (message.type() === 'error') problems.push(`console: ${message.text()}`);

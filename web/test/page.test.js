@@ -1,8 +1,10 @@
-// The page in headless Chromium, served from 127.0.0.1 with the stand-in module that gives the
-// native reports of seeded_seminar (see stand-in-runner.js).
+// The site (build/web/site: the page and the seminar's WebAssembly module) in headless Chromium,
+// served from 127.0.0.1: each run's report against the native report of seeded_seminar with the
+// same seed, the figures, files dropped on the page, and failed runs.
 import assert from 'node:assert/strict';
 import { mkdir, readFile, readdir } from 'node:fs/promises';
 import { join } from 'node:path';
+import { pathToFileURL } from 'node:url';
 import { after, before, test } from 'node:test';
 
 import { launch, settled, watchedPage } from './browser.js';
@@ -25,7 +27,7 @@ let browser;
 
 before(async () => {
   await mkdir(output, { recursive: true });
-  server = await startServer({ root: env('SEMINAR_TEST_SITE'), seededSeminar: env('SEMINAR_SEEDED') });
+  server = await startServer({ root: env('SEMINAR_SITE') });
   browser = await launch();
 });
 
@@ -101,10 +103,10 @@ async function dropFile(page, name, bytes) {
 }
 
 test('?seed=N shows and downloads exactly the native report of seeded_seminar N', async (t) => {
-  assert.ok(seeds.length >= 5, `native reports in ${reports}`);
+  assert.equal(seeds.length, 14, `native reports in ${reports}`);
   for (const seed of seeds) {
     const { page, problems, state } = await open(`?seed=${seed}`);
-    const [drawn, run] = await page.evaluate(() => [performance.now(), document.body.dataset.runMs]);
+    const [drawn, run] = await page.evaluate(() => [globalThis.doneAt, document.body.dataset.runMs]);
     t.diagnostic(`seed ${seed}: report and figures drawn ${Math.round(drawn)} ms after the navigation began, ${run} ms after the run began`);
     assert.equal(state, 'done', seed);
     assert.deepEqual(problems, [], seed);
@@ -130,7 +132,8 @@ test('the page loads everything from its own server, with no console error', asy
     assert.ok(url.startsWith(server.url), url);
     return url.slice(server.url.length);
   });
-  assert.deepEqual(new Set(paths), new Set(['', 'style.css', 'app.js', 'runner.js', `native/seed-${seed}.txt`]));
+  assert.match(seed, /^\d+$/);
+  assert.deepEqual(new Set(paths), new Set(['', 'style.css', 'app.js', 'runner.js', 'seminar.wasm']));
   await page.close();
 });
 
@@ -172,11 +175,14 @@ test('a report dropped on the page or chosen with the file button is shown and d
   await page.close();
 });
 
-test('once loaded, the page reads and draws a report with no network', async () => {
+test('once loaded, the page runs again, reads and draws a report with no network', async () => {
   const { page } = await open('?seed=42');
   const native = await nativeBytes(seeds[seeds.length - 1]);
   await browser.context.setOffline(true);
   try {
+    await page.click('#run');
+    await page.waitForFunction(() => document.body.dataset.state === 'done' && document.body.dataset.seed !== '42');
+    assert.deepEqual(await marks(page), WHOLE_FIGURES);
     assert.equal(await dropFile(page, 'lect0101.txt', native), 'done');
     assert.deepEqual(await marks(page), WHOLE_FIGURES);
     assert.ok((await downloaded(page)).equals(native));
@@ -212,7 +218,17 @@ test('a file that is not a whole report gives its message and nothing drawn', as
   await page.close();
 });
 
-test('bad seeds in the address and a missing module end in a visible error', async () => {
+// The smallest WASI program that traps: _start is the instruction unreachable.
+const TRAPPING_MODULE = Uint8Array.from([
+  0x00, 0x61, 0x73, 0x6d, 0x01, 0x00, 0x00, 0x00, // magic, version 1
+  0x01, 0x04, 0x01, 0x60, 0x00, 0x00, // types: () -> ()
+  0x03, 0x02, 0x01, 0x00, // functions: one of type 0
+  0x05, 0x03, 0x01, 0x00, 0x01, // memories: one of one page
+  0x07, 0x13, 0x02, 0x06, ...Buffer.from('_start'), 0x00, 0x00, 0x06, ...Buffer.from('memory'), 0x02, 0x00,
+  0x0a, 0x05, 0x01, 0x03, 0x00, 0x00, 0x0b, // code: unreachable, end
+]);
+
+test('bad seeds in the address and failed runs end in a visible error, with nothing drawn', async () => {
   for (const seed of ['abc', '-1', '18446744073709551616', '']) {
     const { page, state } = await open(`?seed=${encodeURIComponent(seed)}`);
     assert.equal(state, 'error', seed);
@@ -220,26 +236,43 @@ test('bad seeds in the address and a missing module end in a visible error', asy
     assert.ok(await page.isVisible('#message'));
     await page.close();
   }
-  const realRunner = await readFile(join(env('SEMINAR_PAGE'), 'runner.js'));
-  const runner = (route) => route.fulfill({ status: 200, contentType: 'text/javascript', body: realRunner });
-  const module = (name) => async (route) => route.fulfill({ status: 200, body: await readFile(join(env('SEMINAR_TEST_SITE'), 'wasi', name)) });
+  const serve = (body) => (route) => route.fulfill({ status: 200, body });
+  const testProgram = async (name) => serve(await readFile(join(env('SEMINAR_WASM_BUILD'), 'wasm', name)));
   const cases = [
-    // No runner.js at all; the real one without seminar.wasm beside it (as the site is now).
-    [(route) => route.fulfill({ status: 404, body: 'not found' }), null, /^The run failed: the seminar's WebAssembly module could not be loaded/],
-    [runner, null, /^The run failed: the seminar's WebAssembly module seminar\.wasm could not be loaded: 404 Not Found$/],
-    // Other WASI programs in the module's place: one that writes no report, one that stops.
-    [runner, module('probe.wasm'), /^The run failed: the seminar left no lect0101\.txt$/],
-    [runner, module('platform_check.wasm'), /^The run failed: the seminar stopped with exit code 200: report: created, emptied, written null device: written .* fault 1 at 1234$/],
+    // No runner.js; no seminar.wasm beside it; a file that is no WebAssembly in its place.
+    ['runner.js', (route) => route.fulfill({ status: 404, body: 'not found' }), 5, /^The run failed: the seminar's WebAssembly module could not be loaded/],
+    ['seminar.wasm', (route) => route.fulfill({ status: 404, body: 'not found' }), 5, /^The run failed: the seminar's WebAssembly module seminar\.wasm could not be loaded: 404 Not Found$/],
+    ['seminar.wasm', serve('<!doctype html>'), 5, /^The run failed: seminar\.wasm is not a WebAssembly module that this browser can run: .*magic/],
+    // Other WASI programs in the module's place: one that writes no report; one that stops at a
+    // fault of the software real (its first case, division by zero: seed 1), with the run-time
+    // error's message; one that traps.
+    ['seminar.wasm', await testProgram('platform_check.wasm'), 5, /^The run failed: the seminar left no lect0101\.txt$/],
+    ['seminar.wasm', await testProgram('fault_check.wasm'), 1, /^The run failed: the seminar stopped with exit code 200: Runtime error 200 at 0000:0000\.$/],
+    ['seminar.wasm', serve(Buffer.from(TRAPPING_MODULE)), 5, /^The run failed: the seminar stopped at a trap of WebAssembly: unreachable$/],
   ];
-  for (const [serve, wasm, message] of cases) {
-    const { page } = await watchedPage(browser.context);
-    await page.route('**/runner.js', serve);
-    if (wasm) await page.route('**/seminar.wasm', wasm);
-    await page.goto(server.url + '?seed=5');
-    assert.equal(await settled(page), 'error');
+  for (const [file, answer, seed, message] of cases) {
+    const { page, problems } = await watchedPage(browser.context);
+    await page.route(`**/${file}`, answer);
+    await page.goto(`${server.url}?seed=${seed}`);
+    assert.equal(await settled(page), 'error', String(message));
     assert.match(await page.textContent('#message'), message);
+    assert.ok(await page.isVisible('#message'));
+    assert.equal(await reportText(page), '');
+    assert.equal(await page.$$eval('#figures > *', (nodes) => nodes.length), 0);
+    // The answers of 404 are the case's own: the browser reports them as failed loads.
+    const others = problems.filter((problem) => !problem.includes('404') && !problem.endsWith(`/${file}`));
+    assert.deepEqual(others, [], String(message));
     await page.close();
   }
+});
+
+test('opened as a file, the page says that it needs a web server', async () => {
+  const { page } = await watchedPage(browser.context);
+  await page.goto(pathToFileURL(join(env('SEMINAR_SITE'), 'index.html')).href);
+  assert.equal(await settled(page), 'error');
+  assert.match(await page.textContent('#message'), /^This page was opened as a file, .* python3 -m http\.server serves it/);
+  assert.ok(await page.isVisible('#message'));
+  await page.close();
 });
 
 test('the keyboard reaches the run button first and Enter runs again with new draws', async () => {

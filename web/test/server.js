@@ -1,14 +1,10 @@
 // A small static server on 127.0.0.1 for the tests and for trying the site by hand:
 //   node server.js FOLDER [PORT]
-// It serves the files of FOLDER; with a seeded_seminar program (the tests give one) it also
-// answers /native/seed-N.txt with the report that program writes for seed N.
-import { execFile } from 'node:child_process';
-import { mkdtemp, readFile, rm, stat } from 'node:fs/promises';
+// It serves the files of FOLDER, and nothing else.
+import { readFile, stat } from 'node:fs/promises';
 import { createServer } from 'node:http';
-import { tmpdir } from 'node:os';
 import { extname, join, normalize, resolve, sep } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { promisify } from 'node:util';
 
 const TYPES = {
   '.html': 'text/html; charset=utf-8',
@@ -20,21 +16,9 @@ const TYPES = {
   '.txt': 'text/plain; charset=us-ascii',
 };
 
-// The report of `program` (seeded_seminar) for `seed`, written in a folder of its own.
-async function nativeReport(program, seed) {
-  const folder = await mkdtemp(join(tmpdir(), 'seminar-report-'));
-  try {
-    await promisify(execFile)(program, [seed], { cwd: folder });
-    return await readFile(join(folder, 'lect0101.txt'));
-  } finally {
-    await rm(folder, { recursive: true, force: true });
-  }
-}
-
 // Serves `root` on 127.0.0.1 at `port` (0: any free one); resolves to { url, close() }.
-export function startServer({ root, seededSeminar = null, port = 0 }) {
+export function startServer({ root, port = 0 }) {
   const base = resolve(root);
-  const reports = new Map();
   const server = createServer(async (request, response) => {
     const send = (status, body, type = 'text/plain; charset=utf-8') => {
       response.writeHead(status, { 'content-type': type, 'cache-control': 'no-store' });
@@ -44,11 +28,6 @@ export function startServer({ root, seededSeminar = null, port = 0 }) {
       const path = decodeURIComponent(new URL(request.url, 'http://host').pathname);
       // Browsers ask for an icon on their own for pages that name none (a script opened alone).
       if (path === '/favicon.ico') return send(204, '');
-      const native = /^\/native\/seed-(\d+)\.txt$/.exec(path);
-      if (native && seededSeminar) {
-        if (!reports.has(native[1])) reports.set(native[1], nativeReport(seededSeminar, native[1]));
-        return send(200, await reports.get(native[1]), TYPES['.txt']);
-      }
       let file = normalize(join(base, path));
       if (file !== base && !file.startsWith(base + sep)) return send(403, 'outside the folder');
       if ((await stat(file).catch(() => null))?.isDirectory()) file = join(file, 'index.html');
