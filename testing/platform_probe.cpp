@@ -9,7 +9,7 @@
 //                                  (testing/arithmetic_faults.hpp); the run-time error ends it
 //   platform_probe quiet           arms them, underflows and rounds; exits with 0
 //   platform_probe precision       starts the x87 unit at 53 bits, arms the run guards and exits
-//                                  with 0 when it then computes with 64
+//                                  with 0 when it then computes with 64 (x86-64 only)
 //   platform_probe break-wait FILE arms them, creates FILE and waits a minute for a break
 //                                  request, which ends it with 255; exits with 0 when none came
 //   platform_probe trig-bits COUNT SEED
@@ -129,12 +129,14 @@ int main(int argc, char** argv) {
     DeliverPendingFaults();
     return 0;
   }
+#if defined(__x86_64__)
   if (what == "precision" && argc == 2) {
     SetX87DoublePrecision();
     if (KeepsTheSixtyFourthBit()) return 3;  // the start at 53 bits did not take
     InstallRunGuards();
     return KeepsTheSixtyFourthBit() ? 0 : 1;
   }
+#endif
   if (what == "trig-bits" && argc == 4) return TrigBits(argv[2], argv[3]);
   if (what == "break-wait" && argc == 3) {
     InstallRunGuards();

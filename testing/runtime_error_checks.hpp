@@ -17,3 +17,13 @@ std::string ErrorPosition(std::string_view out);
 // programs: aarch64-linux-gnu-addr2line in the AArch64 build), "file:line" (a discriminator may
 // follow), without the line end; "??:0" or "??:?" when it knows no line there.
 std::string SourceLineAt(const std::string& binary, const std::string& position);
+
+// OutermostSourceLineAt: the last two lines of what `addr2line -f -C -i -e binary position` says
+// give the function that contains the position and its "file:line" there, the inline frames
+// within it before them; this is that "file:line" (a discriminator may follow), "??:0" or
+// "??:?" when it knows no line there.
+std::string OutermostSourceLineAt(const std::string& binary, const std::string& position);
+
+// NamesLine: whether `sourceLine` ("file:line", as the two above give it) names line `line` of
+// the file whose path ends in `file`.
+bool NamesLine(const std::string& sourceLine, const std::string& file, int line);
