@@ -2,7 +2,7 @@
 // the same report as the x87 build's for the same seed, byte for byte, and the same bits of the
 // program's sine, cosine and arctangent, which SoftReal computes there; the programs linked as
 // qemu-aarch64 runs them without an AArch64 root file system, at the addresses they were linked
-// for; the positions of SoftReal's faults, which the cross addr2line must find in the program.
+// for; the positions of SoftReal's faults, which the cross addr2line must find at the formula.
 //
 // The aarch64 preset's ctest runs it with, in the environment: QEMU_AARCH64 (the emulator),
 // AARCH64_SEMINAR, AARCH64_SEEDED_SEMINAR and AARCH64_PLATFORM_PROBE (the three programs of the
@@ -13,12 +13,14 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "driver/seminar.hpp"
 #include "testing/program_run.hpp"
 #include "testing/report_reading.hpp"
+#include "testing/runtime_error_checks.hpp"
 
 namespace {
 
@@ -157,6 +159,49 @@ TEST(ProgramFiles, AreStaticAArch64ProgramsLinkedForFixedAddresses) {
     EXPECT_FALSE(program.interpreter);
     EXPECT_FALSE(program.dynamic);
     EXPECT_LT(program.lowest, 1ull << 32);
+  }
+}
+
+// ---- Run-time errors ---------------------------------------------------------------------
+
+// An arithmetic fault of the AArch64 probe, as its own table has it (`platform_probe faults`):
+// SoftReal's, which the software finds itself (AArch64 traps no floating-point exception).
+struct ProbeFault {
+  std::string name;
+  int code = 0;
+  int line = 0;  // of its formula in testing/arithmetic_faults.cpp
+};
+
+std::vector<ProbeFault> ProbeFaults(const std::string& probe) {
+  ScratchFolder folder;
+  const ChildResult list = UnderQemu(probe, folder.path, {"faults"});
+  EXPECT_EQ(list.exitCode, 0) << list.err;
+  std::vector<ProbeFault> faults;
+  std::istringstream lines(list.out);
+  for (ProbeFault fault; lines >> fault.name >> fault.code >> fault.line;) faults.push_back(fault);
+  return faults;
+}
+
+// Each fault stops the run with its number, and the cross addr2line finds the message's
+// position in the formula's own line: the position is the call of the operation's slow path,
+// inlined into the formula's function, whose frame is the outermost that `addr2line -i` names.
+TEST(ArithmeticFault, StopsTheAArch64RunWithItsNumberAndTheFormulasLine) {
+  const std::string probe = Setting("AARCH64_PLATFORM_PROBE");
+  const std::vector<ProbeFault> faults = ProbeFaults(probe);
+  // Division by zero, overflow, zero by zero, the square root of -1, the narrowing overflow.
+  ASSERT_EQ(faults.size(), 5u);
+  for (const ProbeFault& c : faults) {
+    SCOPED_TRACE(c.name);
+    EXPECT_TRUE(c.name.starts_with("soft-real-"));
+    ScratchFolder folder;
+    const ChildResult run = UnderQemu(probe, folder.path, {"fault", c.name});
+    EXPECT_EQ(run.exitCode, c.code);
+    EXPECT_TRUE(IsRuntimeErrorLine(run.out, c.code)) << run.out;
+    EXPECT_EQ(run.err, "");
+    ASSERT_GT(c.line, 0);
+    const std::string line =
+        OutermostSourceLineAt(probe, ErrorPosition(run.out), Setting("AARCH64_ADDR2LINE"));
+    EXPECT_TRUE(NamesLine(line, "testing/arithmetic_faults.cpp", c.line)) << line;
   }
 }
 

@@ -7,6 +7,9 @@
 //   platform_probe folder          writes the current folder and a line end on standard output
 //   platform_probe fault NAME      arms the run guards and commits the arithmetic fault NAME
 //                                  (testing/arithmetic_faults.hpp); the run-time error ends it
+//   platform_probe faults          writes one line for each arithmetic fault of this build: its
+//                                  NAME, its run-time error's code and the line of its formula
+//                                  in testing/arithmetic_faults.cpp (0: it faults in a library)
 //   platform_probe quiet           arms them, underflows and rounds; exits with 0
 //   platform_probe precision       starts the x87 unit at 53 bits, arms the run guards and exits
 //                                  with 0 when it then computes with 64 (x86-64 only)
@@ -36,7 +39,7 @@ namespace {
 
 int Usage() {
   std::fputs(
-      "usage: platform_probe echo CODE TEXT | folder | fault NAME | quiet | precision | "
+      "usage: platform_probe echo CODE TEXT | folder | fault NAME | faults | quiet | precision | "
       "break-wait FILE | trig-bits COUNT SEED\n",
       stderr);
   return 2;
@@ -121,6 +124,11 @@ int main(int argc, char** argv) {
     InstallRunGuards();
     fault->fault();
     DeliverPendingFaults();
+    return 0;
+  }
+  if (what == "faults" && argc == 2) {
+    for (const ArithmeticFaultCase& c : ARITHMETIC_FAULTS)
+      std::printf("%s %d %d\n", c.name, c.code, c.inThisFile ? c.line : 0);
     return 0;
   }
   if (what == "quiet" && argc == 2) {
