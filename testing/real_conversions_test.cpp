@@ -59,6 +59,7 @@ TEST(RealConversions, LongDoubleAndQuadHoldEveryRealExactly) {
   EXPECT_TRUE(SignBit(RealFromLongDouble(ToLongDouble(-REAL_QUIET_NAN))));
 }
 
+#if defined(__x86_64__)
 // Quads of 113 significant bits about the binade 2^e: any, exactly halfway between two
 // extended reals, or a last place of the quad either side of halfway.
 Quad DrawnQuad(std::mt19937_64& bits, int e) {
@@ -81,7 +82,6 @@ Quad DrawnQuad(std::mt19937_64& bits, int e) {
   return (bits() & 1) != 0 ? -q : q;
 }
 
-#if defined(__x86_64__)
 // The x87's own rounding of a quad (libgcc's conversion to long double), against RealFromWide,
 // which the software kind's RealFromQuad is: in the normal range, across the subnormal one and
 // below it, and up to the overflow.
