@@ -15,6 +15,7 @@
 #include "sections/kepler_comparison.hpp"
 #include "sections/propagation.hpp"
 #include "sections/round_trip.hpp"
+#include "testing/real_conversions.hpp"
 #include "trig/trig.hpp"
 
 namespace {
@@ -53,7 +54,7 @@ BENCHMARK(BM_Kepler<SolveKeplerNewton>)
     ->Arg(940);
 
 void BM_MeanMotion(benchmark::State& state) {
-  Real a = 7015.954L;
+  Real a = RealFromDecimal("7015.954");
   for (auto _ : state) {
     benchmark::DoNotOptimize(a);
     benchmark::DoNotOptimize(MeanMotion(a));
@@ -107,7 +108,7 @@ void BM_PropagateElements(benchmark::State& state) {
   Orbit4 orbit;
   Vec3 shape;
   Vec3 angles;
-  Real t1 = 500 * 86400.0L;
+  Real t1 = 500 * Real{86400};
   for (auto _ : state) {
     benchmark::DoNotOptimize(t1);
     PropagateElements(0, orbit.shape, orbit.angles, t1, shape, angles);
@@ -118,7 +119,7 @@ BENCHMARK(BM_PropagateElements)->Name("PropagateElements");
 
 void BM_FixedPointText(benchmark::State& state) {
   char text[FIXED_TEXT_CAPACITY];
-  Real x = 7015.954123456789L;
+  Real x = RealFromDecimal("7015.954123456789");
   for (auto _ : state) {
     benchmark::DoNotOptimize(FixedPointText(x, 16, text));
     benchmark::DoNotOptimize(x);
@@ -135,9 +136,10 @@ void BM_RoundTo18Digits(benchmark::State& state, Real x) {
     benchmark::DoNotOptimize(RoundTo18Digits(x));
   }
 }
-BENCHMARK_CAPTURE(BM_RoundTo18Digits, report, 7015.954123456789L)->Name("RoundTo18Digits/report");
-BENCHMARK_CAPTURE(BM_RoundTo18Digits, huge, LDBL_MAX)->Name("RoundTo18Digits/huge");
-BENCHMARK_CAPTURE(BM_RoundTo18Digits, tiny, LDBL_TRUE_MIN)->Name("RoundTo18Digits/tiny");
+BENCHMARK_CAPTURE(BM_RoundTo18Digits, report, RealFromDecimal("7015.954123456789"))
+    ->Name("RoundTo18Digits/report");
+BENCHMARK_CAPTURE(BM_RoundTo18Digits, huge, LARGEST_REAL)->Name("RoundTo18Digits/huge");
+BENCHMARK_CAPTURE(BM_RoundTo18Digits, tiny, SMALLEST_SUBNORMAL_REAL)->Name("RoundTo18Digits/tiny");
 
 // A section written into the null device; the generator is seeded once, so the iterations
 // average over different draws as runs do.

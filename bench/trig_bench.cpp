@@ -7,6 +7,7 @@
 #include <random>
 #include <vector>
 
+#include "testing/real_conversions.hpp"
 #include "trig/trig.hpp"
 
 namespace {
@@ -24,7 +25,10 @@ struct Scale {
   Real spread;
 };
 
-constexpr Scale SCALES[] = {{0, 0.785L}, {3, 0.1L}, {5e4L, 100}, {1e15L, 1e12L}};
+const Scale SCALES[] = {{0, RealFromDecimal("0.785")},
+                        {3, RealFromDecimal("0.1")},
+                        {50000, 100},
+                        {Real{1e15}, Real{1e12}}};
 
 template <Real (*F)(Real)>
 void Single(benchmark::State& state) {
@@ -56,10 +60,17 @@ Real OurSin(Real x) { return Sin(x); }
 Real OurCos(Real x) { return Cos(x); }
 Real OurArcTan(Real x) { return ArcTan(x); }
 void OurSinCos(Real x, Real* s, Real* c) { SinCos(x, *s, *c); }
-Real LibrarySin(Real x) { return ::sinl(x); }
-Real LibraryCos(Real x) { return ::cosl(x); }
-Real LibraryArcTan(Real x) { return ::atanl(x); }
-void LibrarySinCos(Real x, Real* s, Real* c) { ::sincosl(x, s, c); }
+// The library computes in long double; where Real is SoftReal, the conversions count too.
+Real LibrarySin(Real x) { return RealFromLongDouble(::sinl(ToLongDouble(x))); }
+Real LibraryCos(Real x) { return RealFromLongDouble(::cosl(ToLongDouble(x))); }
+Real LibraryArcTan(Real x) { return RealFromLongDouble(::atanl(ToLongDouble(x))); }
+void LibrarySinCos(Real x, Real* s, Real* c) {
+  long double sine = 0;
+  long double cosine = 0;
+  ::sincosl(ToLongDouble(x), &sine, &cosine);
+  *s = RealFromLongDouble(sine);
+  *c = RealFromLongDouble(cosine);
+}
 
 // Arguments 0..3: |x| < pi/4, near 3, near 5e4, near 1e15.
 BENCHMARK(Single<OurSin>)->Name("Sin")->DenseRange(0, 3);

@@ -18,7 +18,7 @@ namespace {
 // typed from the worked examples, and the term itself that of the worked example of the term
 // line.
 TEST(CanonicalSection, WritesTheFiftyLinesOfTheReportsEnd) {
-  SimpleTerm = MakeTerm(-4.0L, {7, 7, 7}, {7, 7, 7}, {7, 7, 7, 7, 7}, 'C');
+  SimpleTerm = MakeTerm(-Real{4.0}, {7, 7, 7}, {7, 7, 7}, {7, 7, 7, 7, 7}, 'C');
   EXPECT_EQ(CaptureReportText(CanonicalSection), ReportTailText(0, REPORT_TAIL_LINES.size()));
   EXPECT_EQ(CaptureReportText([] { PrintTerm(SimpleTerm); }),
             "      1.0000 * G^{-3} * e^{1} * s^{2} * sin[+(2)*u+(1)*v]\r\n");

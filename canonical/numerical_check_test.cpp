@@ -45,7 +45,7 @@ Quad TermValue(const Term& t, const Elements& x) {
   const Quad argument =
       t.angleMult[1] * a.u + t.angleMult[2] * a.v + t.angleMult[3] * a.E + t.angleMult[4] * x[6];
   const Quad trig = t.kind == 'C' ? cosq(argument) : sinq(argument);
-  return static_cast<Quad>(t.coef) * Power(x[1], t.momentExp[1]) * Power(x[2], t.momentExp[2]) *
+  return ToQuad(t.coef) * Power(x[1], t.momentExp[1]) * Power(x[2], t.momentExp[2]) *
          Power(x[3], t.momentExp[3]) * Power(a.p, t.factorExp[1]) * Power(a.e, t.factorExp[2]) *
          Power(a.s, t.factorExp[3]) * trig;
 }
@@ -159,12 +159,13 @@ INSTANTIATE_TEST_SUITE_P(
     Terms, DerivativeSeries,
     testing::Values(
         // (1/G^3) e s^2 sin(2u + v), the term of the report.
-        CheckedTerm{"SimpleTerm", MakeTerm(1.0L, {0, -3, 0}, {0, 1, 2}, {2, 1, 0, 0, 0}, 'S')},
+        CheckedTerm{"SimpleTerm", MakeTerm(Real{1.0}, {0, -3, 0}, {0, 1, 2}, {2, 1, 0, 0, 0}, 'S')},
         // The chains through E, which the report never takes.
-        CheckedTerm{"CosineOfE", MakeTerm(1.0L, {0, 0, 0}, {0, 0, 0}, {0, 0, 1, 0, 0}, 'C')},
+        CheckedTerm{"CosineOfE", MakeTerm(Real{1.0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 1, 0, 0}, 'C')},
         CheckedTerm{"EveryPowerAndAngle",
-                    MakeTerm(0.5L, {2, 0, 1}, {1, 2, -1}, {1, -2, 1, 0, 0}, 'C')},
-        CheckedTerm{"SineWithNode", MakeTerm(-2.0L, {0, 2, 0}, {0, -1, 0}, {0, 3, 0, 2, 0}, 'S')}),
+                    MakeTerm(Real{0.5}, {2, 0, 1}, {1, 2, -1}, {1, -2, 1, 0, 0}, 'C')},
+        CheckedTerm{"SineWithNode",
+                    MakeTerm(-Real{2.0}, {0, 2, 0}, {0, -1, 0}, {0, 3, 0, 2, 0}, 'S')}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The tables of the chain rule against the derivatives they are named after: each table,
@@ -189,7 +190,7 @@ Quad EccentricAnomalyOf(const Auxiliaries& a) { return a.E; }
 class DerivativeTable : public testing::TestWithParam<TableCase> {
  protected:
   static void SetUpTestSuite() {
-    Term junk = MakeTerm(-7.0L, {5, 5, 5}, {5, 5, 5}, {5, 5, 5, 5, 5}, 'S');
+    Term junk = MakeTerm(-Real{7.0}, {5, 5, 5}, {5, 5, 5}, {5, 5, 5, 5, 5}, 'S');
     junk.auxExp = {{5, 5, 5}};
     for (Term* t : {&DpDG, &DeDL, &DeDG, &DsDG, &DsDH, &DEDL, &DEDG}) *t = junk;
     for (std::size_t i = 1; i <= 2; ++i) DvDL[i] = DvDG[i] = DEDl[i] = junk;

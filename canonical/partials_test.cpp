@@ -21,7 +21,7 @@ class DerivativeTables : public testing::Test {
   }
 
   static Term WithJunk() {
-    Term t = MakeTerm(-7.0L, {5, 5, 5}, {5, 5, 5}, {5, 5, 5, 5, 5}, 'S');
+    Term t = MakeTerm(-Real{7.0}, {5, 5, 5}, {5, 5, 5}, {5, 5, 5, 5, 5}, 'S');
     t.auxExp = {{5, 5, 5}};
     return t;
   }

@@ -36,14 +36,14 @@ class MergeInto : public testing::TestWithParam<Store> {
   // Leftovers of an earlier test lie above the count and must not be read.
   void SetUp() override {
     for (std::size_t i = 1; i <= GetParam().capacity; ++i)
-      GetParam().at(i) = MakeTerm(9.0L, {1, 1, 1}, {1, 1, 1}, {1, 1, 1, 0, 0}, 'C');
+      GetParam().at(i) = MakeTerm(Real{9.0}, {1, 1, 1}, {1, 1, 1}, {1, 1, 1, 0, 0}, 'C');
   }
 
   void Merge(const Term& t) { GetParam().merge(t, count); }
   Term& At(std::size_t i) { return GetParam().at(i); }
 
   std::uint8_t count = 0;
-  const Term base = MakeTerm(1.5L, {1, -3, 0}, {0, 1, 2}, {2, 1, 0, 0, 0}, 'S');
+  const Term base = MakeTerm(Real{1.5}, {1, -3, 0}, {0, 1, 2}, {2, 1, 0, 0, 0}, 'S');
 };
 
 TEST_P(MergeInto, AnEmptySeriesStoresTheTermAtIndexOne) {
@@ -55,10 +55,10 @@ TEST_P(MergeInto, AnEmptySeriesStoresTheTermAtIndexOne) {
 TEST_P(MergeInto, AlikeTermsAddTheirCoefficients) {
   Merge(base);
   Term again = base;
-  again.coef = 0.25L;
+  again.coef = Real{0.25};
   Merge(again);
   ASSERT_EQ(count, 1);
-  EXPECT_EQ(At(1).coef, 1.75L);
+  EXPECT_EQ(At(1).coef, Real{1.75});
 }
 
 TEST_P(MergeInto, AnyDifferenceInKindPowerOrMultiplierOfUVEKeepsTermsApart) {
@@ -93,26 +93,26 @@ TEST_P(MergeInto, AuxExpAndMultipliersOfHAndTAreNotCompared) {
   other.auxExp[3] = -2;
   other.angleMult[4] = 3;
   other.angleMult[5] = -1;
-  other.coef = 2.0L;
+  other.coef = Real{2.0};
   Merge(other);
   ASSERT_EQ(count, 1);
   Term expected = base;
-  expected.coef = 3.5L;  // the element keeps its own auxExp and h, t
+  expected.coef = Real{3.5};  // the element keeps its own auxExp and h, t
   EXPECT_EQ(At(1), expected);
 }
 
 TEST_P(MergeInto, OnlyTheLowestAlikeIndexReceivesTheCoefficient) {
-  Term other = MakeTerm(7.0L, {0, 0, 0}, {0, 0, 0}, {0, 1, 0, 0, 0}, 'C');
+  Term other = MakeTerm(Real{7.0}, {0, 0, 0}, {0, 0, 0}, {0, 1, 0, 0, 0}, 'C');
   GetParam().append(other, count);
   GetParam().append(base, count);
   GetParam().append(base, count);
   Term more = base;
-  more.coef = 0.5L;
+  more.coef = Real{0.5};
   Merge(more);
   ASSERT_EQ(count, 3);
-  EXPECT_EQ(At(1).coef, 7.0L);
-  EXPECT_EQ(At(2).coef, 2.0L);
-  EXPECT_EQ(At(3).coef, 1.5L);
+  EXPECT_EQ(At(1).coef, Real{7.0});
+  EXPECT_EQ(At(2).coef, Real{2.0});
+  EXPECT_EQ(At(3).coef, Real{1.5});
 }
 
 TEST_P(MergeInto, ASumOfExactlyZeroStaysAndPrintsWithFourZeroDecimals) {
@@ -121,14 +121,14 @@ TEST_P(MergeInto, ASumOfExactlyZeroStaysAndPrintsWithFourZeroDecimals) {
   opposite.coef = -base.coef;
   Merge(opposite);
   ASSERT_EQ(count, 1);
-  EXPECT_EQ(At(1).coef, 0.0L);
+  EXPECT_EQ(At(1).coef, Real{0.0});
   EXPECT_EQ(CaptureReportText([&] { PrintTerm(At(1)); }),
             "      0.0000 * L^{1} * G^{-3} * e^{1} * s^{2} * sin[+(2)*u+(1)*v]\r\n");
 }
 
 TEST_P(MergeInto, FillsTheStoreToItsCapacity) {
   for (int i = 1; i <= GetParam().capacity; ++i)
-    Merge(MakeTerm(1.0L, {i, 0, 0}, {0, 0, 0}, {0, 0, 0, 0, 0}, 'C'));
+    Merge(MakeTerm(Real{1.0}, {i, 0, 0}, {0, 0, 0}, {0, 0, 0, 0, 0}, 'C'));
   ASSERT_EQ(count, GetParam().capacity);
   EXPECT_EQ(At(GetParam().capacity).momentExp[1], GetParam().capacity);
 }
@@ -152,8 +152,8 @@ TEST_P(StoreOverflow, StopsTheRunWithRangeError201) {
   ChildResult outcome = RunInChild([&] {
     std::uint8_t count = 0;
     for (int i = 1; i <= c.store.capacity; ++i)
-      c.store.append(MakeTerm(1.0L, {i, 0, 0}, {0, 0, 0}, {0, 0, 0, 0, 0}, 'C'), count);
-    const Term extra = MakeTerm(1.0L, {0, 1, 0}, {0, 0, 0}, {0, 0, 0, 0, 0}, 'C');
+      c.store.append(MakeTerm(Real{1.0}, {i, 0, 0}, {0, 0, 0}, {0, 0, 0, 0, 0}, 'C'), count);
+    const Term extra = MakeTerm(Real{1.0}, {0, 1, 0}, {0, 0, 0}, {0, 0, 0, 0, 0}, 'C');
     if (c.merge)
       c.store.merge(extra, count);
     else
@@ -193,29 +193,32 @@ Term WithAux(Term t) {
 INSTANTIATE_TEST_SUITE_P(
     Lines, PrintTermLine,
     testing::Values(
-        PrintCase{"SimpleTerm", MakeTerm(1.0L, {0, -3, 0}, {0, 1, 2}, {2, 1, 0, 0, 0}, 'S'),
+        PrintCase{"SimpleTerm", MakeTerm(Real{1.0}, {0, -3, 0}, {0, 1, 2}, {2, 1, 0, 0, 0}, 'S'),
                   "      1.0000 * G^{-3} * e^{1} * s^{2} * sin[+(2)*u+(1)*v]\r\n"},
-        PrintCase{"MonomialOfDvDl", MakeTerm(1.0L, {3, -3, 0}, {0, 0, 0}, {0, 0, 0, 0, 0}, 'C'),
+        PrintCase{"MonomialOfDvDl",
+                  MakeTerm(Real{1.0}, {3, -3, 0}, {0, 0, 0}, {0, 0, 0, 0, 0}, 'C'),
                   "      1.0000 * L^{3} * G^{-3} * cos[]\r\n"},
-        PrintCase{"NoPowerNoAngle", MakeTerm(-2.5L, {0, 0, 0}, {0, 0, 0}, {0, 0, 0, 0, 0}, 'C'),
+        PrintCase{"NoPowerNoAngle",
+                  MakeTerm(-Real{2.5}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0, 0, 0}, 'C'),
                   "     -2.5000 * cos[]\r\n"},
         PrintCase{"NegativeMultiplierInsideParentheses",
-                  MakeTerm(-0.75L, {-1, -3, 0}, {0, 1, 2}, {2, -1, 0, 0, 0}, 'S'),
+                  MakeTerm(-Real{0.75}, {-1, -3, 0}, {0, 1, 2}, {2, -1, 0, 0, 0}, 'S'),
                   "     -0.7500 * L^{-1} * G^{-3} * e^{1} * s^{2} * sin[+(2)*u+(-1)*v]\r\n"},
         PrintCase{"EveryPowerAndEAnomaly",
-                  MakeTerm(0.125L, {1, 2, -3}, {-4, 5, 6}, {0, -7, 8, 0, 0}, 'C'),
+                  MakeTerm(Real{0.125}, {1, 2, -3}, {-4, 5, 6}, {0, -7, 8, 0, 0}, 'C'),
                   "      0.1250 * L^{1} * G^{2} * H^{-3} * p^{-4} * e^{5} * s^{6} * "
                   "cos[+(-7)*v+(8)*E]\r\n"},
         PrintCase{"MultipliersOfHAndTAndAuxExpAreNotWritten",
-                  WithAux(MakeTerm(3.0L, {0, 1, 0}, {0, 0, 0}, {0, 0, 0, 4, -5}, 'S')),
+                  WithAux(MakeTerm(Real{3.0}, {0, 1, 0}, {0, 0, 0}, {0, 0, 0, 4, -5}, 'S')),
                   "      3.0000 * G^{1} * sin[]\r\n"},
-        PrintCase{"ByteLimits", MakeTerm(1.0L, {-128, 127, 0}, {0, 0, 0}, {-128, 0, 0, 0, 0}, 'C'),
+        PrintCase{"ByteLimits",
+                  MakeTerm(Real{1.0}, {-128, 127, 0}, {0, 0, 0}, {-128, 0, 0, 0, 0}, 'C'),
                   "      1.0000 * L^{-128} * G^{127} * cos[+(-128)*u]\r\n"},
         PrintCase{"CoefficientWiderThanItsField",
-                  MakeTerm(-12345678.25L, {0, 0, 0}, {0, 0, 0}, {0, 0, 0, 0, 0}, 'C'),
+                  MakeTerm(-Real{12345678.25}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0, 0, 0}, 'C'),
                   "-12345678.2500 * cos[]\r\n"},
         PrintCase{"CoefficientRoundedToFourDecimals",
-                  MakeTerm(1.0L / 3.0L, {0, 0, 0}, {0, 1, 0}, {1, 0, 0, 0, 0}, 'S'),
+                  MakeTerm(Real{1.0} / 3, {0, 0, 0}, {0, 1, 0}, {1, 0, 0, 0, 0}, 'S'),
                   "      0.3333 * e^{1} * sin[+(1)*u]\r\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 

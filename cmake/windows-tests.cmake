@@ -1,21 +1,12 @@
 # The tests of the Windows build: GoogleTest compiled for the target from Debian's sources
 # (package googletest), and Wine, in a prefix of this build tree's own, to run them.
-set(SEMINAR_GOOGLETEST_SOURCE /usr/src/googletest CACHE PATH
-    "GoogleTest's source tree, built for the target of a cross build")
-if(NOT EXISTS "${SEMINAR_GOOGLETEST_SOURCE}/googletest/CMakeLists.txt")
-  message(FATAL_ERROR "GoogleTest's sources are missing: run tools/install-deps windows (Debian package googletest)")
-endif()
+set(SEMINAR_DEPS_GROUP windows)
+include(${CMAKE_CURRENT_LIST_DIR}/googletest-source.cmake)
 if(NOT WINE_LOADER OR NOT WINE_SERVER)
   message(FATAL_ERROR "Wine is missing: run tools/install-deps windows (Debian package wine64)")
 endif()
 
 set(SEMINAR_NATIVE_COMPILER g++ CACHE STRING "The host's C++ compiler, for the test program that runs on Linux")
-
-set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
-set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
-add_subdirectory(${SEMINAR_GOOGLETEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
-# Another project's code: its warnings are its own, not faults of ours under CI=true.
-set_target_properties(gtest gtest_main PROPERTIES COMPILE_WARNING_AS_ERROR OFF)
 
 # The prefix is made once, before the first test program is listed under Wine: its making
 # takes seconds and must not race between programs listed at once.

@@ -33,6 +33,8 @@
 #include "sections/kepler_comparison.hpp"
 #include "sections/propagation.hpp"
 #include "sections/round_trip.hpp"
+#include "testing/real_conversions.hpp"
+#include "testing/wrapped_symbols.hpp"
 
 namespace {
 
@@ -40,7 +42,9 @@ namespace {
 
 // The library's D.DDDDDDDDDDDDDDDDDe+PP for |x|; returns its length.
 std::size_t LibraryText(Real x, char* out) {
-  const auto result = std::to_chars(out, out + 40, std::fabs(x), std::chars_format::scientific, 17);
+  // The exact value of x: a long double holds every extended real.
+  const auto result =
+      std::to_chars(out, out + 40, ToLongDouble(Abs(x)), std::chars_format::scientific, 17);
   return static_cast<std::size_t>(result.ptr - out);
 }
 
@@ -131,7 +135,7 @@ void Check(Real x, Tally& tally) {
     char expected[FIXED_TEXT_CAPACITY];
     char got[FIXED_TEXT_CAPACITY];
     const std::size_t expectedLength =
-        ReferenceFixedText(std::signbit(x), x == 0 ? nullptr : digits, p, d, expected);
+        ReferenceFixedText(SignBit(x), x == 0 ? nullptr : digits, p, d, expected);
     const std::size_t gotLength = FixedPointText(x, d, got);
     if (gotLength != expectedLength || std::memcmp(got, expected, gotLength) != 0)
       tally.Fail(Describe(x) + " at " + std::to_string(d) +
@@ -146,8 +150,8 @@ void CheckAround(Real x, int ulps, Tally& tally) {
   Real above = x;
   Check(x, tally);
   for (int i = 0; i < ulps; ++i) {
-    below = std::nextafter(below, -HUGE_VALL);
-    above = std::nextafter(above, HUGE_VALL);
+    below = NextReal(below, -REAL_INFINITY);
+    above = NextReal(above, REAL_INFINITY);
     Check(below, tally);
     Check(above, tally);
   }
@@ -242,7 +246,7 @@ std::vector<Job> SweepJobs() {
         std::uniform_int_distribution<long> digits(
             1, static_cast<long>(POWERS_OF_TEN[static_cast<std::size_t>(length(rng))] - 1));
         const std::string text = std::to_string(digits(rng)) + "e" + std::to_string(exponent(rng));
-        const Real x = std::strtold(text.c_str(), nullptr);
+        const Real x = RealFromDecimal(text.c_str());
         Check(rng() & 1 ? -x : x, tally);
       }
     });
@@ -253,23 +257,22 @@ std::vector<Job> SweepJobs() {
   // Powers of two and of ten, 8 units in the last place either side; beyond the fast range
   // every one of them, 1 unit either side.
   jobs.emplace_back([](Tally& tally) {
-    for (int binade = -200; binade <= 100; ++binade)
-      CheckAround(std::ldexp(1.0L, binade), 8, tally);
+    for (int binade = -200; binade <= 100; ++binade) CheckAround(Ldexp(1, binade), 8, tally);
   });
   for (int from = -16445; from <= 16383; from += 2048)
     jobs.emplace_back([from](Tally& tally) {
       for (int binade = from; binade < std::min(from + 2048, 16384); ++binade)
-        if (binade < -200 || binade > 100) CheckAround(std::ldexp(1.0L, binade), 1, tally);
+        if (binade < -200 || binade > 100) CheckAround(Ldexp(1, binade), 1, tally);
     });
   jobs.emplace_back([](Tally& tally) {
     for (int p = -60; p <= 25; ++p)
-      CheckAround(std::strtold(("1e" + std::to_string(p)).c_str(), nullptr), 8, tally);
+      CheckAround(RealFromDecimal(("1e" + std::to_string(p)).c_str()), 8, tally);
   });
   for (int from = -4950; from <= 4932; from += 1000)
     jobs.emplace_back([from](Tally& tally) {
       for (int p = from; p < std::min(from + 1000, 4933); ++p)
         if (p < -60 || p > 25)
-          CheckAround(std::strtold(("1e" + std::to_string(p)).c_str(), nullptr), 2, tally);
+          CheckAround(RealFromDecimal(("1e" + std::to_string(p)).c_str()), 2, tally);
     });
   // The carries: 0.9...95 (1 to 18 nines) times every power of ten of the fast range.
   jobs.emplace_back([](Tally& tally) {
@@ -277,7 +280,7 @@ std::vector<Job> SweepJobs() {
       for (int nines = 1; nines <= 18; ++nines) {
         const std::string text =
             "0." + std::string(static_cast<std::size_t>(nines), '9') + "5e" + std::to_string(p);
-        CheckAround(std::strtold(text.c_str(), nullptr), 8, tally);
+        CheckAround(RealFromDecimal(text.c_str()), 8, tally);
       }
   });
   // Beyond the fast range: 0.999999999999999999 5 (18 nines) times every power of ten of the
@@ -286,8 +289,8 @@ std::vector<Job> SweepJobs() {
     jobs.emplace_back([from](Tally& tally) {
       for (int p = from; p < std::min(from + 1000, 4933); ++p)
         if (p < -47 || p > 19)
-          CheckAround(std::strtold(("0.9999999999999999995e" + std::to_string(p)).c_str(), nullptr),
-                      3, tally);
+          CheckAround(RealFromDecimal(("0.9999999999999999995e" + std::to_string(p)).c_str()), 3,
+                      tally);
     });
   // Uniform over the whole format: random sign, exponent field and mantissa; denormals with
   // mantissas of every length.
@@ -336,14 +339,13 @@ std::vector<Real> Written;
 
 }  // namespace
 
-extern "C" {
-// NOLINTBEGIN(bugprone-reserved-identifier): the names the linker's --wrap gives.
-void __real__Z9WriteRealeii(Real x, int width, int decimals);
-void __wrap__Z9WriteRealeii(Real x, int width, int decimals) {
+// The linker names the program's own __real_..., and sends every call of it from another object
+// to __wrap_....
+void RealWriteReal(Real x, int width, int decimals) __asm__("__real_" WRITE_REAL_SYMBOL);
+void RecordedWriteReal(Real x, int width, int decimals) __asm__("__wrap_" WRITE_REAL_SYMBOL);
+void RecordedWriteReal(Real x, int width, int decimals) {
   Written.push_back(x);
-  __real__Z9WriteRealeii(x, width, decimals);
-}
-// NOLINTEND(bugprone-reserved-identifier)
+  RealWriteReal(x, width, decimals);
 }
 
 namespace {

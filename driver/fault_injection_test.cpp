@@ -103,7 +103,9 @@ std::vector<std::string> StraceArguments(const ScratchFolder& folder, const std:
   std::vector<std::string> arguments = {"-qqq", "-o", "/dev/null",       "-P",
                                         report, "-e", "trace=" + syscall};
   arguments.insert(arguments.end(), {"-e", "inject=" + syscall + ":" + injection, "-E",
-                                     "ASAN_OPTIONS=detect_leaks=0", SEMINAR_PROGRAM});
+                                     "ASAN_OPTIONS=detect_leaks=0"});
+  const std::vector<std::string> program = ProgramCommand(SEMINAR_PROGRAM);
+  arguments.insert(arguments.end(), program.begin(), program.end());
   return arguments;
 }
 
@@ -246,13 +248,13 @@ class NoNullDevice : public NeedsCapability {
 
 TEST_F(NoNullDevice, AndAReportThatCannotBeCreatedStopTheRunWithTheOpensErrorNumber) {
   ASSERT_EQ(mkdir(folder.File(REPORT_NAME).c_str(), 0755), 0);
-  const ChildResult run = RunWithoutNullDevice(folder.path, {SEMINAR_PROGRAM});
+  const ChildResult run = RunWithoutNullDevice(folder.path, ProgramCommand(SEMINAR_PROGRAM));
   ExpectStopAt(run, ENOENT, "driver/seminar.cpp");
   EXPECT_TRUE(std::filesystem::is_empty(folder.File(REPORT_NAME)));
 }
 
 TEST_F(NoNullDevice, IsNotMissedWhenTheReportCanBeCreated) {
-  const ChildResult run = RunWithoutNullDevice(folder.path, {SEMINAR_PROGRAM});
+  const ChildResult run = RunWithoutNullDevice(folder.path, ProgramCommand(SEMINAR_PROGRAM));
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err, "");
@@ -310,8 +312,8 @@ TEST_F(NoNullDevice, StandsInForClosedStreamsWithPipesBelowTheReport) {
   ASSERT_TRUE(lock.held);
   ProgramStart start;
   start.closedStreams = {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO};
-  StartedProgram run =
-      StartProgram("unshare", folder.path, WithoutNullDevice({SEMINAR_PROGRAM}, start));
+  StartedProgram run = StartProgram("unshare", folder.path,
+                                    WithoutNullDevice(ProgramCommand(SEMINAR_PROGRAM), start));
   ASSERT_TRUE(AwaitLockWait(run.pid)) << "the run does not wait for the report";
 
   const std::string descriptors = "/proc/" + std::to_string(run.pid) + "/fd";
@@ -356,8 +358,9 @@ TEST_F(NoNullDevice, AndNoRoomForStandInsStopTheRunBeforeTheReport) {
 #endif
   ProgramStart start;
   start.closedStreams = {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO};
-  const ChildResult run = RunProgram(
-      "unshare", folder.path, WithoutNullDevice({"prlimit", "--nofile=3", SEMINAR_PROGRAM}, start));
+  std::vector<std::string> command = {"prlimit", "--nofile=3"};
+  for (const std::string& word : ProgramCommand(SEMINAR_PROGRAM)) command.push_back(word);
+  const ChildResult run = RunProgram("unshare", folder.path, WithoutNullDevice(command, start));
   EXPECT_EQ(run.exitCode, EMFILE);
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err, "");
@@ -371,7 +374,8 @@ TEST_F(NoNullDevice, AndNoRoomForStandInsStopTheRunBeforeTheReport) {
 TEST(FileSizeLimit, CutsTheSecondBufferShortAndTheRunStopsWith101) {
   ScratchFolder folder;
   ProgramStart start;
-  start.arguments = {"--fsize=200", SEMINAR_PROGRAM};
+  start.arguments = {"--fsize=200"};
+  for (const std::string& word : ProgramCommand(SEMINAR_PROGRAM)) start.arguments.push_back(word);
   const ChildResult run = RunProgram("prlimit", folder.path, start);
   ExpectStopAt(run, DISK_FULL_ERROR, "sections/element_line.cpp");
   ExpectReportStart(ReadFile(folder.File(REPORT_NAME)), 200);

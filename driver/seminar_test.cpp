@@ -312,7 +312,8 @@ TEST_F(RunWaitingForTheReport, EndsWith255AtABreak) {
 // The run is inside its guards: only the handler could turn the signal into a message.
 TEST_F(RunWaitingForTheReport, EndsByASigfpeThatAnotherProcessSends) {
   ProgramStart start;
-  start.arguments = {"--core=0", SEMINAR_PROGRAM};  // the default action would dump core
+  start.arguments = {"--core=0"};  // the default action would dump core
+  for (const std::string& word : ProgramCommand(SEMINAR_PROGRAM)) start.arguments.push_back(word);
   StartWaiting("prlimit", start);
   ASSERT_EQ(kill(run.pid, SIGFPE), 0);
   const ChildResult result = WaitForProgram(run);

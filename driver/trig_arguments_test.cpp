@@ -14,7 +14,9 @@
 #include "sections/propagation.hpp"
 #include "sections/round_trip.hpp"
 #include "testing/mpfr_reference.hpp"
+#include "testing/real_conversions.hpp"
 #include "testing/report_capture.hpp"
+#include "testing/wrapped_symbols.hpp"
 #include "trig/fast_path.hpp"
 #include "trig/trig.hpp"
 
@@ -35,14 +37,14 @@ void Record(TrigFunction f, Real x) {
 
 // The wrapped functions: the linker names the program's own __real_..., and sends every call
 // of it from another object to __wrap_....
-Real RealSin(Real x) __asm__("__real__Z3Sine");
-Real RealCos(Real x) __asm__("__real__Z3Cose");
-void RealSinCos(Real x, Real& s, Real& c) __asm__("__real__Z6SinCoseReS_");
-Real RealArcTan(Real x) __asm__("__real__Z6ArcTane");
-Real RecordedSin(Real x) __asm__("__wrap__Z3Sine");
-Real RecordedCos(Real x) __asm__("__wrap__Z3Cose");
-void RecordedSinCos(Real x, Real& s, Real& c) __asm__("__wrap__Z6SinCoseReS_");
-Real RecordedArcTan(Real x) __asm__("__wrap__Z6ArcTane");
+Real RealSin(Real x) __asm__("__real_" SIN_SYMBOL);
+Real RealCos(Real x) __asm__("__real_" COS_SYMBOL);
+void RealSinCos(Real x, Real& s, Real& c) __asm__("__real_" SIN_COS_SYMBOL);
+Real RealArcTan(Real x) __asm__("__real_" ARC_TAN_SYMBOL);
+Real RecordedSin(Real x) __asm__("__wrap_" SIN_SYMBOL);
+Real RecordedCos(Real x) __asm__("__wrap_" COS_SYMBOL);
+void RecordedSinCos(Real x, Real& s, Real& c) __asm__("__wrap_" SIN_COS_SYMBOL);
+Real RecordedArcTan(Real x) __asm__("__wrap_" ARC_TAN_SYMBOL);
 
 Real RecordedSin(Real x) {
   Record(TrigFunction::SIN, x);
@@ -65,12 +67,12 @@ Real RecordedArcTan(Real x) {
 namespace {
 
 bool FastPathSettles(const Call& c) {
-  const Real magnitude = std::fabs(c.x);
+  const Real magnitude = Abs(c.x);
   if (c.f == TrigFunction::ARC_TAN) {
-    if (magnitude < 0x1p-32L || magnitude >= 0x1p65L) return true;
+    if (magnitude < Real{0x1p-32} || magnitude >= Real{0x1p65}) return true;
     return trig::Settled(trig::FastArcTan(magnitude));
   }
-  if (magnitude < 0x1p-32L) return true;
+  if (magnitude < Real{0x1p-32}) return true;
   return trig::Settled(trig::FastSinOrCos(magnitude, c.f == TrigFunction::COS ? 1 : 0));
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "report/report.hpp"
+#include "testing/real_conversions.hpp"
 
 namespace {
 
@@ -31,7 +32,7 @@ TEST(Constants, HoldTheirBitPatterns) {
     const RealBits bits = BitsOfReal(c.value);
     EXPECT_EQ(bits.signExponent, c.signExponent);
     EXPECT_EQ(bits.mantissa, c.mantissa);
-    EXPECT_EQ(c.value, std::strtold(c.decimal, nullptr));
+    EXPECT_EQ(c.value, RealFromDecimal(c.decimal));
   }
 }
 
@@ -40,7 +41,7 @@ std::string FourDecimals(Real x) {
   return std::string(text, FixedPointText(x, 4, text));
 }
 
-Real Nearest(const char* decimal) { return std::strtold(decimal, nullptr); }
+Real Nearest(const char* decimal) { return RealFromDecimal(decimal); }
 
 // Each semi-major axis is a product of a factor and EARTH_RADIUS, and each product is the
 // extended number nearest to its decimal value, which strtold gives independently.

@@ -43,8 +43,9 @@ void SweepSampleOrbits(Visit visit) {
 // the extended epsilon 2^-63 (the last place of an extended real in [1, 2)).
 Quad RelativeDifference(const Vec3& extended, const QuadVec3& reference) {
   const Quad scale = Norm(reference) * ULP_OF_ONE;
-  return std::max({fabsq(extended[1] - reference.x), fabsq(extended[2] - reference.y),
-                   fabsq(extended[3] - reference.z)}) /
+  return std::max({fabsq(ToQuad(extended[1]) - reference.x),
+                   fabsq(ToQuad(extended[2]) - reference.y),
+                   fabsq(ToQuad(extended[3]) - reference.z)}) /
          scale;
 }
 
@@ -54,17 +55,17 @@ Quad RelativeDifference(const Vec3& second, const Vec3& first) {
 
 // The reference state of the elements, with the program's MU and DEG_TO_RAD taken as exact.
 void ReferenceState(const Vec3& shape, const Vec3& angles, QuadVec3& position, QuadVec3& velocity) {
-  TwoBodyState(ElementsOf(shape, angles, DEG_TO_RAD), MU, position, velocity);
+  TwoBodyState(ElementsOf(shape, angles, ToQuad(DEG_TO_RAD)), ToQuad(MU), position, velocity);
 }
 
 // The reference elements of a state, with the program's MU.
 QuadElements ReferenceElements(const Vec3& position, const Vec3& velocity) {
-  return TwoBodyElements(ToQuad(position), ToQuad(velocity), MU);
+  return TwoBodyElements(ToQuad(position), ToQuad(velocity), ToQuad(MU));
 }
 
 // An angle in degrees minus a reference in radians, in radians within -pi..pi.
 Quad AngleError(Quad degrees, Quad radians) {
-  Quad d = degrees / static_cast<Quad>(RAD_TO_DEG) - radians;
+  Quad d = degrees / ToQuad(RAD_TO_DEG) - radians;
   while (d > QUAD_PI) d -= 2 * QUAD_PI;
   while (d < -QUAD_PI) d += 2 * QUAD_PI;
   return fabsq(d);
@@ -77,7 +78,7 @@ void Report(const char* what, Quad value) {
 // The bound of a state's error, in units of 2^-63 of its length. The radian angles reach 4 pi,
 // where half a last place alone is 4 units, and Kepler's equation passes the rounding of M and
 // of its own update to E multiplied by 1/(1 - e cos E), up to 1/(1 - e) near the perigee.
-Quad StateBound(const Sweep& c) { return 10 / (1 - static_cast<Quad>(c.shape[2])); }
+Quad StateBound(const Sweep& c) { return 10 / (1 - ToQuad(c.shape[2])); }
 
 // The bound of an element's error: the formulas meet no such amplification.
 constexpr int ELEMENT_BOUND = 12;
@@ -121,13 +122,13 @@ TEST(StateToElements, AgreesWithTheQuadReferenceToAFewLastPlaces) {
     StateToElements(position, velocity, shape, angles);
     const QuadElements ref = ReferenceElements(position, velocity);
     const Quad errors[7] = {
-        fabsq(shape[1] - ref.a) / (ref.a * ULP_OF_ONE),
-        fabsq(shape[2] - ref.e) / ULP_OF_ONE,
-        AngleError(shape[3], ref.i) / ULP_OF_ONE,
-        AngleError(angles[1], ref.Omega) / ULP_OF_ONE,
-        ref.e * AngleError(angles[2], ref.omega) / ULP_OF_ONE,
-        ref.e * AngleError(angles[3], ref.M) / ULP_OF_ONE,
-        AngleError(static_cast<Quad>(angles[2]) + angles[3], ref.omega + ref.M) / ULP_OF_ONE};
+        fabsq(ToQuad(shape[1]) - ref.a) / (ref.a * ULP_OF_ONE),
+        fabsq(ToQuad(shape[2]) - ref.e) / ULP_OF_ONE,
+        AngleError(ToQuad(shape[3]), ref.i) / ULP_OF_ONE,
+        AngleError(ToQuad(angles[1]), ref.Omega) / ULP_OF_ONE,
+        ref.e * AngleError(ToQuad(angles[2]), ref.omega) / ULP_OF_ONE,
+        ref.e * AngleError(ToQuad(angles[3]), ref.M) / ULP_OF_ONE,
+        AngleError(ToQuad(angles[2]) + ToQuad(angles[3]), ref.omega + ref.M) / ULP_OF_ONE};
     for (int n = 0; n < 7; ++n) worst[n] = std::max(worst[n], errors[n]);
   });
   for (int n = 0; n < 7; ++n) {
@@ -163,7 +164,7 @@ TEST(StateToElements, RoundTripOfTheStateAgreesWithItself) {
 // The edges of the conversions' domains, as their headers state them.
 
 Vec3 ToExtended(const QuadVec3& v) {
-  return Vec3{{static_cast<Real>(v.x), static_cast<Real>(v.y), static_cast<Real>(v.z)}};
+  return Vec3{{RealFromQuad(v.x), RealFromQuad(v.y), RealFromQuad(v.z)}};
 }
 
 // The reference state of some elements, rounded to extended, and the elements that
@@ -192,10 +193,12 @@ FromReferenceState ElementsOfTheReferenceState(const Vec3& shape, const Vec3& an
 // degrees there, the position is its mirror image through the centre, and M comes back off by
 // 180 degrees.
 TEST(Conversions, HoldUpToEccentricity2Sqrt2Over3AndTurnTheAnomalyOverAbove) {
-  const Real below = 0.942809L;
-  const Real above = 0.9428091L;
+  const Real below = RealFromDecimal("0.942809");
+  const Real above = RealFromDecimal("0.9428091");
   for (int n = 0; n <= 100; ++n) {
-    for (Real M : {6.75L + n * 0.001L, 353.15L + n * 0.001L}) {  // the bands, and beyond them
+    for (Real M : {Real{6.75} + n * RealFromDecimal("0.001"),
+                   RealFromDecimal("353.15") +
+                       n * RealFromDecimal("0.001")}) {  // the bands, and beyond them
       for (Real e : {below, above}) {
         const Vec3 shape{{10000, e, 60}};
         const Vec3 angles{{20, 30, M}};
@@ -206,13 +209,14 @@ TEST(Conversions, HoldUpToEccentricity2Sqrt2Over3AndTurnTheAnomalyOverAbove) {
         const QuadVec3& refPosition = back.referencePosition;
         // 6.79 to 6.81 degrees from the perigee, on either side, at e = 0.9428091.
         const Real fromPerigee = M < 180 ? M : 360 - M;
-        const bool turnedOver = e == above && fromPerigee > 6.7915L && fromPerigee < 6.8145L;
+        const bool turnedOver = e == above && fromPerigee > RealFromDecimal("6.7915") &&
+                                fromPerigee < RealFromDecimal("6.8145");
         const QuadVec3 expected =
             turnedOver ? QuadVec3{-refPosition.x, -refPosition.y, -refPosition.z} : refPosition;
         EXPECT_LE(RelativeDifference(position, expected), 400) << e << " " << M;
         Real expectedM = turnedOver ? M + 180 : M;
         if (expectedM > 180) expectedM -= 360;  // the angles come back within -180..180
-        EXPECT_NEAR(static_cast<double>(back.angles[3] - expectedM), 0, 1e-9) << e << " " << M;
+        EXPECT_NEAR(ToDouble(back.angles[3] - expectedM), 0, 1e-9) << e << " " << M;
       }
     }
   }
@@ -224,8 +228,8 @@ TEST(Conversions, HoldUpToEccentricity2Sqrt2Over3AndTurnTheAnomalyOverAbove) {
 TEST(StateToElements, GivesNaNForAnExactlyCircularOrEquatorialStateAndStopsARun) {
   Vec3 equatorialPosition;
   Vec3 equatorialVelocity;
-  ElementsToState(Vec3{{11480.652L, 0.1L, 0}}, Vec3{{30, 40, 200}}, equatorialPosition,
-                  equatorialVelocity);
+  ElementsToState(Vec3{{RealFromDecimal("11480.652"), RealFromDecimal("0.1"), 0}},
+                  Vec3{{30, 40, 200}}, equatorialPosition, equatorialVelocity);
   const struct {
     const char* name;
     Vec3 position;
@@ -237,7 +241,7 @@ TEST(StateToElements, GivesNaNForAnExactlyCircularOrEquatorialStateAndStopsARun)
     Vec3 shape;
     Vec3 angles;
     StateToElements(c.position, c.velocity, shape, angles);
-    EXPECT_TRUE(std::isnan(angles[3])) << angles[3];
+    EXPECT_TRUE(IsNaN(angles[3])) << angles[3];
     const ChildResult run = RunInChild([&] {
       InstallRunGuards();
       Vec3 trappedShape;
@@ -257,21 +261,25 @@ TEST(StateToElements, LosesTheInclinationTowardsTheEquatorAndGivesZeroWithin2e8D
     Real i;
     Quad lossAtLeast;  // the smallest worst relative error: the loss shows
   };
-  const InclinationCase cases[] = {{0.001L, 1e-12}, {0.1L, 0}, {179.9L, 0}, {179.999L, 1e-12}};
+  const InclinationCase cases[] = {{RealFromDecimal("0.001"), 1e-12},
+                                   {RealFromDecimal("0.1"), 0},
+                                   {RealFromDecimal("179.9"), 0},
+                                   {RealFromDecimal("179.999"), 1e-12}};
   for (const InclinationCase& c : cases) {
-    const Quad sinI = sinq(static_cast<Quad>(c.i) * static_cast<Quad>(DEG_TO_RAD));
+    const Quad sinI = sinq(ToQuad(c.i) * ToQuad(DEG_TO_RAD));
     Quad worst = 0;
     for (int node = 7; node < 360; node += 45)
       for (int M = 0; M < 360; M += 10) {
-        const Vec3 shape{{10000, 0.1L, c.i}};
+        const Vec3 shape{{10000, RealFromDecimal("0.1"), c.i}};
         const Vec3 angles{{static_cast<Real>(node), 30, static_cast<Real>(M)}};
         const FromReferenceState back = ElementsOfTheReferenceState(shape, angles);
         const QuadElements ref = ReferenceElements(back.position, back.velocity);
         const Quad fromPlane = ref.i < QUAD_PI / 2 ? ref.i : QUAD_PI - ref.i;
-        worst = std::max(worst, AngleError(back.shape[3], ref.i) / fromPlane);
+        worst = std::max(worst, AngleError(ToQuad(back.shape[3]), ref.i) / fromPlane);
       }
-    std::printf("  i = %Lg degrees: worst relative error %.2e, times sin^2 i %.2e\n", c.i,
-                static_cast<double>(worst), static_cast<double>(worst * sinI * sinI));
+    std::printf("  i = %Lg degrees: worst relative error %.2e, times sin^2 i %.2e\n",
+                ToLongDouble(c.i), static_cast<double>(worst),
+                static_cast<double>(worst * sinI * sinI));
     EXPECT_LE(worst, 1e-19 / (sinI * sinI)) << c.i;
     EXPECT_GE(worst, c.lossAtLeast) << c.i;
   }
@@ -279,17 +287,20 @@ TEST(StateToElements, LosesTheInclinationTowardsTheEquatorAndGivesZeroWithin2e8D
   const struct {
     Real i;
     bool zero;
-  } nearPlane[] = {{5e-9L, true}, {180 - 5e-9L, true}, {2e-8L, false}, {180 - 2e-8L, false}};
+  } nearPlane[] = {{RealFromDecimal("5e-9"), true},
+                   {180 - RealFromDecimal("5e-9"), true},
+                   {RealFromDecimal("2e-8"), false},
+                   {180 - RealFromDecimal("2e-8"), false}};
   for (const auto& c : nearPlane)
     for (int M = 0; M < 360; M += 10) {
-      const Vec3 shape{{10000, 0.1L, c.i}};
+      const Vec3 shape{{10000, RealFromDecimal("0.1"), c.i}};
       const Vec3 angles{{7, 30, static_cast<Real>(M)}};
       const Real i = ElementsOfTheReferenceState(shape, angles).shape[3];
       EXPECT_EQ(i == 0, c.zero) << c.i << " " << M << ": " << i;
     }
 
   // 180 itself: the elements returned are those of another orbit.
-  const Vec3 retrograde{{10000, 0.1L, 180}};
+  const Vec3 retrograde{{10000, RealFromDecimal("0.1"), 180}};
   Vec3 position;
   Vec3 velocity;
   ElementsToState(retrograde, Vec3{{20, 30, 40}}, position, velocity);
@@ -311,8 +322,8 @@ class ConversionCases : public testing::Test {
     return Vec3{{SampleOrbits.a[k], SampleOrbits.e[k], SampleOrbits.i[k]}};
   }
   static Real Dot(const Vec3& p, const Vec3& q) { return p[1] * q[1] + p[2] * q[2] + p[3] * q[3]; }
-  static Real Length(const Vec3& p) { return std::sqrt(Dot(p, p)); }
-  static constexpr Real EPS = 1.0842021724855044340e-19L;  // 2^-63
+  static Real Length(const Vec3& p) { return Sqrt(Dot(p, p)); }
+  static constexpr double EPS = 0x1p-63;
 };
 
 TEST_F(ConversionCases, CircularOrbitHasRadiusAAndPerpendicularVelocity) {
@@ -321,10 +332,10 @@ TEST_F(ConversionCases, CircularOrbitHasRadiusAAndPerpendicularVelocity) {
   Vec3 position;
   Vec3 velocity;
   ElementsToState(shape, Vec3{{40, 70, 123}}, position, velocity);
-  EXPECT_NEAR(static_cast<double>(Length(position) / shape[1] - 1), 0, 8 * EPS);
-  EXPECT_NEAR(static_cast<double>(Dot(position, velocity) / (Length(position) * Length(velocity))),
-              0, 8 * EPS);
-  EXPECT_NEAR(static_cast<double>(Length(velocity) / std::sqrt(MU / shape[1]) - 1), 0, 8 * EPS);
+  EXPECT_NEAR(ToDouble(Length(position) / shape[1] - 1), 0, 8 * EPS);
+  EXPECT_NEAR(ToDouble(Dot(position, velocity) / (Length(position) * Length(velocity))), 0,
+              8 * EPS);
+  EXPECT_NEAR(ToDouble(Length(velocity) / Sqrt(MU / shape[1]) - 1), 0, 8 * EPS);
 }
 
 TEST_F(ConversionCases, ZeroMeanAnomalyIsThePerigee) {
@@ -334,12 +345,12 @@ TEST_F(ConversionCases, ZeroMeanAnomalyIsThePerigee) {
   Vec3 position;
   Vec3 velocity;
   ElementsToState(shape, Vec3{{40, 70, 0}}, position, velocity);
-  EXPECT_NEAR(static_cast<double>(Length(position) / (a * (1 - e)) - 1), 0, 8 * EPS);
+  EXPECT_NEAR(ToDouble(Length(position) / (a * (1 - e)) - 1), 0, 8 * EPS);
   // Purely transverse: vr is exactly 0, so only the rounding of P . Q remains.
-  EXPECT_NEAR(static_cast<double>(Dot(position, velocity) / (Length(position) * Length(velocity))),
-              0, 8 * EPS);
-  const Real k = std::sqrt(MU / ((1 - e * e) * a));
-  EXPECT_NEAR(static_cast<double>(Length(velocity) / (k * (1 + e)) - 1), 0, 8 * EPS);
+  EXPECT_NEAR(ToDouble(Dot(position, velocity) / (Length(position) * Length(velocity))), 0,
+              8 * EPS);
+  const Real k = Sqrt(MU / ((1 - e * e) * a));
+  EXPECT_NEAR(ToDouble(Length(velocity) / (k * (1 + e)) - 1), 0, 8 * EPS);
 }
 
 TEST_F(ConversionCases, EquatorialOrbitStaysInThePlaneAndSeesOnlyOmegaPlusOmega) {
@@ -369,7 +380,7 @@ TEST_F(ConversionCases, AnglesOutsideOneTurnGiveTheSameState) {
   EXPECT_LE(RelativeDifference(V2, V1), 32);
   // 7401 turns more (2.66 million degrees, as the propagation reaches): the last place of
   // 46500 rad is 2^-48, some 2^15 times that of 253 degrees in radians.
-  ElementsToState(shape, Vec3{{230, 41, -107 + 360 * 7401.0L}}, P2, V2);
+  ElementsToState(shape, Vec3{{230, 41, -107 + 360 * Real{7401}}}, P2, V2);
   EXPECT_LE(RelativeDifference(P2, P1), 8 * 32768);
   EXPECT_GT(RelativeDifference(P2, P1), 0);  // the rounding of the large angle does show
 }
@@ -392,11 +403,11 @@ TEST_F(ConversionCases, ElementsComeBackWithTheirAnglesFolded) {
     Vec3 shapeBack;
     Vec3 anglesBack;
     StateToElements(position, velocity, shapeBack, anglesBack);
-    EXPECT_NEAR(static_cast<double>(shapeBack[1] / shape[1] - 1), 0, 1e-17) << c.orbit;
-    EXPECT_NEAR(static_cast<double>(shapeBack[2] - shape[2]), 0, 1e-17) << c.orbit;
-    EXPECT_NEAR(static_cast<double>(shapeBack[3] - shape[3]), 0, 1e-15) << c.orbit;
+    EXPECT_NEAR(ToDouble(shapeBack[1] / shape[1] - 1), 0, 1e-17) << c.orbit;
+    EXPECT_NEAR(ToDouble(shapeBack[2] - shape[2]), 0, 1e-17) << c.orbit;
+    EXPECT_NEAR(ToDouble(shapeBack[3] - shape[3]), 0, 1e-15) << c.orbit;
     for (int j = 1; j <= 3; ++j)
-      EXPECT_NEAR(static_cast<double>(anglesBack[j] - c.folded[j]), 0, 1e-12) << c.orbit << j;
+      EXPECT_NEAR(ToDouble(anglesBack[j] - c.folded[j]), 0, 1e-12) << c.orbit << j;
   }
 }
 
@@ -406,10 +417,10 @@ TEST_F(ConversionCases, ElementsComeBackWithTheirAnglesFolded) {
 TEST_F(ConversionCases, AnglesOfExactlyHalfATurnComeBackAs180) {
   Vec3 shape;
   Vec3 angles;
-  StateToElements(Vec3{{7000, 0, 0}}, Vec3{{0, 7.5L, -1}}, shape, angles);
+  StateToElements(Vec3{{7000, 0, 0}}, Vec3{{0, Real{7.5}, -1}}, shape, angles);
   EXPECT_EQ(angles[1], 180);
   EXPECT_EQ(angles[2], 180);
-  EXPECT_NEAR(static_cast<double>(angles[3]), 0, 1e-12);
+  EXPECT_NEAR(ToDouble(angles[3]), 0, 1e-12);
 }
 
 TEST_F(ConversionCases, OutputsMayBeTheInputs) {
@@ -435,25 +446,25 @@ TEST_F(ConversionCases, OutputsMayBeTheInputs) {
 TEST_F(ConversionCases, NearlyEquatorialStateHasZeroInclination) {
   // A tilt of 1e-12 rad: cos i rounds to 1 and sin i to 0, below the floor.
   const Vec3 position{{7000, 0, 0}};
-  const Vec3 velocity{{0.1L, 7.5L, 7.5e-12L}};
+  const Vec3 velocity{{RealFromDecimal("0.1"), Real{7.5}, RealFromDecimal("7.5e-12")}};
   Vec3 shape;
   Vec3 angles;
   StateToElements(position, velocity, shape, angles);
   EXPECT_EQ(shape[3], 0);
   for (int j = 1; j <= 3; ++j) {
-    EXPECT_TRUE(std::isfinite(angles[j])) << j;
+    EXPECT_TRUE(IsFinite(angles[j])) << j;
     EXPECT_GE(angles[j], -180);
     EXPECT_LE(angles[j], 180);
   }
   // A tilt of 1e-9 rad is above the floor and shows, to the resolution of sqrt(1 - cos^2 i).
-  const Vec3 tilted{{0.1L, 7.5L, 7.5e-9L}};
+  const Vec3 tilted{{RealFromDecimal("0.1"), Real{7.5}, RealFromDecimal("7.5e-9")}};
   StateToElements(position, tilted, shape, angles);
   EXPECT_GT(shape[3], 0);
-  EXPECT_NEAR(static_cast<double>(shape[3] * DEG_TO_RAD), 1e-9, 2e-10);
+  EXPECT_NEAR(ToDouble(shape[3] * DEG_TO_RAD), 1e-9, 2e-10);
 }
 
 TEST(StateToElementsConstants, PatternsAreTheNearestExtendedNumbers) {
-  EXPECT_EQ(MIN_SIN_INCL, 1e-11L);
+  EXPECT_EQ(MIN_SIN_INCL, RealFromDecimal("1e-11"));
 }
 
 }  // namespace

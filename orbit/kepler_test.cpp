@@ -35,7 +35,7 @@ class KeplerSolvers : public testing::TestWithParam<SolverCase> {};
 
 TEST_P(KeplerSolvers, FindTheRootWithTheirCounts) {
   const SolverCase& c = GetParam();
-  const Quad root = KeplerRoot(c.e, c.M);
+  const Quad root = KeplerRoot(ToQuad(c.e), ToQuad(c.M));
   const Real simple = SolveKeplerSimple(c.e, c.M);
   const Real newton = SolveKeplerNewton(c.e, c.M);
   if (c.simpleCount != 0) {
@@ -44,53 +44,59 @@ TEST_P(KeplerSolvers, FindTheRootWithTheirCounts) {
   if (c.newtonCount != 0) {
     EXPECT_EQ(NewtonIterCount, c.newtonCount);
   }
-  EXPECT_LE(fabsq(simple - root), c.simpleError);
-  EXPECT_LE(fabsq(newton - root), c.newtonError);
+  EXPECT_LE(fabsq(ToQuad(simple) - root), ToQuad(c.simpleError));
+  EXPECT_LE(fabsq(ToQuad(newton) - root), ToQuad(c.newtonError));
 }
 
-constexpr Real ULP_NEAR_PI = 4.4e-19L;  // 2^-61, the last place of an extended real in [2, 4)
+const Real ULP_NEAR_PI =
+    RealFromDecimal("4.4e-19");  // 2^-61, the last place of an extended real in [2, 4)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, KeplerSolvers,
     testing::Values(
         // Zero eccentricity: the first update changes nothing, E is M exactly.
-        SolverCase{"CircularOrbit", 0, 1.234L, 2, 2, 0, 0},
-        SolverCase{"CircularOrbitLargeAnomaly", 0, 46500.5L, 2, 2, 0, 0},
+        SolverCase{"CircularOrbit", 0, RealFromDecimal("1.234"), 2, 2, 0, 0},
+        SolverCase{"CircularOrbitLargeAnomaly", 0, Real{46500.5}, 2, 2, 0, 0},
         // M = 0: E stays exactly 0.
-        SolverCase{"ZeroAnomaly", 0.7L, 0, 2, 2, 0, 0},
-        SolverCase{"ZeroAnomalyHighEccentricity", 0.94L, 0, 2, 2, 0, 0},
+        SolverCase{"ZeroAnomaly", RealFromDecimal("0.7"), 0, 2, 2, 0, 0},
+        SolverCase{"ZeroAnomalyHighEccentricity", RealFromDecimal("0.94"), 0, 2, 2, 0, 0},
         // E = 180 degrees: sin E is nearly 0, so the start is already the root.
-        SolverCase{"Apocentre", 0.5L, MeanAnomalyOf(0.5L, 180), 2, 2, ULP_NEAR_PI, ULP_NEAR_PI},
-        SolverCase{"ApocentreHighEccentricity", 0.94L, MeanAnomalyOf(0.94L, 180), 2, 2, ULP_NEAR_PI,
+        SolverCase{"Apocentre", Real{0.5}, MeanAnomalyOf(Real{0.5}, 180), 2, 2, ULP_NEAR_PI,
                    ULP_NEAR_PI},
+        SolverCase{"ApocentreHighEccentricity", RealFromDecimal("0.94"),
+                   MeanAnomalyOf(RealFromDecimal("0.94"), 180), 2, 2, ULP_NEAR_PI, ULP_NEAR_PI},
         // Moderate cases: both converge to rounding level.
-        SolverCase{"LowEccentricity", 0.1L, MeanAnomalyOf(0.1L, 73), 0, 0, 1e-16L, 1e-18L},
-        SolverCase{"Quadrature", 0.7L, MeanAnomalyOf(0.7L, 90), 0, 0, 1e-15L, 1e-18L},
+        SolverCase{"LowEccentricity", RealFromDecimal("0.1"),
+                   MeanAnomalyOf(RealFromDecimal("0.1"), 73), 0, 0, RealFromDecimal("1e-16"),
+                   RealFromDecimal("1e-18")},
+        SolverCase{"Quadrature", RealFromDecimal("0.7"), MeanAnomalyOf(RealFromDecimal("0.7"), 90),
+                   0, 0, RealFromDecimal("1e-15"), RealFromDecimal("1e-18")},
         // Near the perigee of a very eccentric orbit simple iteration contracts by e cos E,
         // about 0.94 per step: all 241 updates leave it some 5e-9 rad (3e-7 degrees) off.
-        SolverCase{"SimpleIterationHitsTheCap", 0.94L, MeanAnomalyOf(0.94L, 1), 242, 0, 1e-8L,
-                   1e-18L}),
+        SolverCase{"SimpleIterationHitsTheCap", RealFromDecimal("0.94"),
+                   MeanAnomalyOf(RealFromDecimal("0.94"), 1), 242, 0, RealFromDecimal("1e-8"),
+                   RealFromDecimal("1e-18")}),
     [](const testing::TestParamInfo<SolverCase>& info) { return info.param.name; });
 
 TEST(KeplerSolvers, CapCaseIsStillVisiblyOffWhileNewtonIsExact) {
-  const Real e = 0.94L;
+  const Real e = RealFromDecimal("0.94");
   const Real Et = 1 * DEG_TO_RAD;
   const Real M = Et - e * Sin(Et);
   const Real simpleError = (SolveKeplerSimple(e, M) - Et) * RAD_TO_DEG;
   const Real newtonError = (SolveKeplerNewton(e, M) - Et) * RAD_TO_DEG;
   EXPECT_EQ(SimpleIterCount, 242);
   // The fixed point is approached from below: E - e sin E is increasing.
-  EXPECT_LT(simpleError, -1e-7L);
-  EXPECT_GT(simpleError, -1e-6L);
+  EXPECT_LT(simpleError, -RealFromDecimal("1e-7"));
+  EXPECT_GT(simpleError, -RealFromDecimal("1e-6"));
   std::printf("  cap case: simple error %.3Le degrees, Newton count %d, error %.3Le degrees\n",
-              simpleError, NewtonIterCount, newtonError);
+              ToLongDouble(simpleError), NewtonIterCount, ToLongDouble(newtonError));
   // Four updates: the steps shrink from about 0.3 rad to 1e-16 rad quadratically.
   EXPECT_EQ(NewtonIterCount, 5);
-  EXPECT_LE(std::fabs(newtonError), 1e-16L);
+  EXPECT_LE(Abs(newtonError), RealFromDecimal("1e-16"));
 }
 
 TEST(KeplerSolvers, EachSolverSetsOnlyItsOwnCounter) {
-  SolveKeplerSimple(0.94L, MeanAnomalyOf(0.94L, 1));
+  SolveKeplerSimple(RealFromDecimal("0.94"), MeanAnomalyOf(RealFromDecimal("0.94"), 1));
   SolveKeplerNewton(0, 1);
   EXPECT_EQ(SimpleIterCount, 242);
   EXPECT_EQ(NewtonIterCount, 2);
@@ -109,7 +115,7 @@ Real PlainLoop(Real e, Real M, Update update, int& counter) {
   int count = 0;
   while (delta > KEPLER_TOLERANCE && count < 241) {
     E1 = update(E);
-    delta = std::fabs(E - E1);
+    delta = Abs(E - E1);
     E = E1;
     ++count;
   }
@@ -126,12 +132,14 @@ bool SameBits(Real x, Real y) {
 // tolerance and some solves alternate between two iterates up to the cap. The solvers take
 // a short cut there; their results and counters must be those of every update run.
 TEST(KeplerSolvers, AtHugeAnomaliesGiveWhatEveryUpdateWouldGive) {
-  const Real eccentricities[] = {0.001L, 0.02L, 0.2L, 0.7L};
+  const Real eccentricities[] = {RealFromDecimal("0.001"), RealFromDecimal("0.02"),
+                                 RealFromDecimal("0.2"), RealFromDecimal("0.7")};
   int capped = 0;
   int cases = 0;
   for (Real e : eccentricities) {
     for (int n = 0; n < 400; ++n) {
-      const Real M = (2.66e6L + 37.1L * n) * DEG_TO_RAD * (n % 2 == 0 ? 1 : -1);
+      const Real M =
+          (Real{2.66e6} + RealFromDecimal("37.1") * n) * DEG_TO_RAD * (n % 2 == 0 ? 1 : -1);
       int plainCount = 0;
       const Real plainNewton = PlainLoop(
           e, M, [e, M](Real E) { return E - ((E - e * Sin(E)) - M) / (1 - e * Cos(E)); },
@@ -155,10 +163,11 @@ TEST(KeplerSolvers, AtHugeAnomaliesGiveWhatEveryUpdateWouldGive) {
 
 TEST(KeplerSolvers, DoNotReduceTheAnomaly) {
   // E comes out near M, however many turns M holds.
-  const Real M = 46500.25L;
-  const Real E = SolveKeplerNewton(0.2L, M);
-  EXPECT_NEAR(static_cast<double>(E - M), 0, 0.21);
-  EXPECT_LE(fabsq(E - KeplerRoot(0.2L, M)), 1e-14L);  // last places of 46500
+  const Real M = Real{46500.25};
+  const Real E = SolveKeplerNewton(RealFromDecimal("0.2"), M);
+  EXPECT_NEAR(ToDouble(E - M), 0, 0.21);
+  EXPECT_LE(fabsq(ToQuad(E) - KeplerRoot(ToQuad(RealFromDecimal("0.2")), ToQuad(M))),
+            1e-14L);  // last places of 46500
 }
 
 // The edges of the solvers' domains, as their header states them.
@@ -169,16 +178,21 @@ TEST(SolveKeplerNewton, ConvergesUpToEccentricity099355AndCyclesToTheCapAbove) {
   int capped = 0;
   Quad farthest = 0;
   for (int n = 0; n <= 1700; ++n) {
-    const Real M = 0.05L + n * 1e-5L;  // rad, 2.86 to 3.84 degrees
-    const Real E = SolveKeplerNewton(0.99355L, M);
+    const Real M =
+        RealFromDecimal("0.05") + n * RealFromDecimal("1e-5");  // rad, 2.86 to 3.84 degrees
+    const Real E = SolveKeplerNewton(RealFromDecimal("0.99355"), M);
     ASSERT_LE(NewtonIterCount, 13) << M;
     // Within 1.6 last places of the root, times the equation's own amplification.
-    const Quad root = KeplerRoot(0.99355L, M);
-    ASSERT_LE(fabsq(E - root) * (1 - 0.99355L * cosq(root)), 1.6 * LastPlace(root)) << M;
-    const Real beyond = SolveKeplerNewton(0.9936L, M);
+    const Quad root = KeplerRoot(ToQuad(RealFromDecimal("0.99355")), ToQuad(M));
+    ASSERT_LE(fabsq(ToQuad(E) - root) * (1 - ToQuad(RealFromDecimal("0.99355")) * cosq(root)),
+              1.6 * LastPlace(root))
+        << M;
+    const Real beyond = SolveKeplerNewton(RealFromDecimal("0.9936"), M);
     if (NewtonIterCount == 242) {
       ++capped;
-      farthest = std::max(farthest, fabsq(beyond - KeplerRoot(0.9936L, M)));
+      farthest = std::max(
+          farthest,
+          fabsq(ToQuad(beyond) - KeplerRoot(ToQuad(RealFromDecimal("0.9936")), ToQuad(M))));
     }
   }
   std::printf("  e = 0.9936: %d of 1701 solves cycle to the cap, up to %.2e rad off\n", capped,
@@ -193,11 +207,11 @@ TEST(SolveKeplerSimple, RunsToItsCapFromEccentricity088) {
   const struct {
     Real e;
     bool reachesCap;
-  } cases[] = {{0.87L, false}, {0.88L, true}};
+  } cases[] = {{RealFromDecimal("0.87"), false}, {RealFromDecimal("0.88"), true}};
   for (const auto& c : cases) {
     int capped = 0;
     for (int n = 0; n < 7200; ++n) {
-      SolveKeplerSimple(c.e, n * 0.05L * DEG_TO_RAD);
+      SolveKeplerSimple(c.e, n * RealFromDecimal("0.05") * DEG_TO_RAD);
       capped += SimpleIterCount == 242 ? 1 : 0;
     }
     EXPECT_EQ(capped > 0, c.reachesCap) << c.e << ": " << capped << " capped";
@@ -206,22 +220,22 @@ TEST(SolveKeplerSimple, RunsToItsCapFromEccentricity088) {
 
 TEST(MeanMotion, AgreesWithTheQuadValue) {
   InitSampleOrbits();
-  const Real axes[] = {EARTH_RADIUS, SampleOrbits.a[1], SampleOrbits.a[6], 42164.0L};
+  const Real axes[] = {EARTH_RADIUS, SampleOrbits.a[1], SampleOrbits.a[6], 42164};
   for (Real a : axes) {
-    const Quad reference = RevolutionsPerDay(a, MU);
-    EXPECT_LE(fabsq(MeanMotion(a) - reference) / reference, 4 * LastPlace(1)) << a;
+    const Quad reference = RevolutionsPerDay(ToQuad(a), ToQuad(MU));
+    EXPECT_LE(fabsq(ToQuad(MeanMotion(a)) - reference) / reference, 4 * LastPlace(1)) << a;
   }
-  EXPECT_NEAR(static_cast<double>(MeanMotion(EARTH_RADIUS)), 17.04, 0.005);
-  EXPECT_NEAR(static_cast<double>(MeanMotion(SampleOrbits.a[1])), 14.773, 0.0005);
+  EXPECT_NEAR(ToDouble(MeanMotion(EARTH_RADIUS)), 17.04, 0.005);
+  EXPECT_NEAR(ToDouble(MeanMotion(SampleOrbits.a[1])), 14.773, 0.0005);
 }
 
 TEST(KeplerConstants, PatternsStandForTheirValues) {
   // The tolerance is built from its bit pattern, one unit in the last place above the extended
   // number nearest to 1e-15: an update that moves E by exactly the stored value ends a solve
   // that 1e-15L would continue.
-  EXPECT_EQ(KEPLER_TOLERANCE, std::nextafter(1e-15L, 1.0L));
+  EXPECT_EQ(KEPLER_TOLERANCE, NextReal(RealFromDecimal("1e-15"), 1));
   const Quad revPerDay = 86400 / (2 * QUAD_PI);
-  EXPECT_LE(fabsq(RADS_TO_REV_PER_DAY - revPerDay), LastPlace(revPerDay) / 2);
+  EXPECT_LE(fabsq(ToQuad(RADS_TO_REV_PER_DAY) - revPerDay), LastPlace(revPerDay) / 2);
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 namespace {
 
 TEST(PropagationConstants, DegreesPerSecondFactorIsTheNearestTo1Over240) {
-  EXPECT_EQ(DEG_PER_S_FACTOR, 1.0L / 240);
+  EXPECT_EQ(DEG_PER_S_FACTOR, Real{1} / 240);
 }
 
 class PropagateElementsTest : public testing::Test {
@@ -38,19 +38,19 @@ TEST_F(PropagateElementsTest, OneDayOfTheLowestOrbitAddsAbout5318Degrees) {
   EXPECT_EQ(anglesOut[1], angles[1]);
   EXPECT_EQ(anglesOut[2], angles[2]);
   // n (rev/day) times 360 degrees, in quad precision.
-  const Quad expected = RevolutionsPerDay(shape[1], MU) * 360 + 253;
-  EXPECT_LE(fabsq(anglesOut[3] - expected), 4 * LastPlace(expected));
-  EXPECT_NEAR(static_cast<double>(anglesOut[3] - angles[3]), 5318.3, 0.05);
+  const Quad expected = RevolutionsPerDay(ToQuad(shape[1]), ToQuad(MU)) * 360 + 253;
+  EXPECT_LE(fabsq(ToQuad(anglesOut[3]) - expected), 4 * LastPlace(expected));
+  EXPECT_NEAR(ToDouble(anglesOut[3] - angles[3]), 5318.3, 0.05);
 }
 
 TEST_F(PropagateElementsTest, ForwardAndBackReturnsTheAnomalyUpToRounding) {
   Vec3 shapeOut;
   Vec3 anglesOut;
-  const Real dt = 500 * 86400.0L;
+  const Real dt = 500 * Real{86400};
   PropagateElements(0, shape, angles, dt, shapeOut, anglesOut);
-  EXPECT_GT(anglesOut[3], 2.6e6L);  // not reduced
+  EXPECT_GT(anglesOut[3], 2600000);  // not reduced
   PropagateElements(dt, shapeOut, anglesOut, 0, shapeOut, anglesOut);
-  EXPECT_NEAR(static_cast<double>(anglesOut[3]), 253, 1e-9);
+  EXPECT_NEAR(ToDouble(anglesOut[3]), 253, 1e-9);
 }
 
 TEST_F(PropagateElementsTest, OutputsMayBeTheInputs) {

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "testing/real_conversions.hpp"
+
 namespace {
 
 // ---- The table of powers of five, against GMP ---------------------------------------------
@@ -196,38 +198,15 @@ TEST(Put18Digits, WritesEveryDigitWithLeadingZeros) {
 
 // ---- 18 significant digits ----------------------------------------------------------------
 
-// The two references, each independent of the program's arithmetic: the C library's digits,
-// and the exact rational |x| from GMP. The values are long doubles, the x87 format itself here,
-// which the library prints; the program is given a Real of the same fields.
-static_assert(std::numeric_limits<long double>::digits == 64 &&
-                  std::numeric_limits<long double>::max_exponent == 16384,
-              "the library's digits are a reference only where long double is the x87 format");
+// The two references, each independent of the program's arithmetic: the C library's digits of
+// the exact value (a long double holds every extended real, the x87 format itself on x86-64,
+// binary128 elsewhere), and the exact rational |x| from GMP.
+Decimal18 ProgramDigits(Real x) { return RoundTo18Digits(x); }
 
-// The fields of x from its memory image (mantissa, then the sign and exponent word), and back.
-RealBits FieldsOf(long double x) {
-  RealBits bits{};
-  std::memcpy(&bits.mantissa, &x, sizeof bits.mantissa);
-  std::memcpy(&bits.signExponent, reinterpret_cast<const unsigned char*>(&x) + 8,
-              sizeof bits.signExponent);
-  return bits;
-}
-
-long double FromFields(std::uint16_t signExponent, std::uint64_t mantissa) {
-  long double x = 0;
-  std::memcpy(&x, &mantissa, sizeof mantissa);
-  std::memcpy(reinterpret_cast<unsigned char*>(&x) + 8, &signExponent, sizeof signExponent);
-  return x;
-}
-
-Decimal18 ProgramDigits(long double x) {
-  const RealBits bits = FieldsOf(x);
-  return RoundTo18Digits(RealFromBits(bits.signExponent, bits.mantissa));
-}
-
-std::string LibraryText(long double x) {
+std::string LibraryText(Real x) {
   char text[40];
-  const auto result =
-      std::to_chars(text, text + sizeof text, std::fabs(x), std::chars_format::scientific, 17);
+  const auto result = std::to_chars(text, text + sizeof text, ToLongDouble(Abs(x)),
+                                    std::chars_format::scientific, 17);
   return {text, result.ptr};
 }
 
@@ -243,8 +222,8 @@ std::string ScientificText(const Decimal18& d) {
 // |x| rounded to 18 digits from its exact value num / den (m 2^e, a denormal's exponent field
 // counting as 1): the decimal exponent p by exact comparisons with powers of ten, then
 // floor(|x| 10^(17 - p)) and its remainder against one half.
-std::string ExactText(long double x) {
-  const RealBits bits = FieldsOf(x);
+std::string ExactText(Real x) {
+  const RealBits bits = BitsOfReal(x);
   const int e = std::max(bits.signExponent & 0x7FFF, 1) - 16383 - 63;
   mpz_class num = mpz_class(bits.mantissa) << std::max(e, 0);
   mpz_class den = mpz_class(1) << std::max(-e, 0);
@@ -273,16 +252,10 @@ std::string ExactText(long double x) {
   return ScientificText({digits.get_ui(), p});
 }
 
-std::string Describe(long double x) {
-  const RealBits bits = FieldsOf(x);
-  char text[64];
-  std::snprintf(text, sizeof text, "%04x:%016llx", bits.signExponent,
-                static_cast<unsigned long long>(bits.mantissa));
-  return text;
-}
+std::string Describe(Real x) { return RealText(x); }
 
 // The program's digits against both references.
-testing::AssertionResult GivesBothReferencesDigits(long double x) {
+testing::AssertionResult GivesBothReferencesDigits(Real x) {
   const std::string ours = ScientificText(ProgramDigits(x));
   const std::string exact = ExactText(x);
   const std::string library = LibraryText(x);
@@ -291,56 +264,58 @@ testing::AssertionResult GivesBothReferencesDigits(long double x) {
          << Describe(x) << ": " << ours << ", exactly " << exact << ", by the library " << library;
 }
 
-long double Next(long double x, int steps) {
-  for (; steps > 0; --steps) x = std::nextafter(x, HUGE_VALL);
-  for (; steps < 0; ++steps) x = std::nextafter(x, -HUGE_VALL);
+Real Next(Real x, int steps) {
+  for (; steps > 0; --steps) x = NextReal(x, REAL_INFINITY);
+  for (; steps < 0; ++steps) x = NextReal(x, -REAL_INFINITY);
   return x;
 }
 
-long double Decimal(const std::string& text) { return std::strtold(text.c_str(), nullptr); }
+Real Decimal(const std::string& text) { return RealFromDecimal(text.c_str()); }
 
 struct DigitsCase {
   const char* what;
-  long double x;
+  Real x;
   const char* text;  // the digits worked out by hand, where they are known; else nullptr
 };
 
 TEST(RoundTo18Digits, GivesTheExactDigits) {
   const DigitsCase cases[] = {
-      {"one", 1.0L, "1.00000000000000000e+00"},
-      {"a negative value: its magnitude", -0.125L, "1.25000000000000000e-01"},
+      {"one", Real{1.0}, "1.00000000000000000e+00"},
+      {"a negative value: its magnitude", -Real{0.125}, "1.25000000000000000e-01"},
       // 1 + 2^-18 = 1.000003814697265625 and 1 + 3 2^-18 = 1.000011444091796875: exact ties of
       // the 18th digit go to the even digit.
-      {"a tie, down to even", 1.000003814697265625L, "1.00000381469726562e+00"},
-      {"a tie, up to even", 1.000011444091796875L, "1.00001144409179688e+00"},
+      {"a tie, down to even", Real{1.000003814697265625}, "1.00000381469726562e+00"},
+      {"a tie, up to even", Real{1.000011444091796875}, "1.00001144409179688e+00"},
       // 10^18 + 5 and 10^18 + 15 have 19 digits: ties of their 18th.
-      {"a 19-digit tie, down to even", 1000000000000000005.0L, "1.00000000000000000e+18"},
-      {"a 19-digit tie, up to even", 1000000000000000015.0L, "1.00000000000000002e+18"},
-      {"just above a tie", 1.000003814697265625L + 0x1p-63L, "1.00000381469726563e+00"},
-      {"just below a tie", 1.000011444091796875L - 0x1p-63L, "1.00001144409179687e+00"},
+      {"a 19-digit tie, down to even", RealFromDecimal("1000000000000000005.0"),
+       "1.00000000000000000e+18"},
+      {"a 19-digit tie, up to even", RealFromDecimal("1000000000000000015.0"),
+       "1.00000000000000002e+18"},
+      {"just above a tie", Real{1.000003814697265625} + Real{0x1p-63}, "1.00000381469726563e+00"},
+      {"just below a tie", Real{1.000011444091796875} - Real{0x1p-63}, "1.00001144409179687e+00"},
       // 10 - 2^-60 = 9.99999999999999999913...
-      {"the carry into a new digit", 10.0L - 0x1p-60L, "1.00000000000000000e+01"},
+      {"the carry into a new digit", Real{10.0} - Real{0x1p-60}, "1.00000000000000000e+01"},
       // 2^60 - 1 = 1152921504606846975
-      {"a 19-digit tie at the top of the fast range", 0x1p60L - 1, "1.15292150460684698e+18"},
-      {"the last exact power (5^55)", 0x1p-126L, nullptr},
-      {"the first truncated power (5^56)", 0x1p-126L - 0x1p-190L, nullptr},
-      {"the last truncated power (5^63)", 0x1p-152L, nullptr},
-      {"below the fast range", 0x1p-152L - 0x1p-215L, nullptr},
-      {"above the fast range", 0x1p60L, "1.15292150460684698e+18"},
+      {"a 19-digit tie at the top of the fast range", Real{0x1p60} - 1, "1.15292150460684698e+18"},
+      {"the last exact power (5^55)", Real{0x1p-126}, nullptr},
+      {"the first truncated power (5^56)", Real{0x1p-126} - Real{0x1p-190}, nullptr},
+      {"the last truncated power (5^63)", Real{0x1p-152}, nullptr},
+      {"below the fast range", Real{0x1p-152} - Real{0x1p-215}, nullptr},
+      {"above the fast range", Real{0x1p60}, "1.15292150460684698e+18"},
       // 2^60 + 5 = 1152921504606846981 and 2^60 + 15 = ...991, beyond the fast range.
-      {"a 19-digit value just past 2^60, down", 0x1p60L + 5, "1.15292150460684698e+18"},
-      {"a 19-digit value just past 2^60, up", 0x1p60L + 15, "1.15292150460684699e+18"},
+      {"a 19-digit value just past 2^60, down", Real{0x1p60} + 5, "1.15292150460684698e+18"},
+      {"a 19-digit value just past 2^60, up", Real{0x1p60} + 15, "1.15292150460684699e+18"},
       // The constants of <float.h>: 1.18973149535723176502e+4932, 3.36210314311209350626e-4932,
       // 3.64519953188247460253e-4951.
-      {"the largest extended real", LDBL_MAX, "1.18973149535723177e+4932"},
-      {"the largest but one", Next(LDBL_MAX, -1), nullptr},
-      {"the largest power of two", 0x1p16383L, nullptr},
-      {"the smallest normal", LDBL_MIN, "3.36210314311209351e-4932"},
-      {"the largest denormal", FromFields(0, 0x7FFFFFFFFFFFFFFF), nullptr},
-      {"a denormal with a 63-bit mantissa", FromFields(0, 0x4000000000000001), nullptr},
-      {"a denormal with a 2-bit mantissa", FromFields(0, 3), nullptr},
-      {"the smallest denormal", LDBL_TRUE_MIN, "3.64519953188247460e-4951"},
-      {"the second smallest denormal", 2 * LDBL_TRUE_MIN, "7.29039906376494921e-4951"},
+      {"the largest extended real", LARGEST_REAL, "1.18973149535723177e+4932"},
+      {"the largest but one", Next(LARGEST_REAL, -1), nullptr},
+      {"the largest power of two", RealFromDecimal("0x1p16383"), nullptr},
+      {"the smallest normal", SMALLEST_NORMAL_REAL, "3.36210314311209351e-4932"},
+      {"the largest denormal", RealFromBits(0, 0x7FFFFFFFFFFFFFFF), nullptr},
+      {"a denormal with a 63-bit mantissa", RealFromBits(0, 0x4000000000000001), nullptr},
+      {"a denormal with a 2-bit mantissa", RealFromBits(0, 3), nullptr},
+      {"the smallest denormal", SMALLEST_SUBNORMAL_REAL, "3.64519953188247460e-4951"},
+      {"the second smallest denormal", 2 * SMALLEST_SUBNORMAL_REAL, "7.29039906376494921e-4951"},
   };
   for (const DigitsCase& c : cases) {
     if (c.text != nullptr) {
@@ -356,9 +331,9 @@ TEST(RoundTo18Digits, AgreesWithTheLibraryOnRandomValues) {
   std::mt19937_64 rng(9);
   std::uniform_int_distribution<int> binade(-160, 64);
   for (int i = 0; i < 200000; ++i) {
-    const long double x = FromFields(static_cast<std::uint16_t>(16383 + binade(rng)),
-                                     rng() | (std::uint64_t{1} << 63));
-    ASSERT_EQ(ScientificText(ProgramDigits(x)), LibraryText(x)) << std::hexfloat << x;
+    const Real x = RealFromBits(static_cast<std::uint16_t>(16383 + binade(rng)),
+                                rng() | (std::uint64_t{1} << 63));
+    ASSERT_EQ(ScientificText(ProgramDigits(x)), LibraryText(x)) << Describe(x);
   }
 }
 
@@ -370,14 +345,14 @@ TEST(RoundTo18Digits, GivesTheExactDigitsAtEveryBinaryExponent) {
     for (int i = 0; i < 2; ++i) {
       const auto signExponent = static_cast<std::uint16_t>(field | (i == 0 ? 0x8000 : 0));
       ASSERT_TRUE(
-          GivesBothReferencesDigits(FromFields(signExponent, rng() | (std::uint64_t{1} << 63))));
+          GivesBothReferencesDigits(RealFromBits(signExponent, rng() | (std::uint64_t{1} << 63))));
     }
   for (int length = 1; length <= 63; ++length)
     for (int i = 0; i < 20; ++i) {
       const std::uint64_t m = (rng() >> (64 - length)) | (std::uint64_t{1} << (length - 1));
-      ASSERT_TRUE(GivesBothReferencesDigits(FromFields(0, m)));
+      ASSERT_TRUE(GivesBothReferencesDigits(RealFromBits(0, m)));
     }
-  for (int k = -16445; k <= 16383; ++k) ASSERT_TRUE(GivesBothReferencesDigits(std::ldexp(1.0L, k)));
+  for (int k = -16445; k <= 16383; ++k) ASSERT_TRUE(GivesBothReferencesDigits(Ldexp(1, k)));
 }
 
 // The extended reals nearest to 10^p and, for a random 18-digit D, to the midpoint D.5 of two
@@ -386,10 +361,10 @@ TEST(RoundTo18Digits, GivesTheExactDigitsNextToPowersOfTenAndMidpoints) {
   std::mt19937_64 rng(19);
   std::uniform_int_distribution<std::uint64_t> digits(100000000000000000, 999999999999999999);
   for (int p = -4950; p <= 4932; ++p) {
-    const long double power = Decimal("1e" + std::to_string(p));
+    const Real power = Decimal("1e" + std::to_string(p));
     // Below the largest value, 1.18973149535723176502 10^4932, by more than its neighbour.
     const std::uint64_t d = p < 4932 ? digits(rng) : 118973149535723175;
-    const long double midpoint = Decimal(std::to_string(d) + "5e" + std::to_string(p - 18));
+    const Real midpoint = Decimal(std::to_string(d) + "5e" + std::to_string(p - 18));
     for (int step = -1; step <= 1; ++step) {
       ASSERT_TRUE(GivesBothReferencesDigits(Next(power, step))) << "10^" << p;
       ASSERT_TRUE(GivesBothReferencesDigits(Next(midpoint, step))) << "a midpoint at 10^" << p;
@@ -427,11 +402,10 @@ TEST(RoundTo18Digits, RoundsExactTiesToEvenAndTheirNeighboursToNearest) {
       {"the last 20-digit tie", 368934881474191031, true, nullptr},
   };
   auto tie = [](std::uint64_t d, bool twenty) {
-    return twenty ? 2 * static_cast<long double>(25 * (2 * d + 1))
-                  : static_cast<long double>(10 * d + 5);
+    return twenty ? 2 * static_cast<Real>(25 * (2 * d + 1)) : static_cast<Real>(10 * d + 5);
   };
   for (const TieCase& c : cases) {
-    const long double x = tie(c.d, c.twenty);
+    const Real x = tie(c.d, c.twenty);
     if (c.text != nullptr) {
       EXPECT_EQ(LibraryText(x), c.text) << c.what;
     }
@@ -442,7 +416,7 @@ TEST(RoundTo18Digits, RoundsExactTiesToEvenAndTheirNeighboursToNearest) {
   std::uniform_int_distribution<std::uint64_t> nineteen(100000000000000000, 999999999999999999);
   std::uniform_int_distribution<std::uint64_t> twenty(100000000000000000, 368934881474191031);
   for (int i = 0; i < 2000; ++i)
-    for (const long double x : {tie(nineteen(rng), false), tie(twenty(rng), true)})
+    for (const Real x : {tie(nineteen(rng), false), tie(twenty(rng), true)})
       for (int step = -1; step <= 1; ++step) ASSERT_TRUE(GivesBothReferencesDigits(Next(x, step)));
 }
 
@@ -450,14 +424,14 @@ TEST(RoundTo18Digits, RoundsExactTiesToEvenAndTheirNeighboursToNearest) {
 // neighbours, at every decimal exponent: the rounding carries into a new digit above the
 // midpoint and not below it. Both outcomes must occur.
 TEST(RoundTo18Digits, CarriesIntoANewDigitAtEveryDecimalExponent) {
-  EXPECT_EQ(LibraryText(999999999999999999.5L), "1.00000000000000000e+18");
-  EXPECT_TRUE(GivesBothReferencesDigits(999999999999999999.5L));
+  EXPECT_EQ(LibraryText(RealFromDecimal("999999999999999999.5")), "1.00000000000000000e+18");
+  EXPECT_TRUE(GivesBothReferencesDigits(RealFromDecimal("999999999999999999.5")));
   int carried = 0;
   int kept = 0;
   for (int p = -4950; p <= 4931; ++p) {
-    const long double x = Decimal("9.999999999999999995e" + std::to_string(p));
+    const Real x = Decimal("9.999999999999999995e" + std::to_string(p));
     for (int step = -3; step <= 3; ++step) {
-      const long double y = Next(x, step);
+      const Real y = Next(x, step);
       ASSERT_TRUE(GivesBothReferencesDigits(y)) << "9.99...95 10^" << p << ", " << step;
       (ProgramDigits(y).digits == 100000000000000000 ? carried : kept) += 1;
     }

@@ -262,10 +262,16 @@ TEST(SoftReal, FaultPositionNamesTheFormulaToAddr2line) {
   ASSERT_EQ(raised.fault, RealFault::RESULT_OVERFLOW);
   std::uintptr_t base = 0;
   dl_iterate_phdr(CollectBase, &base);
-  char command[256];
+  // The program's file by the name that /proc/self/exe gives this process: under an emulator
+  // (qemu-aarch64) the emulated program's, where /proc/PID/exe would be the emulator's. The
+  // addr2line is the one that reads the target's programs (aarch64-linux-gnu-addr2line).
+  char program[4096];
+  const ssize_t length = readlink("/proc/self/exe", program, sizeof program - 1);
+  ASSERT_GT(length, 0);
+  program[length] = '\0';
+  char command[8192];
   std::snprintf(
-      command, sizeof command, "addr2line -f -C -i -e /proc/%d/exe 0x%jx 2>/dev/null",
-      static_cast<int>(getpid()),
+      command, sizeof command, "%s -f -C -i -e '%s' 0x%jx 2>/dev/null", SEMINAR_ADDR2LINE, program,
       static_cast<std::uintmax_t>(reinterpret_cast<std::uintptr_t>(raised.position) - base));
   std::FILE* pipe = popen(command, "r");
   ASSERT_NE(pipe, nullptr);

@@ -14,6 +14,7 @@
 
 #include "real/real.hpp"
 #include "report/report.hpp"
+#include "testing/real_conversions.hpp"
 
 namespace {
 
@@ -127,7 +128,7 @@ std::string ReferenceText(Real x, int decimals) {
     if (q.size() < static_cast<std::size_t>(d) + 1) q.insert(0, d + 1 - q.size(), '0');
     q.insert(q.size() - static_cast<std::size_t>(d), ".");
   }
-  return (std::signbit(x) ? "-" : "") + q;
+  return (SignBit(x) ? "-" : "") + q;
 }
 
 std::string Text(Real x, int decimals) {
@@ -165,7 +166,7 @@ Sample SecondRoundingTie(std::mt19937_64& rng) {
   const int kept = std::uniform_int_distribution<int>(1, 17)(rng);
   const int p = std::uniform_int_distribution<int>(std::max(kept - 19, -25), kept - 1)(rng);
   const std::string text = RandomDigits(rng, kept) + "5e" + std::to_string(p - kept);
-  return {Signed(rng, std::strtold(text.c_str(), nullptr)), kept - 1 - p};
+  return {Signed(rng, RealFromDecimal(text.c_str())), kept - 1 - p};
 }
 
 // A value whose 18 digits end in a run of nines (all 18 of them at times): long carries.
@@ -175,7 +176,7 @@ Sample RunOfNines(std::mt19937_64& rng) {
   std::string digits = lead == 0 ? "" : RandomDigits(rng, lead);
   digits += std::string(static_cast<std::size_t>(18 - lead), '9');
   const std::string text = digits + "e" + std::to_string(p - 17);
-  return {Signed(rng, std::strtold(text.c_str(), nullptr)),
+  return {Signed(rng, RealFromDecimal(text.c_str())),
           std::uniform_int_distribution<int>(0, 18)(rng)};
 }
 
@@ -196,7 +197,7 @@ Sample FirstRoundingTie(std::mt19937_64& rng) {
     const std::uint64_t high = 9999999999999999999ull / power;
     std::uint64_t j = std::uniform_int_distribution<std::uint64_t>(low, high)(rng) | 1;
     if (j > high) j -= 2;
-    x = std::ldexp(static_cast<Real>(j), -r);
+    x = Ldexp(static_cast<Real>(j), -r);
   }
   return {Signed(rng, x), std::uniform_int_distribution<int>(0, 18)(rng)};
 }
@@ -217,15 +218,15 @@ int Check(const Sample& s, int& failures) {
 
 TEST(FixedPointReference, KnowsItsOwnDigits) {
   // 2^-3 = 0.125; 2^70 = 1180591620717411303424; 1/3 in the extended format.
-  EXPECT_EQ(ExactDecimal(0.125L).digits, "125");
-  EXPECT_EQ(ExactDecimal(0.125L).exponent, -1);
-  EXPECT_EQ(ExactDecimal(1180591620717411303424.0L).digits, "1180591620717411303424");
-  EXPECT_EQ(ExactDecimal(1.0L / 3).digits,
+  EXPECT_EQ(ExactDecimal(Real{0.125}).digits, "125");
+  EXPECT_EQ(ExactDecimal(Real{0.125}).exponent, -1);
+  EXPECT_EQ(ExactDecimal(Real{1180591620717411303424.0}).digits, "1180591620717411303424");
+  EXPECT_EQ(ExactDecimal(Real{1} / 3).digits,
             "33333333333333333334236835143737920361672877334058284759521484375");
-  EXPECT_EQ(ReferenceText(0.125L, 2), "0.13");
-  EXPECT_EQ(ReferenceText(-0.0004L, 3), "-0.000");
-  EXPECT_EQ(ReferenceText(9.9996L, 3), "10.000");
-  EXPECT_EQ(ReferenceText(-0.0L, 4), "-0.0000");
+  EXPECT_EQ(ReferenceText(Real{0.125}, 2), "0.13");
+  EXPECT_EQ(ReferenceText(-RealFromDecimal("0.0004"), 3), "-0.000");
+  EXPECT_EQ(ReferenceText(RealFromDecimal("9.9996"), 3), "10.000");
+  EXPECT_EQ(ReferenceText(Real{-0.0}, 4), "-0.0000");
 }
 
 TEST(FixedPointReference, AMillionRandomValues) {
@@ -237,8 +238,8 @@ TEST(FixedPointReference, AMillionRandomValues) {
     checked += Check({RandomReal(rng), decimals}, failures);
   }
   for (int d = 0; d <= 18; ++d) {
-    checked += Check({0.0L, d}, failures);
-    checked += Check({-0.0L, d}, failures);
+    checked += Check({Real{0.0}, d}, failures);
+    checked += Check({Real{-0.0}, d}, failures);
   }
   EXPECT_EQ(failures, 0) << "of " << checked;
 }
@@ -256,12 +257,12 @@ TEST(FixedPointReference, TiesAndCarries) {
 
 TEST(FixedPointReference, TheEndsOfTheRange) {
   std::mt19937_64 rng(11);
-  std::vector<Real> values = {LDBL_MAX,
-                              LDBL_MIN,
-                              LDBL_TRUE_MIN,
-                              1e-4000L,
-                              std::ldexp(1.0L, 13288),
-                              LDBL_MIN - LDBL_TRUE_MIN};
+  std::vector<Real> values = {LARGEST_REAL,
+                              SMALLEST_NORMAL_REAL,
+                              SMALLEST_SUBNORMAL_REAL,
+                              RealFromDecimal("1e-4000"),
+                              Ldexp(1, 13288),
+                              SMALLEST_NORMAL_REAL - SMALLEST_SUBNORMAL_REAL};
   for (int i = 0; i < 4; ++i)
     values.push_back(RealFromBits(0, rng() >> (1 + i * 16)));  // denormals
   int failures = 0;

@@ -18,6 +18,7 @@
 
 #include "report/run_guard.hpp"
 #include "testing/program_run.hpp"
+#include "testing/real_conversions.hpp"
 #include "testing/report_capture.hpp"
 #include "testing/runtime_error_checks.hpp"
 
@@ -55,9 +56,10 @@ TEST(FieldRules, RightAlignAndNeverCut) {
       {"too wide for its field", [] { WriteInt(-12345, 2); }, "-12345"},
       {"least 32-bit", [] { WriteInt(INT_MIN, 0); }, "-2147483648"},
       {"least 64-bit", [] { WriteInt(LLONG_MIN, 21); }, " -9223372036854775808"},
-      {"zero, 22/16", [] { WriteReal(0.0L, 22, 16); }, "    0.0000000000000000"},
-      {"-1e-20, 22/16", [] { WriteReal(-1e-20L, 22, 16); }, "   -0.0000000000000000"},
-      {"real too wide", [] { WriteReal(123.456L, 3, 2); }, "123.46"},
+      {"zero, 22/16", [] { WriteReal(0, 22, 16); }, "    0.0000000000000000"},
+      {"-1e-20, 22/16", [] { WriteReal(-RealFromDecimal("1e-20"), 22, 16); },
+       "   -0.0000000000000000"},
+      {"real too wide", [] { WriteReal(RealFromDecimal("123.456"), 3, 2); }, "123.46"},
       {"line end", [] { WriteLine(); }, "\r\n"},
       {"a long field",
        [] {
@@ -70,7 +72,7 @@ TEST(FieldRules, RightAlignAndNeverCut) {
          WriteStr(" a", 0);
          WriteInt(12, 4);
          WriteChar('|', 2);
-         WriteReal(-2.5L, 6, 1);
+         WriteReal(-Real{2.5}, 6, 1);
          WriteLine();
          WriteLine();
        },
@@ -98,35 +100,42 @@ TEST_P(FixedPointCases, IsExact) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Examples, FixedPointCases,
-                         testing::Values(FixedCase{0.0004L, 3, "0.000"},
-                                         FixedCase{0.0005L, 3, "0.001"},
-                                         FixedCase{-0.0004L, 3, "-0.000"},
-                                         FixedCase{9.9996L, 3, "10.000"},
-                                         FixedCase{0.125L, 2, "0.13"},  // a tie goes up
-                                         FixedCase{2.5L, 0, "3"}, FixedCase{-2.5L, 0, "-3"},
-                                         FixedCase{0.0L, 4, "0.0000"}));
+                         testing::Values(FixedCase{RealFromDecimal("0.0004"), 3, "0.000"},
+                                         FixedCase{RealFromDecimal("0.0005"), 3, "0.001"},
+                                         FixedCase{-RealFromDecimal("0.0004"), 3, "-0.000"},
+                                         FixedCase{RealFromDecimal("9.9996"), 3, "10.000"},
+                                         FixedCase{Real{0.125}, 2, "0.13"},  // a tie goes up
+                                         FixedCase{Real{2.5}, 0, "3"},
+                                         FixedCase{-Real{2.5}, 0, "-3"},
+                                         FixedCase{Real{0.0}, 4, "0.0000"}));
 
 INSTANTIATE_TEST_SUITE_P(
     EdgeCases, FixedPointCases,
     testing::Values(
-        FixedCase{-0.0L, 2, "-0.00"}, FixedCase{-0.0L, 0, "-0"}, FixedCase{0.0L, 0, "0"},
-        FixedCase{0.4L, 0, "0"}, FixedCase{-0.4L, 0, "-0"}, FixedCase{0.5L, 0, "1"},
-        FixedCase{0.99999L, 0, "1"},  // nothing kept, the carry makes the 1
-        FixedCase{0.00006L, 3, "0.000"}, FixedCase{0.0006L, 3, "0.001"},
-        FixedCase{1e-20L, 16, "0.0000000000000000"},  // far below the last place
-        FixedCase{1.0005L, 3, "1.001"},  // its 18 digits end in 5000...: away from zero
-        FixedCase{-1.0005L, 3, "-1.001"}, FixedCase{999.9995L, 3, "1000.000"},
-        FixedCase{0.00123456L, 8, "0.00123456"}, FixedCase{1.0L / 3, 18, "0.333333333333333333"},
-        FixedCase{2.0L / 3, 18, "0.666666666666666667"},
-        FixedCase{0.5L, 25, "0.500000000000000000"},  // more than 18 decimals count as 18
-        FixedCase{1e20L, 2, "100000000000000000000.00"},
+        FixedCase{-Real{0.0}, 2, "-0.00"}, FixedCase{-Real{0.0}, 0, "-0"},
+        FixedCase{Real{0.0}, 0, "0"}, FixedCase{RealFromDecimal("0.4"), 0, "0"},
+        FixedCase{-RealFromDecimal("0.4"), 0, "-0"}, FixedCase{Real{0.5}, 0, "1"},
+        FixedCase{RealFromDecimal("0.99999"), 0, "1"},  // nothing kept, the carry makes the 1
+        FixedCase{RealFromDecimal("0.00006"), 3, "0.000"},
+        FixedCase{RealFromDecimal("0.0006"), 3, "0.001"},
+        FixedCase{RealFromDecimal("1e-20"), 16, "0.0000000000000000"},  // far below the last place
+        FixedCase{RealFromDecimal("1.0005"), 3,
+                  "1.001"},  // its 18 digits end in 5000...: away from zero
+        FixedCase{-RealFromDecimal("1.0005"), 3, "-1.001"},
+        FixedCase{RealFromDecimal("999.9995"), 3, "1000.000"},
+        FixedCase{RealFromDecimal("0.00123456"), 8, "0.00123456"},
+        FixedCase{Real{1} / 3, 18, "0.333333333333333333"},
+        FixedCase{Real{2} / 3, 18, "0.666666666666666667"},
+        FixedCase{Real{0.5}, 25, "0.500000000000000000"},  // more than 18 decimals count as 18
+        FixedCase{Real{1e20}, 2, "100000000000000000000.00"},
         // 2^70 = 1180591620717411303424: zeros after the eighteenth digit.
-        FixedCase{1180591620717411303424.0L, 2, "1180591620717411300000.00"},
-        FixedCase{123456789012345678.5L, 1, "123456789012345678.0"},  // an exact tie, to even
-        FixedCase{LDBL_TRUE_MIN, 18, "0.000000000000000000"}));
+        FixedCase{Real{1180591620717411303424.0}, 2, "1180591620717411300000.00"},
+        FixedCase{RealFromDecimal("123456789012345678.5"), 1,
+                  "123456789012345678.0"},  // an exact tie, to even
+        FixedCase{SMALLEST_SUBNORMAL_REAL, 18, "0.000000000000000000"}));
 
 TEST(FixedPointTextLimits, TheLongestTextFitsItsCapacity) {
-  const std::string text = Text(-LDBL_MAX, 18);
+  const std::string text = Text(-LARGEST_REAL, 18);
   EXPECT_EQ(text.size(), 1 + 4933 + 1 + 18u);
   EXPECT_LE(text.size(), FIXED_TEXT_CAPACITY);
   EXPECT_EQ(text.substr(0, 19), "-118973149535723177");
@@ -136,11 +145,19 @@ TEST(FixedPointTextLimits, TheLongestTextFitsItsCapacity) {
 // The run computes with the traps armed: the conversion itself must not fault anywhere in
 // the range.
 TEST(FixedPointTextLimits, ConvertsWithTheTrapsArmed) {
-  const ChildResult run = RunInChild([] {
+  const Real values[] = {LARGEST_REAL,
+                         -LARGEST_REAL,
+                         SMALLEST_NORMAL_REAL,
+                         SMALLEST_SUBNORMAL_REAL,
+                         -SMALLEST_SUBNORMAL_REAL * 3,
+                         RealFromDecimal("1e-4000"),
+                         Ldexp(1, 13288),
+                         RealFromDecimal("7015.954"),
+                         Real{-0.0}};
+  const ChildResult run = RunInChild([&values] {
     InstallRunGuards();
     char out[FIXED_TEXT_CAPACITY];
-    for (Real x : {LDBL_MAX, -LDBL_MAX, LDBL_MIN, LDBL_TRUE_MIN, -LDBL_TRUE_MIN * 3, 1e-4000L,
-                   std::ldexp(1.0L, 13288), 7015.954L, -0.0L})
+    for (Real x : values)
       for (int d = 0; d <= 18; ++d) FixedPointText(x, d, out);
     DeliverPendingFaults();
   });

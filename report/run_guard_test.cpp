@@ -33,8 +33,8 @@ TEST(ArithmeticFault, StopsTheRunWithItsNumberAndPosition) {
     EXPECT_TRUE(IsRuntimeErrorLine(run.out, c.code)) << run.out;
     EXPECT_EQ(run.err, "");
     if (c.inThisFile) {
-      const std::string line = SourceLineAt(testProgram, ErrorPosition(run.out));
-      EXPECT_NE(line.find("testing/arithmetic_faults.cpp:"), std::string::npos) << line;
+      const std::string line = FaultSourceLine(testProgram, ErrorPosition(run.out));
+      EXPECT_TRUE(NamesLine(line, "testing/arithmetic_faults.cpp", c.line)) << line;
     }
   }
 }
@@ -73,6 +73,7 @@ TEST(ArithmeticFault, UnderflowAndInexactDoNotStop) {
   EXPECT_EQ(run.out, "");
 }
 
+#if defined(__x86_64__)
 // A runtime that starts the x87 unit at 53 bits would round every extended operation to
 // double's mantissa.
 TEST(ArithmeticPrecision, IsSetTo64BitsWhereverItStarted) {
@@ -84,6 +85,7 @@ TEST(ArithmeticPrecision, IsSetTo64BitsWhereverItStarted) {
   });
   EXPECT_EQ(run.exitCode, 0);
 }
+#endif
 
 // A SIGFPE that another process sends is no fault of the run's arithmetic: the run ends by
 // the signal, as it would without the handler, and says nothing. Nor is one with the kernel's
@@ -147,13 +149,20 @@ TEST(Break, AnIgnoredBreakStaysIgnored) {
   EXPECT_EQ(run.exitCode, 0);
 }
 
+// The architecture of this process's system calls, which the filter below checks first.
+#if defined(__x86_64__)
+constexpr unsigned SYSTEM_CALL_ARCHITECTURE = AUDIT_ARCH_X86_64;
+#elif defined(__aarch64__)
+constexpr unsigned SYSTEM_CALL_ARCHITECTURE = AUDIT_ARCH_AARCH64;
+#endif
+
 // AnswerWritesOnStandardOutputWithZero: from here on the kernel answers every write on
 // standard output with 0, as a device or a file system that takes no byte does: a seccomp
 // filter returns "errno" 0 for them without making the call. False when it cannot be installed.
 bool AnswerWritesOnStandardOutputWithZero() {
   sock_filter filter[] = {
       BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
-      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, AUDIT_ARCH_X86_64, 1, 0),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYSTEM_CALL_ARCHITECTURE, 1, 0),
       BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
       BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
       BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_write, 0, 3),

@@ -72,11 +72,12 @@ TEST(KeplerComparisonSection, WritesItsHeaderAndTwentyFiveRowsFromFiftyDraws) {
       EXPECT_EQ(row.E.units, std::int64_t{degrees} * 10000);
 
       // The case as the row states it: M = E - e sin E for the extended e and E.
-      const Real e = static_cast<Real>(steps) * (k <= 8 ? 0.001L : 0.01L);
+      const Real e =
+          static_cast<Real>(steps) * (k <= 8 ? RealFromDecimal("0.001") : RealFromDecimal("0.01"));
       const Real Et = static_cast<Real>(degrees) * DEG_TO_RAD;
       const Real M = Et - e * Sin(Et);
-      const Quad root = KeplerRoot(e, M);
-      const Quad error = (root - Et) * 180 / QUAD_PI;  // degrees
+      const Quad root = KeplerRoot(ToQuad(e), ToQuad(M));
+      const Quad error = (root - ToQuad(Et)) * 180 / QUAD_PI;  // degrees
       ExpectPrinted(row.dEn, error, NEWTON_MARGIN, "Newton", agreement);
       worstNewton = std::max(worstNewton, fabsq(ValueOf(row.dEn) - error));
 
@@ -87,11 +88,11 @@ TEST(KeplerComparisonSection, WritesItsHeaderAndTwentyFiveRowsFromFiftyDraws) {
       ASSERT_LE(count, 242);
       capped += count == 242 ? 1 : 0;
       std::vector<Quad> changes;
-      const Quad simple = QuadSimpleIteration(e, M, count - 1, changes);
-      const Quad simpleMargin = ldexpq(1, -60) / (1 - static_cast<Quad>(e)) * 180 / QUAD_PI;
-      ExpectPrinted(row.dEs, (simple - Et) * 180 / QUAD_PI, simpleMargin, "simple iteration",
-                    agreement);
-      const Quad tolerance = KEPLER_TOLERANCE;
+      const Quad simple = QuadSimpleIteration(ToQuad(e), ToQuad(M), count - 1, changes);
+      const Quad simpleMargin = ldexpq(1, -60) / (1 - ToQuad(e)) * 180 / QUAD_PI;
+      ExpectPrinted(row.dEs, (simple - ToQuad(Et)) * 180 / QUAD_PI, simpleMargin,
+                    "simple iteration", agreement);
+      const Quad tolerance = ToQuad(KEPLER_TOLERANCE);
       if (count < 242) {
         EXPECT_LE(changes.back(), tolerance * (1 + 1e-6)) << count;
       }
@@ -132,18 +133,22 @@ INSTANTIATE_TEST_SUITE_P(
                 "  7  0.000    0.0000     2    0.0000000000000000     2    0.0000000000000000"},
         // A result below the root by less than half the last decimal keeps its sign.
         RowCase{"TinyNegativeError",
-                {10 * 0.001L, 359 * DEG_TO_RAD, 12, 3e-16L, 4, -4e-17L},
+                {10 * RealFromDecimal("0.001"), 359 * DEG_TO_RAD, 12, RealFromDecimal("3e-16"), 4,
+                 -RealFromDecimal("4e-17")},
                 "  7  0.010  359.0000    12    0.0000000000000003     4   -0.0000000000000000"},
-        RowCase{"TopOfTheSecondBand",
-                {10 * 0.01L, 90 * DEG_TO_RAD, 17, -1.25e-15L, 4, 0},
-                "  7  0.100   90.0000    17   -0.0000000000000013     4    0.0000000000000000"},
+        RowCase{
+            "TopOfTheSecondBand",
+            {10 * RealFromDecimal("0.01"), 90 * DEG_TO_RAD, 17, -RealFromDecimal("1.25e-15"), 4, 0},
+            "  7  0.100   90.0000    17   -0.0000000000000013     4    0.0000000000000000"},
         RowCase{"CapOfTheThirdBand",
-                {94 * 0.01L, 1 * DEG_TO_RAD, 242, -2.85e-7L, 5, 1e-18L},
+                {94 * RealFromDecimal("0.01"), 1 * DEG_TO_RAD, 242, -RealFromDecimal("2.85e-7"), 5,
+                 RealFromDecimal("1e-18")},
                 "  7  0.940    1.0000   242   -0.0000002850000000     5    0.0000000000000000"}),
     [](const testing::TestParamInfo<RowCase>& info) { return info.param.name; });
 
 TEST(SolveKeplerCase, ZeroEccentricityOrAngleGivesCountsOfTwoAndNoError) {
-  const Real cases[][2] = {{0, 0}, {0, 123 * DEG_TO_RAD}, {0.94L, 0}, {0.005L, 0}};
+  const Real cases[][2] = {
+      {0, 0}, {0, 123 * DEG_TO_RAD}, {RealFromDecimal("0.94"), 0}, {RealFromDecimal("0.005"), 0}};
   for (const auto& c : cases) {
     KeplerCase row;
     SolveKeplerCase(c[0], c[1], row);

@@ -60,8 +60,9 @@ TEST(PropagationSection, FixedLinesOfTheFirstVariant) {
 
 TEST(WriteDeltaTable, WritesTheTableAsItStands) {
   for (std::size_t j = 1; j <= 7; ++j) PositionDeltas[j] = Vec3{{0, 0, 0}};
-  PositionDeltas[1] = Vec3{{-1e-20L, 2.5e-16L, -0.0L}};
-  PositionDeltas[7] = Vec3{{1.23456789e-10L, -9.87654321e-11L, 0}};
+  PositionDeltas[1] = Vec3{{-RealFromDecimal("1e-20"), RealFromDecimal("2.5e-16"), Real{-0.0}}};
+  PositionDeltas[7] =
+      Vec3{{RealFromDecimal("1.23456789e-10"), -RealFromDecimal("9.87654321e-11"), 0}};
   bool complete = false;
   const auto lines = CaptureReport([] { WriteDeltaTable(); }, complete);
   ASSERT_EQ(lines.size(), 8u);
@@ -86,7 +87,8 @@ TEST(FillPositionDeltas, DayZeroIsTheRoundTripOfTheFirstSection) {
   for (int j = 1; j <= 3; ++j) EXPECT_EQ(PositionDeltas[1][j], P2[j] - P1[j]) << j;
   // Longer trips keep only the rounding of the grown anomaly.
   for (std::size_t n = 2; n <= 7; ++n)
-    for (int j = 1; j <= 3; ++j) EXPECT_LT(std::fabs(PositionDeltas[n][j]), 1e-9L) << n << j;
+    for (int j = 1; j <= 3; ++j)
+      EXPECT_LT(Abs(PositionDeltas[n][j]), RealFromDecimal("1e-9")) << n << j;
 }
 
 }  // namespace

@@ -86,19 +86,22 @@ INSTANTIATE_TEST_SUITE_P(
                   "o=          0.000000  degree argument of perigei",
                   "M=          0.000000  degree mean anomaly"}},
         LineCase{"ExactlyZeroDifference",
-                 [] { WritePositionLine(-1234.5L, -1234.5L); },
+                 [] { WritePositionLine(-Real{1234.5}, -Real{1234.5}); },
                  {"position     -1234.500000000  km      dif    0.0000000000000000  km"}},
         // Second minus first, kept negative though it rounds to zero.
         LineCase{"NegativeDifferenceRoundingToZero",
-                 [] { WritePositionLine(0.001L, 0.001L - 1e-20L); },
+                 [] {
+                   WritePositionLine(RealFromDecimal("0.001"),
+                                     RealFromDecimal("0.001") - RealFromDecimal("1e-20"));
+                 },
                  {"position         0.001000000  km      dif   -0.0000000000000000  km"}},
         // The difference is formed in km/s and then scaled: 1e-19 km/s is 1e-16 m/s.
         LineCase{"VelocityDifferenceInMetres",
-                 [] { WriteVelocityLine(7.25L, 7.25L + 0x1p-60L); },
+                 [] { WriteVelocityLine(Real{7.25}, Real{7.25} + Real{0x1p-60}); },
                  {"velosity      7250.000000000  m/s     dif    0.0000000000000009  m/s"}},
         LineCase{
             "ShapeOfAnUnlistedOrbit",
-            [] { WriteShapeLines(42164, 0.5L, 0); },
+            [] { WriteShapeLines(42164, Real{0.5}, 0); },
             {"a=      42164.000000  km", "e=          0.500000", "i=          0.000000  degree"}}),
     [](const testing::TestParamInfo<LineCase>& info) { return info.param.name; });
 

@@ -14,10 +14,13 @@
 #include "sections/kepler_comparison.hpp"
 #include "sections/propagation.hpp"
 #include "sections/round_trip.hpp"
+#include "testing/arithmetic_faults.hpp"
 #include "testing/program_run.hpp"
+#include "testing/real_conversions.hpp"
 
 namespace {
 
+// The figures are long doubles, which hold every Real exactly and print with %Le.
 struct Figures {
   long double largest = 0;  // the sweep's own figure of merit
   int smallestCount = 255;
@@ -47,19 +50,21 @@ TEST(TrappedSweep, SeesAnArithmeticFaultAsTheRunTimeError) {
   Figures figures;
   const int exitCode = RunTrapped(
       [](Figures& found) {
-        volatile Real zero = 0;
-        found.largest = 1 / zero;
+        const Real zero = Hidden(Real{0});
+        found.largest = ToLongDouble(1 / zero);
       },
       figures);
   EXPECT_EQ(exitCode, DIVISION_BY_ZERO_ERROR);
 }
 
 // The eccentricities the comparison section can draw, band by band.
-constexpr struct {
+const struct {
   int firstRow;
   int values;
-  long double step;
-} BANDS[] = {{1, 11, 0.001L}, {9, 11, 0.01L}, {17, 95, 0.01L}};
+  Real step;
+} BANDS[] = {{1, 11, RealFromDecimal("0.001")},
+             {9, 11, RealFromDecimal("0.01")},
+             {17, 95, RealFromDecimal("0.01")}};
 
 TEST(KeplerSweep, EveryDrawableCaseRunsWithoutFaultAndNewtonStaysWithinTenCounts) {
   Figures figures;
@@ -74,7 +79,7 @@ TEST(KeplerSweep, EveryDrawableCaseRunsWithoutFaultAndNewtonStaysWithinTenCounts
               found.smallestCount = std::min<int>(found.smallestCount, row.simpleCount);
               found.largestCount = std::max<int>(found.largestCount, row.simpleCount);
               found.largestNewtonCount = std::max<int>(found.largestNewtonCount, row.newtonCount);
-              found.largest = std::max(found.largest, std::fabs(row.dEn));
+              found.largest = std::max(found.largest, ToLongDouble(Abs(row.dEn)));
               ++found.cases;
             }
       },
@@ -118,7 +123,7 @@ TEST(RoundTripSweep, EveryDrawableAnomalyRunsWithoutFaultWithinFiveE14Km) {
           Vec3 V2;
           RoundTripStates(shape, angles, P1, V1, P2, V2);
           for (int j = 1; j <= 3; ++j)
-            found.largest = std::max(found.largest, std::fabs(P2[j] - P1[j]));
+            found.largest = std::max(found.largest, ToLongDouble(Abs(P2[j] - P1[j])));
           ++found.cases;
         });
       },
@@ -136,7 +141,7 @@ TEST(PropagationSweep, EveryDrawableAnomalyRunsWithoutFaultWithinOneE9Km) {
         SweepSampleOrbits(60, [&](const Vec3& shape, const Vec3& angles) {
           FillPositionDeltas(shape, angles);
           for (int j = 1; j <= 3; ++j)
-            found.largest = std::max(found.largest, std::fabs(PositionDeltas[7][j]));
+            found.largest = std::max(found.largest, ToLongDouble(Abs(PositionDeltas[7][j])));
           ++found.cases;
         });
       },

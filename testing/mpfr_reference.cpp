@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "testing/real_conversions.hpp"
 #include "trig/trig.hpp"
 
 namespace {
@@ -77,18 +78,68 @@ long double SignedDistance(std::uint64_t m, const Number& gamma) {
 
 }  // namespace
 
+void SetMpfr(mpfr_ptr v, Real x) {
+  static_assert(sizeof(unsigned long) >= sizeof(std::uint64_t), "a mantissa in one limb");
+  const RealBits bits = BitsOfReal(x);
+  const int field = bits.signExponent & REAL_EXPONENT_MASK;
+  const int sign = (bits.signExponent & REAL_SIGN_BIT) != 0 ? -1 : 1;
+  if (field == REAL_EXPONENT_MASK && bits.mantissa == REAL_LEADING_BIT) {
+    mpfr_set_inf(v, sign);
+  } else if (field == REAL_EXPONENT_MASK ||
+             (field != 0 && (bits.mantissa & REAL_LEADING_BIT) == 0)) {
+    mpfr_set_nan(v);
+  } else {  // subnormals have the scale of field 1
+    mpfr_set_ui_2exp(v, bits.mantissa, (field != 0 ? field : 1) - REAL_EXPONENT_BIAS - 63,
+                     MPFR_RNDN);
+    mpfr_setsign(v, v, sign < 0, MPFR_RNDN);
+  }
+}
+
+// v scaled so that the last place of the result is 1, and rounded to an integer in MPFR.
+Real RealOfMpfr(mpfr_srcptr v, mpfr_rnd_t rounding) {
+  const std::uint16_t sign = mpfr_signbit(v) != 0 ? REAL_SIGN_BIT : 0;
+  if (mpfr_nan_p(v) != 0) return RealFromBits(REAL_EXPONENT_MASK, REAL_QUIET_NAN_MANTISSA);
+  if (mpfr_inf_p(v) != 0)
+    return RealFromBits(static_cast<std::uint16_t>(sign | REAL_EXPONENT_MASK), REAL_LEADING_BIT);
+  if (mpfr_zero_p(v) != 0) return RealFromBits(sign, 0);
+  // |v| = 0.1... 2^E: 2^(E-1) <= |v| < 2^E, and the last place is 2^(max(E - 1, -16382) - 63).
+  const long lastPlace =
+      std::max(static_cast<long>(mpfr_get_exp(v)) - 1, 1L - REAL_EXPONENT_BIAS) - 63;
+  Number units(std::max<mpfr_prec_t>(mpfr_get_prec(v), 66));
+  mpfr_abs(units.v, v, MPFR_RNDN);
+  mpfr_mul_2si(units.v, units.v, -lastPlace, MPFR_RNDN);
+  // Towards minus or plus infinity, a negative v's magnitude rounds the other way.
+  if (sign != 0 && rounding == MPFR_RNDD)
+    rounding = MPFR_RNDU;
+  else if (sign != 0 && rounding == MPFR_RNDU)
+    rounding = MPFR_RNDD;
+  mpfr_rint(units.v, units.v, rounding);
+  long field = lastPlace + 63 + REAL_EXPONENT_BIAS;
+  std::uint64_t mantissa = 0;
+  if (mpfr_cmp_ui_2exp(units.v, 1, 64) >= 0) {  // rounded up to 2^64: one place up
+    mantissa = REAL_LEADING_BIT;
+    ++field;
+  } else {
+    mantissa = mpfr_get_ui(units.v, MPFR_RNDN);
+    if ((mantissa & REAL_LEADING_BIT) == 0) field = 0;  // a subnormal, or zero
+  }
+  if (field >= REAL_EXPONENT_MASK)
+    return RealFromBits(static_cast<std::uint16_t>(sign | REAL_EXPONENT_MASK), REAL_LEADING_BIT);
+  return RealFromBits(static_cast<std::uint16_t>(sign | field), mantissa);
+}
+
 Real Reference(TrigFunction f, Real x) {
   Number a(64);
   Number y(64);
-  mpfr_set_ld(a.v, x, MPFR_RNDN);
+  SetMpfr(a.v, x);
   Apply(f, y.v, a.v);
-  return mpfr_get_ld(y.v, MPFR_RNDN);
+  return RealOfMpfr(y.v);
 }
 
 double MidpointDistance(TrigFunction f, Real x) {
   Number a(64);
   Number y(400);
-  mpfr_set_ld(a.v, x, MPFR_RNDN);
+  SetMpfr(a.v, x);
   Apply(f, y.v, a.v);
   mpfr_abs(y.v, y.v, MPFR_RNDN);
   // y = 0.1... 2^E, so the last place of its 64 bits is 2^(E-64).
@@ -118,10 +169,10 @@ unsigned Disagreements(Real x) {
 std::vector<Real> Neighbours(Real x, int below, int above) {
   std::vector<Real> around;
   Real y = x;
-  for (int n = 0; n < below; ++n) y = std::nextafter(y, 0.0L);
+  for (int n = 0; n < below; ++n) y = NextReal(y, 0);
   for (int n = 0; n < below + 1 + above; ++n) {
     around.push_back(y);
-    y = std::nextafter(y, 2 * (y / 2) + y / 4);  // away from zero, without overflow
+    y = NextReal(y, 2 * (y / 2) + y / 4);  // away from zero, without overflow
   }
   return around;
 }
@@ -130,10 +181,10 @@ Real NearestMultipleOfPi(Real k, unsigned long divisor) {
   Number pi(256);
   mpfr_const_pi(pi.v, MPFR_RNDN);
   Number multiple(256);
-  mpfr_set_ld(multiple.v, k, MPFR_RNDN);
+  SetMpfr(multiple.v, k);
   mpfr_mul(multiple.v, multiple.v, pi.v, MPFR_RNDN);
   mpfr_div_ui(multiple.v, multiple.v, divisor, MPFR_RNDN);
-  return mpfr_get_ld(multiple.v, MPFR_RNDN);
+  return RealOfMpfr(multiple.v);
 }
 
 bool SameReal(Real a, Real b) {

@@ -8,12 +8,23 @@
 // The functions may be called from several threads at once (MPFR keeps its caches per thread).
 #pragma once
 
+#include <mpfr.h>
+
 #include <string>
 #include <vector>
 
 #include "real/real.hpp"
 
 enum class TrigFunction { SIN, COS, ARC_TAN };
+
+// SetMpfr: v = x exactly (v has 64 bits or more), from the fields of x; a NaN (or an encoding
+// the x87 refuses) is MPFR's NaN.
+void SetMpfr(mpfr_ptr v, Real x);
+
+// RealOfMpfr: v rounded to an extended real once, in the direction `rounding` (to nearest with
+// ties to even by default), to the subnormal grid below the normal range; beyond the largest
+// finite value an infinity.
+Real RealOfMpfr(mpfr_srcptr v, mpfr_rnd_t rounding = MPFR_RNDN);
 
 // Reference: f(x) correctly rounded to nearest at 64 bits (mpfr_sin, mpfr_cos, mpfr_atan).
 Real Reference(TrigFunction f, Real x);

@@ -7,9 +7,12 @@
 //   platform_probe folder          writes the current folder and a line end on standard output
 //   platform_probe fault NAME      arms the run guards and commits the arithmetic fault NAME
 //                                  (testing/arithmetic_faults.hpp); the run-time error ends it
+//   platform_probe faults          writes one line for each arithmetic fault of this build: its
+//                                  NAME, its run-time error's code and the line of its formula
+//                                  in testing/arithmetic_faults.cpp (0: it faults in a library)
 //   platform_probe quiet           arms them, underflows and rounds; exits with 0
 //   platform_probe precision       starts the x87 unit at 53 bits, arms the run guards and exits
-//                                  with 0 when it then computes with 64
+//                                  with 0 when it then computes with 64 (x86-64 only)
 //   platform_probe break-wait FILE arms them, creates FILE and waits a minute for a break
 //                                  request, which ends it with 255; exits with 0 when none came
 //   platform_probe trig-bits COUNT SEED
@@ -36,7 +39,7 @@ namespace {
 
 int Usage() {
   std::fputs(
-      "usage: platform_probe echo CODE TEXT | folder | fault NAME | quiet | precision | "
+      "usage: platform_probe echo CODE TEXT | folder | fault NAME | faults | quiet | precision | "
       "break-wait FILE | trig-bits COUNT SEED\n",
       stderr);
   return 2;
@@ -123,18 +126,25 @@ int main(int argc, char** argv) {
     DeliverPendingFaults();
     return 0;
   }
+  if (what == "faults" && argc == 2) {
+    for (const ArithmeticFaultCase& c : ARITHMETIC_FAULTS)
+      std::printf("%s %d %d\n", c.name, c.code, c.inThisFile ? c.line : 0);
+    return 0;
+  }
   if (what == "quiet" && argc == 2) {
     InstallRunGuards();
     QuietArithmetic();
     DeliverPendingFaults();
     return 0;
   }
+#if defined(__x86_64__)
   if (what == "precision" && argc == 2) {
     SetX87DoublePrecision();
     if (KeepsTheSixtyFourthBit()) return 3;  // the start at 53 bits did not take
     InstallRunGuards();
     return KeepsTheSixtyFourthBit() ? 0 : 1;
   }
+#endif
   if (what == "trig-bits" && argc == 4) return TrigBits(argv[2], argv[3]);
   if (what == "break-wait" && argc == 3) {
     InstallRunGuards();

@@ -96,9 +96,9 @@ void ExpectMeanMotion(const ElementLines& elements, const std::string& what, Agr
 void ExpectDrawnSampleOrbit(const ElementLines& elements, int k, const std::string& what,
                             Agreement& agreement) {
   const auto orbit = static_cast<std::size_t>(k);
-  ExpectPrinted(elements.a, SampleOrbits.a[orbit], 0, what + " a", agreement);
-  ExpectPrinted(elements.e, SampleOrbits.e[orbit], 0, what + " e", agreement);
-  ExpectPrinted(elements.i, SampleOrbits.i[orbit], 0, what + " i", agreement);
+  ExpectPrinted(elements.a, ToQuad(SampleOrbits.a[orbit]), 0, what + " a", agreement);
+  ExpectPrinted(elements.e, ToQuad(SampleOrbits.e[orbit]), 0, what + " e", agreement);
+  ExpectPrinted(elements.i, ToQuad(SampleOrbits.i[orbit]), 0, what + " i", agreement);
   for (const Decimal* angle : {&elements.node, &elements.perigee, &elements.anomaly})
     EXPECT_EQ(angle->units, std::int64_t{RandomInt(360)} * 1000000) << what << " " << angle->text;
   ExpectMeanMotion(elements, what, agreement);

@@ -1,10 +1,10 @@
 #include "testing/program_run.hpp"
 
+#include <elf.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -46,6 +46,48 @@ void AttachStreams(Pipe& in, Pipe& out, Pipe& err) {
   dup2(err.write, STDERR_FILENO);
 }
 
+// ElfMachine: the processor of the ELF program file `path` (its e_machine: EM_X86_64,
+// EM_AARCH64); -1 when it is no ELF file or cannot be read, as a name that PATH resolves.
+int ElfMachine(const std::string& path) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  Elf64_Ehdr header{};
+  const ssize_t got = read(fd, &header, sizeof header);
+  close(fd);
+  if (got < static_cast<ssize_t>(sizeof header) ||
+      std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0)
+    return -1;
+  return header.e_machine;  // at the same place in the 32-bit header
+}
+
+// NeedsEmulator: whether `executable` is a program of this test's own processor that the
+// kernel cannot execute by itself: in a cross build's tests, which run under an emulator
+// (SEMINAR_EMULATOR, qemu-aarch64) that makes no use of binfmt_misc. The emulator passes the
+// test's execve on to the build machine's kernel, which runs the build machine's programs (sh,
+// setpriv, strace, addr2line) as they are, and the emulator itself for the target's.
+#ifdef SEMINAR_EMULATOR
+bool NeedsEmulator(const std::string& executable) {
+  // Under the emulator /proc/self/exe is the emulated program, this test.
+  static const int TARGET = ElfMachine("/proc/self/exe");
+  return TARGET >= 0 && ElfMachine(executable) == TARGET;
+}
+#endif
+
+// WriteCallNumber: the number of the system call write on the processor `machine` (an ELF
+// e_machine), as /proc/PID/syscall shows it for a process of that processor's program; -1
+// when it is none of these. A program under the emulator is the emulator's process, whose
+// calls are those of the build machine.
+long WriteCallNumber(int machine) {
+  switch (machine) {
+    case EM_X86_64:
+      return 1;
+    case EM_AARCH64:
+      return 64;
+    default:
+      return -1;
+  }
+}
+
 // In the parent, after the fork: the child's ends of its streams are its own.
 StartedProgram Started(pid_t pid, Pipe& in, Pipe& out, Pipe& err, std::string_view input) {
   CloseFd(in.read);
@@ -60,6 +102,24 @@ StartedProgram Started(pid_t pid, Pipe& in, Pipe& out, Pipe& err, std::string_vi
   started.inputText = input;
   return started;
 }
+
+#ifdef SEMINAR_EMULATOR
+// DropEmulatorLines: removes from `err` the lines that the emulator itself writes when a signal
+// whose default action dumps core ends its program ("qemu: uncaught target signal 8 (Floating
+// point exception) - core dumped"), wherever in the child's tree it ran; a program run by the
+// kernel itself ends by the signal without a word. The signal is in the result all the same.
+void DropEmulatorLines(std::string& err) {
+  const std::string_view words = "qemu: uncaught target signal ";
+  for (std::size_t at = err.find(words); at != std::string::npos; at = err.find(words, at)) {
+    if (at > 0 && err[at - 1] != '\n') {
+      at += words.size();
+      continue;
+    }
+    const std::size_t end = err.find('\n', at);
+    err.erase(at, end == std::string::npos ? std::string::npos : end + 1 - at);
+  }
+}
+#endif
 
 // In the parent: feeds the input and collects both outputs until the child closes them, then
 // waits for its end. Polling all three keeps a chatty child from blocking on a full pipe.
@@ -104,6 +164,9 @@ ChildResult Collect(StartedProgram& child) {
   CloseFd(in.write);
   sigaction(SIGPIPE, &previous, nullptr);
   result.out.erase(0, filled);
+#ifdef SEMINAR_EMULATOR
+  DropEmulatorLines(result.err);
+#endif
 
   int status = 0;
   while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
@@ -229,7 +292,8 @@ StartedProgram StartProgram(const std::string& program, const std::string& folde
     chmod(folder.c_str(), 0777);
     words = {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"};
   }
-  words.push_back(executable);
+  const std::vector<std::string> command = ProgramCommand(executable);
+  words.insert(words.end(), command.begin(), command.end());
   words.insert(words.end(), start.arguments.begin(), start.arguments.end());
 
   // Everything the child needs is built before the fork.
@@ -270,6 +334,13 @@ StartedProgram StartProgram(const std::string& program, const std::string& folde
 
 ChildResult WaitForProgram(StartedProgram& program) { return Collect(program); }
 
+std::vector<std::string> ProgramCommand(const std::string& program) {
+#ifdef SEMINAR_EMULATOR
+  if (NeedsEmulator(program)) return {SEMINAR_EMULATOR, program};
+#endif
+  return {program};
+}
+
 bool AwaitEnd(const StartedProgram& program, std::chrono::milliseconds timeout) {
   const auto end = std::chrono::steady_clock::now() + timeout;
   for (;;) {
@@ -284,17 +355,18 @@ bool AwaitEnd(const StartedProgram& program, std::chrono::milliseconds timeout) 
 
 bool AwaitWriteWait(pid_t pid, int fd, std::chrono::milliseconds timeout) {
   const std::string proc = "/proc/" + std::to_string(pid);
+  const long writeCall = WriteCallNumber(ElfMachine(proc + "/exe"));
   const auto end = std::chrono::steady_clock::now() + timeout;
   while (std::chrono::steady_clock::now() < end) {
     std::error_code gone;
     const std::filesystem::path file =
         std::filesystem::read_symlink(proc + "/fd/" + std::to_string(fd), gone);
-    // "1 0xa 0x7ffd5e2a1b60 0x21 ...": the system call's number (write is 1) and its arguments,
-    // the descriptor first.
+    // "1 0xa 0x7ffd5e2a1b60 0x21 ...": the system call's number (write is 1 on x86-64) and its
+    // arguments, the descriptor first.
     std::istringstream call(ReadFile(proc + "/syscall"));
     long number = -1;
     std::string descriptor;
-    if (call >> number >> descriptor && number == SYS_write && !file.empty()) {
+    if (call >> number >> descriptor && number == writeCall && !file.empty()) {
       const std::string written =
           proc + "/fd/" + std::to_string(std::stoi(descriptor, nullptr, 16));
       if (std::filesystem::read_symlink(written, gone) == file) return true;

@@ -88,9 +88,10 @@ struct ScratchFolder {
 };
 
 // RunProgram: runs `program` (a path, or a name looked up in PATH) with `folder` as its
-// working folder and waits for it. SIGINT, SIGPIPE and SIGXFSZ start at their defaults and no
-// signal is blocked (but see breakPending). When the program cannot be started, the result
-// has exit code 127 and the reason on err.
+// working folder and waits for it. In a cross build's tests a program of the target is run by
+// the emulator (qemu-aarch64), the build machine's own programs (sh, strace) as they are. SIGINT,
+// SIGPIPE and SIGXFSZ start at their defaults and no signal is blocked (but see breakPending). When
+// the program cannot be started, the result has exit code 127 and the reason on err.
 ChildResult RunProgram(const std::string& program, const std::string& folder,
                        const ProgramStart& start = {});
 
@@ -124,6 +125,11 @@ StartedProgram StartProgram(const std::string& program, const std::string& folde
 ChildResult WaitForProgram(StartedProgram& program);
 
 #ifndef _WIN32
+// ProgramCommand: the words that start `program` (a path) where the test names it to another
+// program, such as strace, unshare or prlimit: the program alone, or in a cross build's tests,
+// where `program` is one of the target's, the emulator and the program (see RunProgram).
+std::vector<std::string> ProgramCommand(const std::string& program);
+
 // AwaitEnd: waits until `program` has ended, without reading its output or reaping it; false
 // when it still runs after `timeout`. WaitForProgram then gives its result.
 bool AwaitEnd(const StartedProgram& program, std::chrono::milliseconds timeout);

@@ -97,12 +97,12 @@ QuadElements TwoBodyElements(const QuadVec3& position, const QuadVec3& velocity,
 Quad RevolutionsPerDay(Quad a, Quad mu) { return sqrtq(mu / (a * a * a)) * 86400 / (2 * QUAD_PI); }
 
 QuadElements ElementsOf(const Vec3& shape, const Vec3& angles, Quad radiansPerDegree) {
-  return {shape[1],
-          shape[2],
-          radiansPerDegree * static_cast<Quad>(shape[3]),
-          radiansPerDegree * static_cast<Quad>(angles[1]),
-          radiansPerDegree * static_cast<Quad>(angles[2]),
-          radiansPerDegree * static_cast<Quad>(angles[3])};
+  return {ToQuad(shape[1]),
+          ToQuad(shape[2]),
+          radiansPerDegree * ToQuad(shape[3]),
+          radiansPerDegree * ToQuad(angles[1]),
+          radiansPerDegree * ToQuad(angles[2]),
+          radiansPerDegree * ToQuad(angles[3])};
 }
 
 Quad LastPlace(Quad x) {

@@ -24,10 +24,28 @@ std::string ErrorPosition(std::string_view out) {
   return "0x" + match[2].str() + match[3].str();
 }
 
-std::string SourceLineAt(const std::string& binary, const std::string& position) {
+std::string TargetAddr2line() { return SEMINAR_ADDR2LINE; }
+
+std::string SourceLineAt(const std::string& binary, const std::string& position,
+                         const std::string& addr2line) {
   ProgramStart start;
   start.arguments = {"-e", binary, position};
-  std::string line = RunProgram("addr2line", ".", start).out;
+  std::string line = RunProgram(addr2line, ".", start).out;
   while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
   return line;
+}
+
+std::string OutermostSourceLineAt(const std::string& binary, const std::string& position,
+                                  const std::string& addr2line) {
+  ProgramStart start;
+  start.arguments = {"-f", "-C", "-i", "-e", binary, position};
+  std::string frames = RunProgram(addr2line, ".", start).out;
+  while (!frames.empty() && (frames.back() == '\n' || frames.back() == '\r')) frames.pop_back();
+  const std::size_t lineStart = frames.find_last_of('\n');
+  return lineStart == std::string::npos ? frames : frames.substr(lineStart + 1);
+}
+
+bool NamesLine(const std::string& sourceLine, const std::string& file, int line) {
+  const std::regex pattern("(.*/)?" + file + ":" + std::to_string(line) + "( .*)?");
+  return std::regex_match(sourceLine, pattern);
 }

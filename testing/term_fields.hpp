@@ -6,6 +6,7 @@
 #include <ostream>
 
 #include "canonical/term.hpp"
+#include "testing/real_conversions.hpp"
 
 // A term by its fields: coefficient; powers of L, G, H; of p, e, s; multipliers of
 // u, v, E, h, t; kind. auxExp stays 0.
@@ -24,7 +25,7 @@ inline Term MakeTerm(Real coef, std::array<int, 3> moments, std::array<int, 3> f
 
 // How GoogleTest shows a term in a failure message.
 inline void PrintTo(const Term& t, std::ostream* os) {
-  *os << static_cast<double>(t.coef) << " " << t.kind << " aux(";
+  *os << ToDouble(t.coef) << " " << t.kind << " aux(";
   for (std::size_t i = 1; i <= 3; ++i) *os << int{t.auxExp[i]} << (i < 3 ? "," : ")");
   *os << " LGH(";
   for (std::size_t i = 1; i <= 3; ++i) *os << int{t.momentExp[i]} << (i < 3 ? "," : ")");

@@ -21,13 +21,14 @@
 #include "sections/kepler_comparison.hpp"
 #include "sections/propagation.hpp"
 #include "sections/round_trip.hpp"
+#include "testing/real_conversions.hpp"
 
 namespace {
 
 double Largest(const Vec3& a, const Vec3& b, double scale) {
   double largest = 0;
   for (int j = 1; j <= 3; ++j)
-    largest = std::max(largest, static_cast<double>(std::fabs((b[j] - a[j]) * scale)));
+    largest = std::max(largest, ToDouble(Abs((b[j] - a[j]) * Real{scale})));
   return largest;
 }
 
@@ -50,7 +51,7 @@ void KeplerFigures() {
         KeplerCase row;
         SolveKeplerCase(static_cast<Real>(n) * band.step, static_cast<Real>(degrees) * DEG_TO_RAD,
                         row);
-        const auto dEs = static_cast<double>(std::fabs(row.dEs));
+        const auto dEs = ToDouble(Abs(row.dEs));
         if (row.simpleCount == 242) {
           ++capped;
           cappedLow = std::min(cappedLow, dEs);
@@ -58,7 +59,7 @@ void KeplerFigures() {
         } else {
           simple = std::max(simple, dEs);
         }
-        newton = std::max(newton, static_cast<double>(std::fabs(row.dEn)));
+        newton = std::max(newton, ToDouble(Abs(row.dEn)));
         ++cases;
       }
   std::printf("section 2, every drawable case (%ld):\n", cases);
@@ -112,7 +113,7 @@ void PropagationFigures(int step) {
     std::vector<double>& d = deltas[j - 1];
     std::sort(d.begin(), d.end());
     std::printf("  %5.0f days: max(|dx|, |dy|, |dz|) median %.2g km, largest %.2g km\n",
-                static_cast<double>(DayOffsets[j]), d[d.size() / 2], d.back());
+                ToDouble(DayOffsets[j]), d[d.size() / 2], d.back());
   }
 }
 

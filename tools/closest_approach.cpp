@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "testing/mpfr_reference.hpp"
+#include "testing/real_conversions.hpp"
 
 int main(int argc, char** argv) {
   const int first = argc > 2 ? static_cast<int>(std::strtol(argv[1], nullptr, 10)) : 0;
@@ -27,7 +28,7 @@ int main(int argc, char** argv) {
         worst = &a;
     if (worst != nullptr)
       std::printf("%5d..%-5d   %8.2f at e = %-5d   %8.2f, x = %.20Lg\n", range[0], range[1],
-                  worst->lowerBound, worst->exponent, worst->distance, worst->x);
+                  worst->lowerBound, worst->exponent, worst->distance, ToLongDouble(worst->x));
   }
   std::sort(found.begin(), found.end(), byBound);
   std::printf("\nthe ten lowest bounds:\n");

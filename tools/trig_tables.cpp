@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "real/real.hpp"
+#include "testing/mpfr_reference.hpp"
 #include "trig/tables.hpp"
 
 using namespace trig;
@@ -74,9 +75,9 @@ void PrintConstants(const mpfr_t pi) {
                 bits.signExponent, static_cast<unsigned long long>(bits.mantissa));
   };
   mpfr_div_2ui(v, pi, 2, MPFR_RNDN);
-  line("PI_OVER_4_BELOW", mpfr_get_ld(v, MPFR_RNDD));
+  line("PI_OVER_4_BELOW", RealOfMpfr(v, MPFR_RNDD));
   mpfr_div_2ui(v, pi, 1, MPFR_RNDN);
-  line("HALF_PI", mpfr_get_ld(v, MPFR_RNDN));
+  line("HALF_PI", RealOfMpfr(v));
   mpfr_clear(v);
 }
 

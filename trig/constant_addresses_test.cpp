@@ -30,10 +30,10 @@ TEST(ConstantAddresses, EachConstantReadsAsItsOwnValue) {
   mpfr_init2(v, 1000);
   mpfr_const_pi(v, MPFR_RNDN);
   const AngleAddresses angles = AddressesOfTheAngles();
-  EXPECT_EQ(HexText(ReadThrough(angles.pi)), HexText(mpfr_get_ld(v, MPFR_RNDN)));
+  EXPECT_EQ(HexText(ReadThrough(angles.pi)), HexText(RealOfMpfr(v)));
   mpfr_div_2ui(v, v, 1, MPFR_RNDN);
-  EXPECT_EQ(HexText(ReadThrough(angles.halfPi)), HexText(mpfr_get_ld(v, MPFR_RNDN)));
-  EXPECT_EQ(HexText(ReadThrough(angles.minusHalfPi)), HexText(-mpfr_get_ld(v, MPFR_RNDN)));
+  EXPECT_EQ(HexText(ReadThrough(angles.halfPi)), HexText(RealOfMpfr(v)));
+  EXPECT_EQ(HexText(ReadThrough(angles.minusHalfPi)), HexText(-RealOfMpfr(v)));
   // pi/2 in units of 2^-127, nearest.
   mpfr_mul_2ui(v, v, 127 - 64, MPFR_RNDN);
   const trig::Wide halfPi = ReadThrough(&trig::HALF_PI_127);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "testing/mpfr_reference.hpp"
+#include "testing/real_conversions.hpp"
 #include "trig/fast_path.hpp"
 #include "trig/trig.hpp"
 
@@ -43,10 +44,9 @@ std::vector<HardCase> Constructed() {
   for (const auto& family : families)
     for (long j = 3; j < (2L << family.bits); j += 6)
       if (j >= (1L << family.bits))
-        cases.push_back(
-            {family.f, std::ldexp(static_cast<Real>(j), family.exponent - family.bits), 0});
+        cases.push_back({family.f, Ldexp(static_cast<Real>(j), family.exponent - family.bits), 0});
   for (long j = 3; j < 512; j += 2)
-    cases.push_back({TrigFunction::COS, std::ldexp(static_cast<Real>(j), -32), 0});
+    cases.push_back({TrigFunction::COS, Ldexp(static_cast<Real>(j), -32), 0});
   return cases;
 }
 
@@ -63,7 +63,7 @@ Real Program(TrigFunction f, Real x) {
 }
 
 bool FastPathSettles(TrigFunction f, Real x) {
-  const Real magnitude = std::fabs(x);
+  const Real magnitude = Abs(x);
   if (f == TrigFunction::ARC_TAN) return Settled(FastArcTan(magnitude));
   return Settled(FastSinOrCos(magnitude, f == TrigFunction::COS ? 1 : 0));
 }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "testing/mpfr_reference.hpp"
+#include "testing/real_conversions.hpp"
 #include "trig/reduction.hpp"
 
 namespace {
@@ -96,7 +97,7 @@ TEST(MpfrSweep, NeighboursOfMultiplesOfPiOver4Agree) {
     std::mt19937_64 generator(static_cast<std::uint64_t>(n) + 777);
     const int e = -1 + static_cast<int>(n / PER_BINADE);
     const Real target = RealFromMantissa(generator() | (std::uint64_t{1} << 63), e);
-    const Real k = std::max(1.0L, std::round(target / 0.78539816339744830962L));
+    const Real k = std::max(Real{1}, Round(target / RealFromDecimal("0.78539816339744830962")));
     const Real centre = NearestMultipleOfPi(k, 4);
     bool agrees = true;
     for (Real x : Neighbours(centre, 3, 3)) agrees = Agrees(x) && agrees;

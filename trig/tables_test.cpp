@@ -102,7 +102,7 @@ TEST_F(Tables, ArcTanTableHoldsTheNearestValues) {
 
 TEST_F(Tables, ScalarsAreTheNearestValues) {
   mpfr_div_2ui(v, pi, 2, MPFR_RNDN);
-  EXPECT_TRUE(SameReal(PI_OVER_4_BELOW, mpfr_get_ld(v, MPFR_RNDD)));
+  EXPECT_TRUE(SameReal(PI_OVER_4_BELOW, RealOfMpfr(v, MPFR_RNDD)));
 }
 
 // The coefficients of the fast series: each the exact rational 2^power / denominator,

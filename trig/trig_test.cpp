@@ -2,17 +2,17 @@
 // special values, next to the multiples of pi/2 and pi/4, and with the run's traps armed.
 #include "trig/trig.hpp"
 
-#include <fenv.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
-#include <limits>
 #include <random>
 #include <vector>
 
-#include "platform/floating_point.hpp"
+#include "testing/arithmetic_faults.hpp"
 #include "testing/mpfr_reference.hpp"
 #include "testing/program_run.hpp"
+#include "testing/real_conversions.hpp"
 #include "trig/angles.hpp"
 #include "trig/reduction.hpp"
 #include "trig/tables.hpp"
@@ -28,9 +28,9 @@ struct Range {
 };
 
 const Range RANGES[] = {
-    {"Tiny", 0x1p-40L, 0x1p-10L},  {"UpToPiOver4", 0x1p-10L, PI_OVER_4_BELOW},
-    {"UpTo7", PI_OVER_4_BELOW, 7}, {"UpTo1e5", 7, 1e5L},
-    {"UpTo2To63", 1e5L, 0x1p63L},  {"UpToTheLargest", 0x1p63L, std::numeric_limits<Real>::max()}};
+    {"Tiny", Real{0x1p-40}, Real{0x1p-10}}, {"UpToPiOver4", Real{0x1p-10}, PI_OVER_4_BELOW},
+    {"UpTo7", PI_OVER_4_BELOW, 7},          {"UpTo1e5", 7, 100000},
+    {"UpTo2To63", 100000, Real{0x1p63}},    {"UpToTheLargest", Real{0x1p63}, LARGEST_REAL}};
 
 // Draws x in [low, high): a uniform exponent, then a uniform mantissa; negative every other.
 Real Draw(const Range& range, std::mt19937_64& generator, long n) {
@@ -63,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(Table, SampledRange, testing::ValuesIn(RANGES),
                          [](const testing::TestParamInfo<Range>& info) { return info.param.name; });
 
 TEST(SpecialValues, ZerosKeepTheirSign) {
-  for (Real zero : {0.0L, -0.0L}) {
+  for (Real zero : {Real{0.0}, Real{-0.0}}) {
     EXPECT_TRUE(SameReal(Sin(zero), zero));
     EXPECT_TRUE(SameReal(ArcTan(zero), zero));
     EXPECT_EQ(Cos(zero), 1);
@@ -76,18 +76,18 @@ TEST(SpecialValues, ZerosKeepTheirSign) {
 }
 
 TEST(SpecialValues, InfinityIsAnInvalidOperationForSinAndCos) {
-  const Real infinity = std::numeric_limits<Real>::infinity();
+  const Real infinity = REAL_INFINITY;
   for (Real x : {infinity, -infinity}) {
-    std::feclearexcept(FE_ALL_EXCEPT);
-    EXPECT_TRUE(std::isnan(Sin(x)));
-    EXPECT_NE(std::fetestexcept(FE_INVALID), 0);
-    std::feclearexcept(FE_ALL_EXCEPT);
-    EXPECT_TRUE(std::isnan(Cos(x)));
-    EXPECT_NE(std::fetestexcept(FE_INVALID), 0);
+    ClearRealFaults();
+    EXPECT_TRUE(IsNaN(Sin(x)));
+    EXPECT_TRUE(RealFaultRaised(RealFault::INVALID_OPERATION));
+    ClearRealFaults();
+    EXPECT_TRUE(IsNaN(Cos(x)));
+    EXPECT_TRUE(RealFaultRaised(RealFault::INVALID_OPERATION));
     Real s;
     Real c;
     SinCos(x, s, c);
-    EXPECT_TRUE(std::isnan(s) && std::isnan(c));
+    EXPECT_TRUE(IsNaN(s) && IsNaN(c));
   }
   EXPECT_TRUE(SameReal(ArcTan(infinity), HALF_PI));
   EXPECT_TRUE(SameReal(ArcTan(-infinity), -HALF_PI));
@@ -99,26 +99,26 @@ TEST(SpecialValues, PatternsWithoutTheLeadingBitAreInvalidOperations) {
   for (Real x : {RealFromBits(0x3FFF, 0x4000000000000000), RealFromBits(0x7FFF, 0),
                  RealFromBits(0xC005, 0x1234)}) {
     const auto invalid = [](Real y) {
-      const bool raised = std::fetestexcept(FE_INVALID) != 0;
-      std::feclearexcept(FE_ALL_EXCEPT);
-      return std::isnan(y) && raised;
+      const bool raised = RealFaultRaised(RealFault::INVALID_OPERATION);
+      ClearRealFaults();
+      return IsNaN(y) && raised;
     };
-    std::feclearexcept(FE_ALL_EXCEPT);
+    ClearRealFaults();
     EXPECT_TRUE(invalid(Sin(x))) << HexText(x);
     EXPECT_TRUE(invalid(Cos(x))) << HexText(x);
     EXPECT_TRUE(invalid(ArcTan(x))) << HexText(x);
     Real s;
     Real c;
     SinCos(x, s, c);
-    EXPECT_TRUE(invalid(s) && std::isnan(c)) << HexText(x);
+    EXPECT_TRUE(invalid(s) && IsNaN(c)) << HexText(x);
   }
 }
 
 TEST(SpecialValues, NotANumberStaysOne) {
-  const Real nan = std::numeric_limits<Real>::quiet_NaN();
-  EXPECT_TRUE(std::isnan(Sin(nan)));
-  EXPECT_TRUE(std::isnan(Cos(nan)));
-  EXPECT_TRUE(std::isnan(ArcTan(nan)));
+  const Real nan = REAL_QUIET_NAN;
+  EXPECT_TRUE(IsNaN(Sin(nan)));
+  EXPECT_TRUE(IsNaN(Cos(nan)));
+  EXPECT_TRUE(IsNaN(ArcTan(nan)));
 }
 
 // The edges: the shortcuts for tiny arguments, the subnormals, the ends of the series without a
@@ -126,21 +126,21 @@ TEST(SpecialValues, NotANumberStaysOne) {
 // value.
 std::vector<Real> EdgeArguments() {
   std::vector<Real> edges;
-  const Real points[] = {0x1p-32L,
-                         0x1p-33L,
-                         0x1p65L,
-                         0x1p64L,
-                         0x1p-8L,
+  const Real points[] = {Real{0x1p-32},
+                         Real{0x1p-33},
+                         Real{0x1p65},
+                         Real{0x1p64},
+                         Real{0x1p-8},
                          256,
                          PI_OVER_4_BELOW,
                          1,
-                         std::numeric_limits<Real>::max(),
-                         std::numeric_limits<Real>::min(),
-                         std::numeric_limits<Real>::denorm_min(),
-                         std::numeric_limits<Real>::min() / 3};
+                         LARGEST_REAL,
+                         SMALLEST_NORMAL_REAL,
+                         SMALLEST_SUBNORMAL_REAL,
+                         SMALLEST_NORMAL_REAL / 3};
   for (Real p : points)
-    for (Real x : {p, std::nextafter(p, 0.0L), std::nextafter(p, 2 * (p / 2) + p / 4)})
-      if (x != 0 && std::isfinite(x)) {
+    for (Real x : {p, NextReal(p, 0), NextReal(p, 2 * (p / 2) + p / 4)})
+      if (x != 0 && IsFinite(x)) {
         edges.push_back(x);
         edges.push_back(-x);
       }
@@ -159,8 +159,9 @@ TEST(QuadrantBoundaries, NearMultiplesOfPiOver4AgreeWithMpfr) {
   for (int e = -1; e < 63; ++e) {
     for (int n = 0; n < 6; ++n) {
       // The multiple of pi/4 nearest to 2^e (1 + n/6).
-      const Real target = std::ldexp(1 + n / 6.0L, e);
-      const Real k = std::round(target / (PI_OVER_4_BELOW));
+      // Only to choose k: a long double wider than the x87's chooses the same.
+      const Real target = RealFromLongDouble(std::ldexp(1 + n / 6.0L, e));
+      const Real k = Round(target / (PI_OVER_4_BELOW));
       if (k < 1) continue;
       const Real centre = NearestMultipleOfPi(k, 4);
       for (Real x : Neighbours(centre, 3, 3)) {
@@ -182,14 +183,15 @@ TEST(Traps, NoFiniteArgumentRaisesOne) {
   for (const Range& range : RANGES)
     for (long n = 0; n < 20000; ++n) arguments.push_back(Draw(range, generator, n));
   const ChildResult run = RunInChild([&arguments] {
-    ArmFloatingPointTraps();
-    volatile Real sink = 0;
+    ArmArithmeticTraps();
+    Real sum = 0;
     for (Real x : arguments) {
       Real s;
       Real c;
       SinCos(x, s, c);
-      sink = sink + Sin(x) + Cos(x) + ArcTan(x) + s + c;
+      sum = sum + Sin(x) + Cos(x) + ArcTan(x) + s + c;
     }
+    if (!IsFinite(sum)) _exit(1);  // uses the sum, so that every call stays
   });
   EXPECT_EQ(run.exitCode, 0) << "signal " << run.signal << run.out << run.err;
 }
