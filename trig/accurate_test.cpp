@@ -7,8 +7,13 @@
 
 #include <algorithm>
 #include <bit>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <new>
 #include <random>
 #include <utility>
 #include <vector>
@@ -19,6 +24,21 @@
 #include "trig/kernels.hpp"
 #include "trig/reduction.hpp"
 #include "trig/tables.hpp"
+#include "trig/trig.hpp"
+
+// Every allocation of this test program is counted, so that a test can see which paths make
+// one.
+namespace {
+long allocations = 0;
+}  // namespace
+
+void* operator new(std::size_t size) {
+  ++allocations;
+  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t /*size*/) noexcept { std::free(p); }
 
 namespace trig {
 namespace {
@@ -33,14 +53,16 @@ struct Number {
   Number& operator=(const Number&) = delete;
 };
 
-template <int N>
-void SetFixed(mpfr_t target, const Fixed<N>& a, bool negative) {
+// The value of a fixed-point number (mpfr's precision must hold its bits).
+template <FixedPoint F>
+void SetFixed(mpfr_t target, const F& a, bool negative) {
+  const int n = LIMB_COUNT(a);
   mpfr_set_ui(target, 0, MPFR_RNDN);
-  for (int k = 0; k < N; ++k) {
+  for (int k = 0; k < n; ++k) {
     mpfr_mul_2ui(target, target, 64, MPFR_RNDN);
     mpfr_add_ui(target, target, a.limb[k], MPFR_RNDN);
   }
-  mpfr_div_2ui(target, target, 64UL * (N - 1), MPFR_RNDN);
+  mpfr_div_2ui(target, target, 64UL * static_cast<unsigned long>(n - 1), MPFR_RNDN);
   if (negative) mpfr_neg(target, target, MPFR_RNDN);
 }
 
@@ -245,31 +267,71 @@ TEST(Kernels, StayWithinTheirBounds) {
       worst[0], bounds[0], worst[1], bounds[1], worst[2], bounds[2]);
 }
 
+// The values of one rung of `limbs` limbs: sin x, cos x, atan x.
+struct RungValues {
+  int limbs;
+  std::function<SignedOf<LongFixed>(Real)> sine;
+  std::function<SignedOf<LongFixed>(Real)> cosine;
+  std::function<LongFixed(Real)> arcTan;
+  double arcTanBound;
+};
+
 template <int N>
-void ExpectFixedValuesWithinBounds(int count) {
+LongFixed AsLong(const Fixed<N>& a) {
+  return {std::vector<Limb>(a.limb, a.limb + N)};
+}
+
+template <int N>
+RungValues CompiledRung() {
+  return {N,
+          [](Real x) {
+            const SignedFixed<N> v = SinValue<N>(x);
+            return SignedOf<LongFixed>{AsLong(v.magnitude), v.negative};
+          },
+          [](Real x) {
+            const SignedFixed<N> v = CosValue<N>(x);
+            return SignedOf<LongFixed>{AsLong(v.magnitude), v.negative};
+          },
+          [](Real x) { return AsLong(ArcTanValue<N>(x, FastArcTan(x))); },
+          static_cast<double>(ARC_TAN_VALUE_ERROR)};
+}
+
+// A run-time rung, its constants computed once.
+RungValues LongRungValues(int limbs) {
+  const auto constants = std::make_shared<const LongConstants>(LongConstantsOf(limbs));
+  return {limbs, [constants](Real x) { return SinValue(x, *constants); },
+          [constants](Real x) { return CosValue(x, *constants); },
+          [constants](Real x) { return ArcTanValue(x, FastArcTan(x), *constants); },
+          static_cast<double>(LongArcTanValueError(limbs))};
+}
+
+// Over Arguments(count), every `stride`-th of them.
+void ExpectFixedValuesWithinBounds(const RungValues& rung, int count, std::size_t stride = 1) {
+  const int N = rung.limbs;
   const double unit = -64.0 * (N - 1);
   // The exact values to 256 bits beyond the last limb.
   const mpfr_prec_t precision = std::max<mpfr_prec_t>(PRECISION, 64 * N + 256);
   double worst[3] = {-10000, -10000, -10000};
   Number one;
   mpfr_set_ui(one.v, 1, MPFR_RNDN);
-  const std::vector<Real> arguments = Arguments(count);
+  const std::vector<Real> all = Arguments(count);
+  std::vector<Real> arguments;
+  for (std::size_t n = 0; n < all.size(); n += stride) arguments.push_back(all[n]);
   for (Real x : arguments) {
     Number a;
     Number exact(precision);
     Number computed(precision);
     SetMpfr(a.v, x);
-    const SignedFixed<N> sine = SinValue<N>(x);
+    const SignedOf<LongFixed> sine = rung.sine(x);
     SetFixed(computed.v, sine.magnitude, sine.negative);
     mpfr_sin(exact.v, a.v, MPFR_RNDN);
     worst[0] = std::max(worst[0], Log2Ratio(computed.v, exact.v, one.v) - unit);
-    const SignedFixed<N> cosine = CosValue<N>(x);
+    const SignedOf<LongFixed> cosine = rung.cosine(x);
     SetFixed(computed.v, cosine.magnitude, cosine.negative);
     mpfr_cos(exact.v, a.v, MPFR_RNDN);
     worst[1] = std::max(worst[1], Log2Ratio(computed.v, exact.v, one.v) - unit);
     if (x >= Real{0x1p-32} && x < Real{0x1p65}) {
-      const Fixed<N> atan = ArcTanValue<N>(x, ArcTanKernel(MantissaOf(x), ExponentOf(x), false));
-      SetFixed(computed.v, atan, false);
+      SetFixed(computed.v, rung.arcTan(x), false);
       mpfr_atan(exact.v, a.v, MPFR_RNDN);
       worst[2] = std::max(worst[2], Log2Ratio(computed.v, exact.v, one.v) - unit);
     }
@@ -280,69 +342,143 @@ void ExpectFixedValuesWithinBounds(int count) {
       N, worst[0], worst[1], worst[2]);
   EXPECT_LE(worst[0], std::log2(static_cast<double>(SIN_COS_VALUE_ERROR)));
   EXPECT_LE(worst[1], std::log2(static_cast<double>(SIN_COS_VALUE_ERROR)));
-  EXPECT_LE(worst[2], std::log2(static_cast<double>(ARC_TAN_VALUE_ERROR)));
+  EXPECT_LE(worst[2], std::log2(rung.arcTanBound));
 }
 
 // Every precision of the ladder: those of the table of 1/n! and those beyond it.
-TEST(AccuratePath, FiveLimbValuesStayWithinTheirBounds) { ExpectFixedValuesWithinBounds<5>(4000); }
+TEST(AccuratePath, FiveLimbValuesStayWithinTheirBounds) {
+  ExpectFixedValuesWithinBounds(CompiledRung<5>(), 4000);
+}
 
-TEST(AccuratePath, NineLimbValuesStayWithinTheirBounds) { ExpectFixedValuesWithinBounds<9>(1000); }
+TEST(AccuratePath, NineLimbValuesStayWithinTheirBounds) {
+  ExpectFixedValuesWithinBounds(CompiledRung<9>(), 1000);
+}
 
 TEST(AccuratePath, ValuesBeyondTheTableOfFactorialsStayWithinTheirBounds) {
   static_assert(LADDER_RUNGS == 5 && LADDER_LIMBS[2] == 17 && TOP_LIMBS == 65);
-  ExpectFixedValuesWithinBounds<17>(300);
-  ExpectFixedValuesWithinBounds<33>(100);
-  ExpectFixedValuesWithinBounds<65>(20);
+  ExpectFixedValuesWithinBounds(CompiledRung<17>(), 300);
+  ExpectFixedValuesWithinBounds(CompiledRung<33>(), 100);
+  ExpectFixedValuesWithinBounds(CompiledRung<65>(), 20);
+}
+
+// The first two run-time rungs, with their constants computed at run time, over some of the
+// arguments of every kind (MPFR's sine of a large argument to 16,700 bits takes its time).
+TEST(AccuratePath, RunTimeRungValuesStayWithinTheirBounds) {
+  static_assert(FIRST_LONG_LIMBS == 129);
+  ExpectFixedValuesWithinBounds(LongRungValues(129), 24, 6);
+  ExpectFixedValuesWithinBounds(LongRungValues(257), 8, 38);
 }
 
 // The ladder climbs while a rung cannot settle the rounding. Each rung's bound is inflated
 // (2^inflation times) just past the distance of the exact value from its midpoint (MPFR's) at
 // one rung: that rung and those below cannot settle it, the next one must, and the result is
-// MPFR's. Inflated past every rung, the last rung's value is rounded as it stands.
+// MPFR's. Inflated past every compiled rung, the first run-time rung settles it.
+struct LadderCase {
+  TrigFunction f;
+  Real x;
+};
+
+LadderResult OnLadder(const LadderCase& c, int inflation) {
+  if (c.f == TrigFunction::ARC_TAN) return ArcTanOnLadder(c.x, FastArcTan(c.x), inflation);
+  return c.f == TrigFunction::SIN ? SinOnLadder(c.x, inflation) : CosOnLadder(c.x, inflation);
+}
+
+// The inflation at which a rung of n limbs surely cannot settle the case: its bound, 2^inflation
+// times, reaches twice the exact value's distance from the midpoint (MPFR's).
+int InflationToFail(const LadderCase& c, int n) {
+  const Real reference = Reference(c.f, c.x);
+  const double distance = MidpointDistance(c.f, c.x) + ExponentOf(reference) - 63;
+  const double bound =
+      c.f == TrigFunction::ARC_TAN
+          ? static_cast<double>(n > TOP_LIMBS ? LongArcTanValueError(n) : ARC_TAN_VALUE_ERROR)
+          : static_cast<double>(SIN_COS_VALUE_ERROR);
+  // bound 2^(inflation - 64 (n - 1)) >= 2 distance
+  return static_cast<int>(std::ceil(distance + 1 + 64.0 * (n - 1) - std::log2(bound)));
+}
+
 TEST(Ladder, ClimbsUntilARungSettles) {
-  const struct {
-    TrigFunction f;
-    Real x;
-  } cases[] = {{TrigFunction::SIN, Real{0.5}},
-               {TrigFunction::SIN, 3},
-               {TrigFunction::SIN, Real{1e5}},
-               {TrigFunction::SIN, Real{0x1.3p100}},
-               {TrigFunction::COS, Real{0.25}},
-               {TrigFunction::COS, 7},
-               {TrigFunction::COS, RealFromDecimal("1e30")},
-               {TrigFunction::ARC_TAN, RealFromDecimal("0.3")},
-               {TrigFunction::ARC_TAN, 7},
-               {TrigFunction::ARC_TAN, Real{1e10}}};
+  const LadderCase cases[] = {{TrigFunction::SIN, RealFromBits(0x3FFE, 0x8000000000000000)},
+                              {TrigFunction::SIN, 3},
+                              {TrigFunction::SIN, 100000},
+                              {TrigFunction::SIN, RealFromBits(0x4063, 0x9800000000000000)},
+                              {TrigFunction::COS, RealFromBits(0x3FFD, 0x8000000000000000)},
+                              {TrigFunction::COS, 7},
+                              {TrigFunction::COS, RealFromBits(0x4062, 0xC9F2C9CD04674EDF)},
+                              {TrigFunction::ARC_TAN, RealFromBits(0x3FFD, 0x999999999999999A)},
+                              {TrigFunction::ARC_TAN, 7},
+                              {TrigFunction::ARC_TAN, 10000000000}};
   for (const auto& c : cases) {
-    const auto ladder = [&c](int inflation) {
-      if (c.f == TrigFunction::ARC_TAN) return ArcTanOnLadder(c.x, FastArcTan(c.x), inflation);
-      return c.f == TrigFunction::SIN ? SinOnLadder(c.x, inflation) : CosOnLadder(c.x, inflation);
-    };
     const Real reference = Reference(c.f, c.x);
-    // log2 of the exact value's distance from the midpoint.
-    const double distance = MidpointDistance(c.f, c.x) + ExponentOf(reference) - 63;
-    const LadderResult first = ladder(0);
-    EXPECT_TRUE(first.settled && first.limbs == LADDER_LIMBS[0]) << HexText(c.x);
+    const LadderResult first = OnLadder(c, 0);
+    EXPECT_EQ(first.limbs, LADDER_LIMBS[0]) << HexText(c.x);
     EXPECT_TRUE(SameReal(first.rounded, reference)) << HexText(c.x);
     // The rungs of 5, 9, 17 and 33 limbs made to fail: the next one settles.
-    const int precisions[] = {5, 9, 17, 33, 65};
-    for (int rung = 0; rung < 4; ++rung) {
-      const int n = precisions[rung];
-      const double bound = static_cast<double>(c.f == TrigFunction::ARC_TAN ? ARC_TAN_VALUE_ERROR
-                                                                            : SIN_COS_VALUE_ERROR);
-      // bound 2^(inflation - 64 (n - 1)) >= 2 distance
-      const int inflation =
-          static_cast<int>(std::ceil(distance + 1 + 64.0 * (n - 1) - std::log2(bound)));
-      const LadderResult climbed = ladder(inflation);
-      EXPECT_TRUE(climbed.settled) << HexText(c.x) << " inflated 2^" << inflation;
-      EXPECT_EQ(climbed.limbs, precisions[rung + 1]) << HexText(c.x);
+    for (int rung = 0; rung + 1 < LADDER_RUNGS; ++rung) {
+      const int inflation = InflationToFail(c, LADDER_LIMBS[rung]);
+      const LadderResult climbed = OnLadder(c, inflation);
+      EXPECT_EQ(climbed.limbs, LADDER_LIMBS[rung + 1])
+          << HexText(c.x) << " inflated 2^" << inflation;
       EXPECT_TRUE(SameReal(climbed.rounded, reference)) << HexText(c.x);
     }
-    const LadderResult top = ladder(64 * 65);
-    EXPECT_FALSE(top.settled) << HexText(c.x);
-    EXPECT_EQ(top.limbs, 65) << HexText(c.x);
-    EXPECT_TRUE(SameReal(top.rounded, reference)) << HexText(c.x);
+    const LadderResult beyond = OnLadder(c, 64 * TOP_LIMBS);
+    EXPECT_EQ(beyond.limbs, FIRST_LONG_LIMBS) << HexText(c.x);
+    EXPECT_TRUE(SameReal(beyond.rounded, reference)) << HexText(c.x);
   }
+}
+
+// Above the compiled rungs: inflated so that the rungs of 129 and 257 limbs cannot settle it,
+// the ladder climbs on to 513 limbs, whose value is rounded to MPFR's (these values lie far
+// from their midpoints, as MPFR's 400 bits of the distance show).
+TEST(Ladder, RunTimeRungsClimbUntilOneSettles) {
+  // Its own reduced argument, one reduced by the computed bits of 2/pi, and an arctangent.
+  const LadderCase cases[] = {{TrigFunction::COS, RealFromBits(0x3FFE, 0xC000000000000000)},
+                              {TrigFunction::SIN, RealFromBits(0x4100, 0xC90FDAA22168C235)},
+                              {TrigFunction::ARC_TAN, RealFromBits(0x4002, 0xA000000000000001)}};
+  for (const auto& c : cases) {
+    const int inflation = InflationToFail(c, 2 * FIRST_LONG_LIMBS - 1);
+    ASSERT_GT(inflation, InflationToFail(c, FIRST_LONG_LIMBS)) << HexText(c.x);
+    const auto start = std::chrono::steady_clock::now();
+    const LadderResult climbed = OnLadder(c, inflation);
+    const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
+    std::printf("  %s inflated 2^%d: settled on %d limbs in %.2f s\n", HexText(c.x).c_str(),
+                inflation, climbed.limbs, seconds.count());
+    EXPECT_EQ(climbed.limbs, 4 * FIRST_LONG_LIMBS - 3) << HexText(c.x);
+    EXPECT_TRUE(SameReal(climbed.rounded, Reference(c.f, c.x))) << HexText(c.x);
+  }
+}
+
+// The run-time rungs' numbers are the program's one allocation: the fast path and every
+// compiled rung make none, the run-time rungs do.
+TEST(Ladder, OnlyTheRunTimeRungsAllocate) {
+  const LadderCase cases[] = {{TrigFunction::SIN, 3},
+                              {TrigFunction::COS, RealFromBits(0x4100, 0xC90FDAA22168C235)},
+                              {TrigFunction::ARC_TAN, 7}};
+  for (const auto& c : cases) {
+    int inflations[LADDER_RUNGS] = {0};
+    for (int rung = 1; rung < LADDER_RUNGS; ++rung)
+      inflations[rung] = InflationToFail(c, LADDER_LIMBS[rung - 1]);
+    for (int rung = 0; rung < LADDER_RUNGS; ++rung) {
+      const long before = allocations;
+      const LadderResult climbed = OnLadder(c, inflations[rung]);
+      EXPECT_EQ(allocations, before) << HexText(c.x) << " on " << climbed.limbs << " limbs";
+      EXPECT_EQ(climbed.limbs, LADDER_LIMBS[rung]) << HexText(c.x);
+    }
+    const long before = allocations;
+    EXPECT_EQ(OnLadder(c, 64 * TOP_LIMBS).limbs, FIRST_LONG_LIMBS) << HexText(c.x);
+    EXPECT_GT(allocations, before) << HexText(c.x);
+  }
+  // The functions themselves, fast and accurate paths, over arguments of every range.
+  const std::vector<Real> arguments = Arguments(2000);
+  const long before = allocations;
+  Real sum = 0;
+  for (Real x : arguments) {
+    Real s = 0;
+    Real co = 0;
+    SinCos(x, s, co);
+    sum += Sin(x) + Cos(x) + ArcTan(x) + s + co;
+  }
+  EXPECT_EQ(allocations, before);
+  EXPECT_TRUE(sum == sum);  // the values are used
 }
 
 TEST(RoundFixed, RoundsToNearestAndSeesTheMidpoint) {
