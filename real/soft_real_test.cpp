@@ -19,13 +19,23 @@ namespace {
 
 using enum Operation;
 
-// Recorded from the x87 by tools/record_x87_cases.
+// Recorded from the x87 by tools/record_x87_cases. The static analyser (cppcheck, which
+// defines __CPPCHECK__) reads one row of each table: its walk through the 43,000 rows of data
+// took longer than the rest of the project.
 constexpr Case SPECIAL_CASES[] = {
+#ifdef __CPPCHECK__
+    {ADD, 0, 0, 0, 0, 0, {0, 0, 0}},
+#else
 #include "real/x87_special_cases.inc"
+#endif
 };
 
 constexpr Case RANDOM_CASES[] = {
+#ifdef __CPPCHECK__
+    {ADD, 0, 0, 0, 0, 0, {0, 0, 0}},
+#else
 #include "real/x87_random_cases.inc"
+#endif
 };
 
 // HoldsTheTable: SoftReal gives every recorded outcome; on x86 the x87 of this machine does
@@ -239,9 +249,10 @@ TEST(SoftReal, ReportsEachFaultAndReturnsTheMaskedResult) {
 
 #if defined(__linux__)
 
-// The formula whose fault the next test looks up; noipa keeps it one function, as written.
+// The formula whose fault the next test looks up, kept one function as written (never inlined,
+// never cloned).
 constexpr int FORMULA_LINE = __LINE__ + 3;
-[[gnu::noipa]] SoftReal OverflowingFormula(SoftReal a, SoftReal b) {
+SOFT_REAL_OUT_OF_LINE SoftReal OverflowingFormula(SoftReal a, SoftReal b) {
   volatile int scale = 2;
   return a * b * scale;  // the product of the fault: FORMULA_LINE
 }
