@@ -19,9 +19,9 @@ namespace {
 
 using enum Operation;
 
-// Recorded from the x87 by tools/record_x87_cases. The static analyser (cppcheck, which
-// defines __CPPCHECK__) reads one row of each table: its walk through the 43,000 rows of data
-// took longer than the rest of the project.
+// Recorded from the x87 by tools/record_x87_cases. The static analyser (cppcheck, run by
+// tools/lint with __CPPCHECK__ defined) reads one row of each table: its walk through the
+// 43,000 rows of data took longer than the rest of the project.
 constexpr Case SPECIAL_CASES[] = {
 #ifdef __CPPCHECK__
     {ADD, 0, 0, 0, 0, 0, {0, 0, 0}},
