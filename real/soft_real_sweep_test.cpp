@@ -28,6 +28,8 @@ class Sweep : public ::testing::TestWithParam<std::tuple<Operation, int>> {};
 TEST_P(Sweep, AgreesWithTheX87) {
 #if X87_AVAILABLE
   const auto [operation, shard] = GetParam();
+  if (!X87ComputesAsRecorded(operation))
+    GTEST_SKIP() << "this C library's " << OperationName(operation) << " is not glibc's";
   const std::uint64_t seed =
       SEED + 16 * static_cast<std::uint64_t>(operation) + static_cast<std::uint64_t>(shard);
   CaseRandom random{seed};

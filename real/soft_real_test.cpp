@@ -51,6 +51,7 @@ void HoldsTheTable(const Case (&cases)[N]) {
       ADD_FAILURE() << Describe(c) << ": SoftReal gives " << Describe(soft) << ", the x87 "
                     << Describe(c.outcome);
 #if X87_AVAILABLE
+    if (!X87ComputesAsRecorded(c.operation)) continue;
     const Outcome hardware = X87Outcome(c);
     if (!(hardware == c.outcome) && ++failures <= 20)
       ADD_FAILURE() << Describe(c) << ": this machine's x87 gives " << Describe(hardware)

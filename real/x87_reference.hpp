@@ -76,6 +76,19 @@ Outcome SoftOutcome(const Case& c);
 // status word; CLASSIFY reports no faults, as SoftReal's classification raises none).
 Outcome X87Outcome(const Case& c);
 
+// X87ComputesAsRecorded: whether X87Outcome computes `operation` as the recorded tables do.
+// Round and Ldexp are the C library's (roundl, ldexpl): glibc's on Linux, whose results the
+// tables hold; MinGW-w64's raise invalid on infinities, NaNs and unnormals, so on Windows the
+// tables alone hold SoftReal's Round and Ldexp.
+constexpr bool X87ComputesAsRecorded(Operation operation) {
+#if defined(_WIN32)
+  return operation != Operation::ROUND && operation != Operation::LDEXP;
+#else
+  (void)operation;
+  return true;
+#endif
+}
+
 // The one place that reads the memory image of a long double, and the one that writes it.
 SoftReal BitsOf(long double x);
 long double LongDoubleOf(SoftReal x);
