@@ -291,9 +291,8 @@ Frame OutermostFrame(const char* tool, const char* program, std::uintmax_t addre
 }
 
 // The position designates the call of the slow path inside the formula's function: addr2line
-// with -i ends its inline chain there, at the formula's file and line. Should the binutils'
-// reader give no inline chain for it, LLVM's reader of the same debug information (installed
-// with Clang) must: then the position is right and the fault lies with the reader.
+// with -i ends its inline chain there, at the formula's file and line (for a Clang build LLVM's
+// addr2line, which the build names).
 TEST(SoftReal, FaultPositionNamesTheFormulaToAddr2line) {
   SetRealFaultHandler(Record);
   raised = {};
@@ -313,14 +312,8 @@ TEST(SoftReal, FaultPositionNamesTheFormulaToAddr2line) {
   const auto address =
       static_cast<std::uintmax_t>(reinterpret_cast<std::uintptr_t>(raised.position) - base);
   const std::string formula = "soft_real_test.cpp:" + std::to_string(FORMULA_LINE);
-  Frame frame = OutermostFrame(SEMINAR_ADDR2LINE, program, address);
+  const Frame frame = OutermostFrame(SEMINAR_ADDR2LINE, program, address);
   if (!frame.ran) GTEST_SKIP() << "no " << SEMINAR_ADDR2LINE << " here";
-  if (frame.location.find(formula) == std::string::npos) {
-    const Frame llvm = OutermostFrame("llvm-addr2line", program, address);
-    std::printf("%s reads no inline chain to the formula:\n%sllvm-addr2line reads:\n%s",
-                SEMINAR_ADDR2LINE, frame.output.c_str(), llvm.output.c_str());
-    if (llvm.ran) frame = llvm;
-  }
   EXPECT_NE(frame.function.find("OverflowingFormula"), std::string::npos) << frame.output;
   EXPECT_NE(frame.location.find(formula), std::string::npos) << frame.output;
 }
