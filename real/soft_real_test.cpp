@@ -22,11 +22,11 @@ using enum Operation;
 // Recorded from the x87 by tools/record_x87_cases. The static analyser (cppcheck, run by
 // tools/lint with __CPPCHECK__ defined) reads one row of each table: its walk through the
 // 43,000 rows of data took longer than the rest of the project.
-constexpr Case SPECIAL_CASES[] = {
+constexpr Case EDGE_CASES[] = {
 #ifdef __CPPCHECK__
     {ADD, 0, 0, 0, 0, 0, {0, 0, 0}},
 #else
-#include "real/x87_special_cases.inc"
+#include "real/x87_edge_cases.inc"
 #endif
 };
 
@@ -62,7 +62,7 @@ void HoldsTheTable(const Case (&cases)[N]) {
     EXPECT_GT(counts[k], 0) << OperationName(static_cast<Operation>(k)) << " has no case";
 }
 
-TEST(SoftReal, GivesTheX87OutcomesOfTheSpecialValues) { HoldsTheTable(SPECIAL_CASES); }
+TEST(SoftReal, GivesTheX87OutcomesOfTheSpecialValues) { HoldsTheTable(EDGE_CASES); }
 
 TEST(SoftReal, GivesTheX87OutcomesOfTheRecordedDrawnCases) { HoldsTheTable(RANDOM_CASES); }
 

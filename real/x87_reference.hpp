@@ -1,6 +1,6 @@
 // Test support for SoftReal: its operations by name, computed by SoftReal and, on x86, by the
 // x87 through long double as GCC compiles it; the operands drawn where the faults hide; the
-// recorded cases (x87_special_cases.inc, x87_random_cases.inc, from tools/record_x87_cases).
+// recorded cases (x87_edge_cases.inc, x87_random_cases.inc, from tools/record_x87_cases).
 #pragma once
 
 #include <cstdint>

@@ -2,10 +2,10 @@
 // initialisers: every operation on the special values (and on a few more values for the
 // operations of one operand), and drawn operands (real/x87_reference.hpp, fixed seeds).
 //
-//   record_x87_cases SPECIAL_FILE RANDOM_FILE
+//   record_x87_cases EDGE_FILE RANDOM_FILE
 //
-// writes real/x87_special_cases.inc and real/x87_random_cases.inc when run from the top
-// folder as `build/release/tools/record_x87_cases real/x87_special_cases.inc
+// writes real/x87_edge_cases.inc and real/x87_random_cases.inc when run from the top
+// folder as `build/release/tools/record_x87_cases real/x87_edge_cases.inc
 // real/x87_random_cases.inc`. The outcomes are the hardware's, never SoftReal's.
 #include <bit>
 #include <cinttypes>
@@ -16,7 +16,7 @@
 
 namespace {
 
-// The values of the special table: zeros, the smallest and largest subnormal, a
+// The values of the edge table: zeros, the smallest and largest subnormal, a
 // pseudo-denormal, the smallest and largest normal, one, infinities, quiet and signaling NaNs,
 // the default NaN, an unnormal, a pseudo-infinity; each with both signs.
 constexpr SoftReal SPECIALS[] = {
@@ -124,28 +124,27 @@ std::FILE* Open(const char* path) {
 
 int main(int argc, char** argv) {
   if (argc != 3) {
-    std::fprintf(stderr, "usage: %s SPECIAL_FILE RANDOM_FILE\n", argv[0]);
+    std::fprintf(stderr, "usage: %s EDGE_FILE RANDOM_FILE\n", argv[0]);
     return 2;
   }
-  std::FILE* special = Open(argv[1]);
-  if (special == nullptr) return 1;
+  std::FILE* edge = Open(argv[1]);
+  if (edge == nullptr) return 1;
   const std::vector<SoftReal> values = WithBothSigns(SPECIALS, std::size(SPECIALS));
   for (Operation operation : BINARY)
     for (SoftReal a : values)
-      for (SoftReal b : values) Write(special, CaseOf(operation, a, b, 0));
+      for (SoftReal b : values) Write(edge, CaseOf(operation, a, b, 0));
   std::vector<SoftReal> single = values;
   for (SoftReal x : WithBothSigns(MORE, std::size(MORE))) single.push_back(x);
   for (Operation operation : UNARY)
-    for (SoftReal a : single) Write(special, CaseOf(operation, a, SoftReal(0), 0));
+    for (SoftReal a : single) Write(edge, CaseOf(operation, a, SoftReal(0), 0));
   for (SoftReal a : single)
-    for (int n : LDEXP_POWERS) Write(special, CaseOf(Operation::LDEXP, a, SoftReal(0), n));
+    for (int n : LDEXP_POWERS) Write(edge, CaseOf(Operation::LDEXP, a, SoftReal(0), n));
   std::vector<std::uint64_t> doubles(std::begin(DOUBLE_BITS), std::end(DOUBLE_BITS));
   for (double d : DOUBLES) doubles.push_back(std::bit_cast<std::uint64_t>(d));
   for (std::uint64_t bits : doubles)
     for (std::uint64_t sign : {std::uint64_t{0}, std::uint64_t{1} << 63})
-      Write(special,
-            CaseOf(Operation::FROM_DOUBLE, SoftRealFromBits(0, bits | sign), SoftReal(0), 0));
-  std::fclose(special);
+      Write(edge, CaseOf(Operation::FROM_DOUBLE, SoftRealFromBits(0, bits | sign), SoftReal(0), 0));
+  std::fclose(edge);
 
   std::FILE* random = Open(argv[2]);
   if (random == nullptr) return 1;
