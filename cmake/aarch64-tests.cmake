@@ -13,21 +13,10 @@ set(SEMINAR_TEST_EMULATOR ${CMAKE_CROSSCOMPILING_EMULATOR})
 # the elementary functions as its own x87 build's, the target's addr2line on the positions of
 # run-time errors) is tried by a test program of the build machine's own build, built here with
 # its compiler from the same sources.
-set(SEMINAR_NATIVE_COMPILER g++ CACHE STRING "The build machine's C++ compiler, for the test program that runs there")
-include(ExternalProject)
-set(native_build ${CMAKE_BINARY_DIR}/native)
-ExternalProject_Add(native
-  SOURCE_DIR ${PROJECT_SOURCE_DIR}
-  BINARY_DIR ${native_build}
-  CMAKE_ARGS -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=${SEMINAR_NATIVE_COMPILER}
-             -DCMAKE_COMPILE_WARNING_AS_ERROR=${CMAKE_COMPILE_WARNING_AS_ERROR} -DSEMINAR_TESTS=ON
-             -DSEMINAR_STATIC_PROGRAM=ON
-  BUILD_COMMAND ${CMAKE_COMMAND} --build ${native_build} --target aarch64_build_tests
-  BUILD_ALWAYS ON
-  BUILD_BYPRODUCTS ${native_build}/testing/aarch64_build_tests
-  INSTALL_COMMAND "")
+include(${CMAKE_CURRENT_LIST_DIR}/native-tests.cmake)
+seminar_native_tests(aarch64_build_tests CMAKE_ARGS -DSEMINAR_STATIC_PROGRAM=ON)
 add_test(NAME AArch64Build.UnderQemuFromX86_64
-         COMMAND ${native_build}/testing/aarch64_build_tests)
+         COMMAND ${native_tests_program})
 set_tests_properties(AArch64Build.UnderQemuFromX86_64 PROPERTIES
   LABELS e2e
   ENVIRONMENT "QEMU_AARCH64=${CMAKE_CROSSCOMPILING_EMULATOR};AARCH64_ADDR2LINE=${CMAKE_ADDR2LINE};AARCH64_SEMINAR=$<TARGET_FILE:seminar>;AARCH64_SEEDED_SEMINAR=$<TARGET_FILE:seeded_seminar>;AARCH64_PLATFORM_PROBE=$<TARGET_FILE:platform_probe>")

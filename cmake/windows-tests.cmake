@@ -6,8 +6,6 @@ if(NOT WINE_LOADER OR NOT WINE_SERVER)
   message(FATAL_ERROR "Wine is missing: run tools/install-deps windows (Debian package wine64)")
 endif()
 
-set(SEMINAR_NATIVE_COMPILER g++ CACHE STRING "The host's C++ compiler, for the test program that runs on Linux")
-
 # The prefix is made once, before the first test program is listed under Wine: its making
 # takes seconds and must not race between programs listed at once.
 set(wine_environment WINEPREFIX=${WINE_PREFIX} WINEDEBUG=-all)
@@ -38,19 +36,10 @@ set(SEMINAR_TEST_DEPENDENCIES wine_prefix)
 # What only Linux can do to the Windows build (the same report as the Linux build's, addr2line
 # on the positions, a break, a full disk, an unprivileged user) is tried by a test program of
 # the Linux build, built here with the host's compiler from the same sources.
-include(ExternalProject)
-set(native_build ${CMAKE_BINARY_DIR}/native)
-ExternalProject_Add(native
-  SOURCE_DIR ${PROJECT_SOURCE_DIR}
-  BINARY_DIR ${native_build}
-  CMAKE_ARGS -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=${SEMINAR_NATIVE_COMPILER}
-             -DCMAKE_COMPILE_WARNING_AS_ERROR=${CMAKE_COMPILE_WARNING_AS_ERROR} -DSEMINAR_TESTS=ON
-  BUILD_COMMAND ${CMAKE_COMMAND} --build ${native_build} --target windows_build_tests
-  BUILD_ALWAYS ON
-  BUILD_BYPRODUCTS ${native_build}/testing/windows_build_tests
-  INSTALL_COMMAND "")
+include(${CMAKE_CURRENT_LIST_DIR}/native-tests.cmake)
+seminar_native_tests(windows_build_tests)
 find_program(MINGW_ADDR2LINE NAMES ${MINGW_TRIPLET}-addr2line REQUIRED)
-add_test(NAME WindowsBuild.UnderWineFromLinux COMMAND ${native_build}/testing/windows_build_tests)
+add_test(NAME WindowsBuild.UnderWineFromLinux COMMAND ${native_tests_program})
 set_tests_properties(WindowsBuild.UnderWineFromLinux PROPERTIES
   LABELS e2e
   FIXTURES_REQUIRED wine
