@@ -63,16 +63,9 @@ TEST(SameReport, X87AndAArch64WriteTheSameBytesForTheSameSeed) {
     const std::string softReport = ReadFile(onAArch64.File(REPORT_NAME));
     EXPECT_EQ(ReadReport(x87Report).faults, std::vector<std::string>{});
     ASSERT_EQ(x87Report.size(), softReport.size());
-    if (x87Report != softReport) {
-      // The first line that differs, rather than 14 kB of both.
-      const ReportReading a = ReadReport(x87Report), b = ReadReport(softReport);
-      for (std::size_t n = 0; n < a.lines.size() && n < b.lines.size(); ++n)
-        if (a.lines[n] != b.lines[n]) {
-          ADD_FAILURE() << "line " << n + 1 << "\n  x87:     " << a.lines[n]
-                        << "\n  AArch64: " << b.lines[n];
-          break;
-        }
-    }
+    // The first line that differs, rather than 14 kB of both.
+    if (x87Report != softReport)
+      ADD_FAILURE() << FirstDifferingLine(x87Report, softReport, "x87", "AArch64");
   }
 }
 

@@ -1,5 +1,6 @@
 #include "testing/report_reading.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <initializer_list>
 
@@ -237,4 +238,16 @@ ReportReading ReadSection(NumericSection section, std::string_view text) {
       break;
   }
   return reading;
+}
+
+std::string FirstDifferingLine(std::string_view a, std::string_view b, const std::string& aName,
+                               const std::string& bName) {
+  const ReportReading x = ReadReport(a), y = ReadReport(b);
+  const std::size_t width = std::max(aName.size(), bName.size()) + 1;
+  for (std::size_t n = 0; n < x.lines.size() && n < y.lines.size(); ++n)
+    if (x.lines[n] != y.lines[n])
+      return "line " + std::to_string(n + 1) + "\n  " +
+             (aName + ":").append(width - aName.size(), ' ') + x.lines[n] + "\n  " +
+             (bName + ":").append(width - bName.size(), ' ') + y.lines[n];
+  return {};
 }

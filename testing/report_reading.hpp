@@ -87,6 +87,12 @@ struct ReportReading {
 // the faults count from 1, as an editor shows them.
 ReportReading ReadReport(std::string_view text);
 
+// FirstDifferingLine: for two reports that differ, the number of the first line in which they
+// differ and that line of each, named `aName` and `bName` (padded to one width); empty where
+// no line differs.
+std::string FirstDifferingLine(std::string_view a, std::string_view b, const std::string& aName,
+                               const std::string& bName);
+
 enum class NumericSection { ROUND_TRIP, KEPLER, PROPAGATION };
 
 // ReadSection: the text of one numeric section alone, as CaptureReportText gives it, read as

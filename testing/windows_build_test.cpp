@@ -119,16 +119,9 @@ TEST(SameReport, LinuxAndWindowsWriteTheSameBytesForTheSameSeed) {
     const std::string windowsReport = ReadFile(onWindows.File(REPORT_NAME));
     EXPECT_EQ(ReadReport(linuxReport).faults, std::vector<std::string>{});
     ASSERT_EQ(linuxReport.size(), windowsReport.size());
-    if (linuxReport != windowsReport) {
-      // The first line that differs, rather than 14 kB of both.
-      const ReportReading a = ReadReport(linuxReport), b = ReadReport(windowsReport);
-      for (std::size_t n = 0; n < a.lines.size() && n < b.lines.size(); ++n)
-        if (a.lines[n] != b.lines[n]) {
-          ADD_FAILURE() << "line " << n + 1 << "\n  Linux:   " << a.lines[n]
-                        << "\n  Windows: " << b.lines[n];
-          break;
-        }
-    }
+    // The first line that differs, rather than 14 kB of both.
+    if (linuxReport != windowsReport)
+      ADD_FAILURE() << FirstDifferingLine(linuxReport, windowsReport, "Linux", "Windows");
   }
 }
 
