@@ -2,8 +2,8 @@
 # The Debian package of one architecture (amd64, or arm64 with its program run under
 # qemu-aarch64), as an administrator installs it: dpkg installs it into a root of its own,
 # its program runs from its installed path in an empty folder and writes a whole report, man
-# renders its manual page, its documentation is in place, and purging it leaves the root as
-# it was.
+# renders its manual page, its documentation is in place, and removing it (as apt remove does)
+# leaves the root as it was.
 #
 #   dist/test/debian-package.sh amd64|arm64
 # shellcheck source=dist/test/common.sh
@@ -58,9 +58,9 @@ zcat "$doc/changelog.gz" > "$work/changelog"
 [ "$(dpkg-parsechangelog -l "$work/changelog" -S Version)" = "$version" ] ||
   fail "the package's changelog does not begin with version $version"
 
-"${dpkg_root[@]}" --purge seminar
-"${dpkg_root[@]}" --status seminar > /dev/null 2>&1 && fail "dpkg still knows seminar after the purge"
+"${dpkg_root[@]}" --remove seminar
+"${dpkg_root[@]}" --status seminar > /dev/null 2>&1 && fail "dpkg still knows seminar after its removal"
 after=$(files)
-[ "$before" = "$after" ] || fail "purging the package left the root changed:
+[ "$before" = "$after" ] || fail "removing the package left the root changed:
 $(diff <(echo "$before") <(echo "$after"))"
-echo "the $arch package installs, runs, renders its manual page and purges without a trace"
+echo "the $arch package installs, runs, renders its manual page and goes without a trace"
