@@ -1,6 +1,6 @@
 # WebAssembly for WASI preview 1 (wasm32-wasi) by Debian's Clang 14 with its wasi-libc and
-# libc++ (packages clang-14, lld-14, wasi-libc, libc++-14-dev-wasm32, libc++abi-14-dev-wasm32,
-# libclang-rt-14-dev-wasm32). Debian lays the target's files out as a multiarch sysroot in /usr:
+# libc++ (packages clang-14, lld-14, llvm-14, wasi-libc, libc++-14-dev-wasm32,
+# libc++abi-14-dev-wasm32, libclang-rt-14-dev-wasm32). Debian lays the target's files out as a multiarch sysroot in /usr:
 # headers in /usr/include/wasm32-wasi, libraries in /usr/lib/wasm32-wasi, the builtins in
 # Clang's resource folder. Programs are NAME.wasm and run under Node's WASI (CMake's emulator,
 # wasm/run-wasi.mjs) with the current folder preopened.
@@ -16,6 +16,12 @@ set(CMAKE_CXX_COMPILER ${SEMINAR_WASI_CLANGXX})
 set(CMAKE_C_COMPILER_TARGET ${SEMINAR_WASI_TARGET})
 set(CMAKE_CXX_COMPILER_TARGET ${SEMINAR_WASI_TARGET})
 set(CMAKE_SYSROOT /usr)
+# LLVM's archiver: GNU ar, which CMake takes where no llvm-ar is found, writes no symbol index
+# for WebAssembly objects, and wasm-ld then refuses the project's library.
+find_program(SEMINAR_WASI_AR NAMES llvm-ar-14 REQUIRED)
+find_program(SEMINAR_WASI_RANLIB NAMES llvm-ranlib-14 REQUIRED)
+set(CMAKE_AR ${SEMINAR_WASI_AR} CACHE FILEPATH "The archiver of the WebAssembly build" FORCE)
+set(CMAKE_RANLIB ${SEMINAR_WASI_RANLIB} CACHE FILEPATH "The index maker of the WebAssembly build" FORCE)
 
 # libc++ for wasm32 is built without exceptions, and WebAssembly 1.0 has none; the long double
 # conversions of printf and scanf are in a library of their own. The stack is 1 MiB (the

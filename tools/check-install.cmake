@@ -3,9 +3,10 @@
 #   cmake -DBUILD_DIR=<build tree> -DPREFIX=<empty or scratch folder>
 #         [-DPROGRAM=seminar.exe] [-DEMULATOR=<command;arguments>] -P tools/check-install.cmake
 #
-# Passes when the prefix then holds exactly bin/seminar (or PROGRAM) and that program, started
-# with no arguments in an empty folder (through EMULATOR, such as Wine, when given), ends with
-# exit code 0, prints nothing and leaves the report there with its first heading.
+# Passes when the prefix then holds exactly bin/seminar (or PROGRAM) and the manual page
+# share/man/man1/seminar.1, and that program, started with no arguments in an empty folder
+# (through EMULATOR, such as Wine, when given), ends with exit code 0, prints nothing and leaves
+# the report there with its first heading.
 cmake_minimum_required(VERSION 3.25)
 
 if(NOT DEFINED PROGRAM)
@@ -26,10 +27,13 @@ if(NOT status EQUAL 0)
   message(FATAL_ERROR "cmake --install ${BUILD_DIR} --prefix ${PREFIX} failed: ${status}")
 endif()
 
-# Only the program belongs to a user; the library, tests and benchmarks stay in the build.
+# Only the program and its manual page belong to a user; the library, tests and benchmarks stay
+# in the build.
 file(GLOB_RECURSE installed LIST_DIRECTORIES false RELATIVE "${PREFIX}" "${PREFIX}/*")
-if(NOT installed STREQUAL "bin/${PROGRAM}")
-  message(FATAL_ERROR "the install should hold exactly bin/${PROGRAM}, it holds: ${installed}")
+list(SORT installed)
+set(expected "bin/${PROGRAM}" "share/man/man1/seminar.1")
+if(NOT installed STREQUAL expected)
+  message(FATAL_ERROR "the install should hold exactly ${expected}, it holds: ${installed}")
 endif()
 
 set(run_dir "${PREFIX}-run")
