@@ -42,7 +42,7 @@ WriteOutcome Failure(int error) {
   return {false, error};
 }
 
-ArithmeticFaultHandler FaultHandler = nullptr;
+RealFaultHandler FaultHandler = nullptr;
 
 #if defined(__x86_64__)
 // The x87 status word's error-summary bit: set while an unmasked x87 exception is pending,
@@ -93,15 +93,15 @@ void OnArithmeticFault(int, siginfo_t* info, void* context) {
     EndBySignal();
     return;
   }
-  ArithmeticFault fault = ArithmeticFault::INVALID_OPERATION;
+  RealFault fault = RealFault::INVALID_OPERATION;
   switch (info->si_code) {
     case FPE_INTDIV:
     case FPE_FLTDIV:
-      fault = ArithmeticFault::DIVISION_BY_ZERO;
+      fault = RealFault::DIVISION_BY_ZERO;
       break;
     case FPE_INTOVF:
     case FPE_FLTOVF:
-      fault = ArithmeticFault::RESULT_OVERFLOW;
+      fault = RealFault::RESULT_OVERFLOW;
       break;
     default:
       break;
@@ -261,7 +261,7 @@ void WriteToConsole(ConsoleStream stream, const char* text, std::size_t size) {
 
 std::uintptr_t ImageBase() { return LoadAddress; }
 
-void InstallPlatformGuards(ArithmeticFaultHandler onFault) {
+void InstallPlatformGuards(RealFaultHandler onFault) {
   FaultHandler = onFault;
   struct sigaction fault {};
   fault.sa_sigaction = OnArithmeticFault;

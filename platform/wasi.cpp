@@ -94,7 +94,7 @@ void WriteToConsole(ConsoleStream stream, const char* text, std::size_t size) {
 // (CALL_SITE, REAL_FAULT_CALL_SITE), against a base of 0.
 std::uintptr_t ImageBase() { return 0; }
 
-void InstallPlatformGuards(ArithmeticFaultHandler) {
+void InstallPlatformGuards(RealFaultHandler) {
   // Nothing to arm: WebAssembly's floating point never traps (a division by zero gives an
   // infinity, an invalid operation a NaN) and has no precision or rounding modes to set. Real
   // is the software kind here, which finds its own faults and sends them to the run guard
