@@ -261,6 +261,99 @@ TEST_F(NoNullDevice, IsNotMissedWhenTheReportCanBeCreated) {
   EXPECT_EQ(ReadReport(ReadFile(folder.File(REPORT_NAME))).faults, std::vector<std::string>{});
 }
 
+// ----- a file system without room -----
+
+// A file system of its own, made full before the run: a tmpfs in a mount namespace over the
+// folder `disk`, filled by `fill` (a shell command run there), then the program run there; the
+// names and sizes of what the disk then holds are listed in the file `listing` beside it, as the
+// namespace and its disk end with the run.
+struct FullDisk {
+  const char* name;
+  const char* options;  // of the tmpfs
+  const char* fill;
+  int exitCode;
+  const char* err;         // the creation's message; none when the run stops at a write
+  const char* stopIn;      // the source of the write that stops the run; none when none does
+  const char* reportSize;  // in the listing; nullptr when there is no report
+};
+
+void PrintTo(const FullDisk& c, std::ostream* out) { *out << c.name; }
+
+// MountedDisk: the start of unshare that mounts a tmpfs with `options` over `disk`, runs `fill`
+// and then `command` in it, lists it to `listing` and exits with the command's exit code.
+ProgramStart MountedDisk(const std::string& disk, const std::string& listing,
+                         const std::string& options, const std::string& fill,
+                         const std::vector<std::string>& command) {
+  ProgramStart start;
+  if (RunningAsRoot())
+    start.arguments = {"--mount"};
+  else
+    start.arguments = {"--user", "--map-root-user", "--mount"};
+  start.arguments.insert(
+      start.arguments.end(),
+      {"sh", "-c",
+       "mkdir -p \"$2\" && mount -t tmpfs -o \"$1\" none \"$2\" && cd \"$2\" || exit 99; "
+       "eval \"$3\"; "
+       "listing=$4; shift 4; \"$@\"; code=$?; "
+       "for f in *; do printf '%s %s\\n' \"$f\" \"$(wc -c <\"$f\")\"; done >\"$listing\"; "
+       "exit $code",
+       "sh", options, disk, fill, listing});
+  start.arguments.insert(start.arguments.end(), command.begin(), command.end());
+  return start;
+}
+
+class FullDiskFault : public NeedsCapability, public testing::WithParamInterface<FullDisk> {
+ protected:
+  std::string Missing() override {
+    const ChildResult probe = RunProgram(
+        "unshare", folder.path,
+        MountedDisk(folder.File("disk"), folder.File("listing"), "size=64k", "true", {"true"}));
+    if (probe.exitCode == 0) return {};
+    return "cannot mount a tmpfs in a mount namespace here (exit code " +
+           std::to_string(probe.exitCode) + "): " + probe.err;
+  }
+};
+
+// A disk without a free block still creates the report, which takes none while it is empty:
+// the first full buffer fails (ENOSPC), a full disk. One without a free inode fails the
+// creation itself, and the run goes into the null device with the creation's error number.
+TEST_P(FullDiskFault, StopsTheRunAsTheDiskRefuses) {
+  const FullDisk& c = GetParam();
+  const ChildResult run =
+      RunProgram("unshare", folder.path,
+                 MountedDisk(folder.File("disk"), folder.File("listing"), c.options, c.fill,
+                             ProgramCommand(SEMINAR_PROGRAM)));
+  if (c.stopIn != nullptr) {
+    ExpectStopAt(run, c.exitCode, c.stopIn);
+  } else {
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.out << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, c.err);
+  }
+  const std::string listing = ReadFile(folder.File("listing"));
+  const std::string report = std::string(REPORT_NAME) + " ";
+  const std::size_t at = listing.find(report);
+  if (c.reportSize == nullptr) {
+    EXPECT_EQ(at, std::string::npos) << listing;
+  } else {
+    ASSERT_NE(at, std::string::npos) << listing;
+    EXPECT_EQ(listing.substr(at + report.size(), listing.find('\n', at) - at - report.size()),
+              c.reportSize)
+        << listing;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FileSystems, FullDiskFault,
+    testing::Values(FullDisk{"NoFreeBlock", "size=64k",
+                             "head -c 1048576 /dev/zero >fill 2>/dev/null", DISK_FULL_ERROR, "",
+                             "driver/seminar.cpp", "0"},
+                    FullDisk{"NoFreeInode", "size=1m,nr_inodes=4",
+                             "i=0; while touch f$i 2>/dev/null; do i=$((i + 1)); done", ENOSPC,
+                             "seminar: cannot create lect0101.txt: No space left on device\n",
+                             nullptr, nullptr}),
+    [](const testing::TestParamInfo<FullDisk>& info) { return std::string(info.param.name); });
+
 // ----- closed standard streams -----
 
 // The standard streams that a run is started without: what it would write there is lost, and

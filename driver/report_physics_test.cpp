@@ -85,9 +85,22 @@ TEST_F(ReportPhysics, PropagationDeltasStayWithinTheMeasuredBoundOfTheirInterval
 // Runs that share a folder, released at once: one at a time writes the report, so the last to
 // finish leaves its own whole report. In a report mixed from several runs, 128-byte blocks of
 // one run stand between those of others, and states follow elements that are not their own.
+//
+// How many runs it takes, measured with the lock taken out of the program: natively 16 of 20
+// trials of 50 runs mixed their report, so 20 trials miss a missing lock less than once in
+// 10^6. Under an emulator each run starts slowly and small trials overlap best: under
+// qemu-aarch64 57 of 100 trials of 3 runs mixed, so 40 of them (120 programs, not 1,000) miss it
+// less than once in 10^7. Under Wine, whose server starts the runs one after another, few
+// trials of any size overlap (7 of 400 of 3 runs, 4 of 60 of 50), the small ones still the most
+// for their programs; there RunWaitingForTheReport (driver/seminar_test.cpp) proves the wait.
 TEST(SharedFolder, RunsReleasedAtOnceLeaveTheWholeReportOfOne) {
+#if SEMINAR_TESTS_UNDER_EMULATOR
+  constexpr int TRIALS = 40;
+  constexpr int RUNS = 3;
+#else
   constexpr int TRIALS = 20;
   constexpr int RUNS = 50;
+#endif
   int mixed = 0;
   double slowest = 0;  // ms from the release to the end of a trial's last run
   for (int trial = 1; trial <= TRIALS; ++trial) {

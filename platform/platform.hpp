@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "real/real_fault.hpp"  // RealFault, RealFaultHandler
+
 // A file open for writing: a POSIX descriptor or a Windows handle, held as an integer.
 using FileHandle = std::intptr_t;
 inline constexpr FileHandle NO_FILE = -1;
@@ -71,20 +73,15 @@ std::uintptr_t ImageBase();
 // The exit code of a run ended by a break request.
 inline constexpr int BREAK_EXIT_CODE = 255;
 
-// The trapped faults of the arithmetic, x87, SSE and integer alike.
-enum class ArithmeticFault { DIVISION_BY_ZERO, RESULT_OVERFLOW, INVALID_OPERATION };
-
-// Receives each trap with the address of the instruction that raised it; must not return.
-using ArithmeticFaultHandler = void (*)(ArithmeticFault fault, const void* position);
-
 // InstallPlatformGuards: sets the x87 unit to its 64-bit precision, arms the traps of division
 // by zero, overflow and invalid operation (x87 and SSE alike; underflow and inexact stay
-// quiet) and sends each trap to `onFault` (a SIGFPE that another process sends, or a tracer
-// injects, is no trap: the run ends by that signal, as without a handler). A break request
-// (Ctrl-C, and on Windows also Ctrl-Break) ends the run with BREAK_EXIT_CODE and no message; a
-// break that the parent set to be ignored stays ignored. A write that the system refuses comes
-// back as an error number, never as a signal.
-void InstallPlatformGuards(ArithmeticFaultHandler onFault);
+// quiet) and sends each trap, and the integer division's, to `onFault` as the RealFault of its
+// kind with the address of the instruction that raised it; `onFault` must not return (a
+// SIGFPE that another process sends, or a tracer injects, is no trap: the run ends by that
+// signal, as without a handler). A break request (Ctrl-C, and on Windows also Ctrl-Break) ends
+// the run with BREAK_EXIT_CODE and no message; a break that the parent set to be ignored stays
+// ignored. A write that the system refuses comes back as an error number, never as a signal.
+void InstallPlatformGuards(RealFaultHandler onFault);
 
 // BeginStop: called once the run must end with `code`, a code of its own: from here on neither
 // a break nor another request to end (SIGHUP, SIGINT, SIGQUIT, SIGTERM; on Windows Ctrl-C and

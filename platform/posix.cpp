@@ -4,14 +4,13 @@
 #include <link.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/stat.h>
 #include <ucontext.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <initializer_list>
 
+#include "platform/descriptors.hpp"
 #include "platform/platform.hpp"
 
 #if defined(__x86_64__)
@@ -36,13 +35,7 @@ std::uintptr_t FindLoadAddress() {
 
 const std::uintptr_t LoadAddress = FindLoadAddress();
 
-WriteOutcome Failure(int error) {
-  // A disk that says it has no room, or a quota that is spent, is full.
-  if (error == ENOSPC || error == EDQUOT) return {true, 0};
-  return {false, error};
-}
-
-ArithmeticFaultHandler FaultHandler = nullptr;
+RealFaultHandler FaultHandler = nullptr;
 
 #if defined(__x86_64__)
 // The x87 status word's error-summary bit: set while an unmasked x87 exception is pending,
@@ -93,15 +86,15 @@ void OnArithmeticFault(int, siginfo_t* info, void* context) {
     EndBySignal();
     return;
   }
-  ArithmeticFault fault = ArithmeticFault::INVALID_OPERATION;
+  RealFault fault = RealFault::INVALID_OPERATION;
   switch (info->si_code) {
     case FPE_INTDIV:
     case FPE_FLTDIV:
-      fault = ArithmeticFault::DIVISION_BY_ZERO;
+      fault = RealFault::DIVISION_BY_ZERO;
       break;
     case FPE_INTOVF:
     case FPE_FLTOVF:
-      fault = ArithmeticFault::RESULT_OVERFLOW;
+      fault = RealFault::RESULT_OVERFLOW;
       break;
     default:
       break;
@@ -162,34 +155,6 @@ int FillStandardDescriptor(int fd) {
   return 0;
 }
 
-// Waits until the open report `fd` is locked for this run alone, then empties it. A file that
-// is not a regular one (a FIFO, a device) is neither locked nor emptied, as it cannot be; a
-// file system without locks leaves the file unlocked. Returns 0, or the error number when the
-// file cannot be emptied.
-int LockAndEmpty(int fd) {
-  struct stat file {};
-  if (fstat(fd, &file) != 0) return errno;
-  if (!S_ISREG(file.st_mode)) return 0;
-
-  // A POSIX record lock over the whole file; the kernel drops it when the descriptor is closed,
-  // also when the run is stopped. The break and the fault handler end the process from within
-  // the wait; any other interruption waits again.
-  struct flock whole {};
-  whole.l_type = F_WRLCK;
-  whole.l_whence = SEEK_SET;
-  whole.l_start = 0;
-  whole.l_len = 0;  // to the end, wherever it comes to be
-  while (fcntl(fd, F_SETLKW, &whole) != 0 && errno == EINTR) {
-  }
-  // A file system that keeps no locks (ENOLCK, EOPNOTSUPP) fails here; the run goes on without
-  // the lock rather than stop, and its report is still whole when no other run shares the file.
-
-  while (ftruncate(fd, 0) != 0) {
-    if (errno != EINTR) return errno;
-  }
-  return 0;
-}
-
 }  // namespace
 
 int MakeStandardStreamsValid() {
@@ -202,15 +167,19 @@ int MakeStandardStreamsValid() {
   return 0;
 }
 
-OpenOutcome CreateReportFile(const char* name) {
-  // Emptied only once it is locked: another run in the same folder may still be writing it.
-  const int fd = open(name, O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
-  if (fd < 0) return {NO_FILE, errno};
-  if (const int error = LockAndEmpty(fd); error != 0) {
-    close(fd);
-    return {NO_FILE, error};
+void LockReport(int fd) {
+  // A POSIX record lock over the whole file; the kernel drops it when the descriptor is closed,
+  // also when the run is stopped. The break and the fault handler end the process from within
+  // the wait; any other interruption waits again. A file system that keeps no locks (ENOLCK,
+  // EOPNOTSUPP) fails here; the run goes on without the lock rather than stop, and its report
+  // is still whole when no other run shares the file.
+  struct flock whole {};
+  whole.l_type = F_WRLCK;
+  whole.l_whence = SEEK_SET;
+  whole.l_start = 0;
+  whole.l_len = 0;  // to the end, wherever it comes to be
+  while (fcntl(fd, F_SETLKW, &whole) != 0 && errno == EINTR) {
   }
-  return {fd, 0};
 }
 
 OpenOutcome OpenNullDevice() {
@@ -219,49 +188,15 @@ OpenOutcome OpenNullDevice() {
   return {fd, 0};
 }
 
-WriteOutcome WriteToFile(FileHandle file, const char* data, std::size_t size) {
-  ssize_t written;
-  do {
-    written = write(static_cast<int>(file), data, size);
-  } while (written < 0 && errno == EINTR);
-  if (written < 0) return Failure(errno);
-  if (static_cast<std::size_t>(written) != size) return {true, 0};
-  return {};
-}
-
-WriteOutcome CloseFile(FileHandle file) {
-  if (close(static_cast<int>(file)) != 0) return Failure(errno);
-  return {};
-}
-
-std::size_t SystemErrorText(int error, char* out, std::size_t capacity) {
-  const char* text = std::strerror(error);
-  std::size_t length = std::strlen(text);
-  if (length > capacity) length = capacity;
-  std::memcpy(out, text, length);
-  return length;
-}
-
-const char CONSOLE_LINE_END[] = "\n";
-
-void WriteToConsole(ConsoleStream stream, const char* text, std::size_t size) {
-  const int fd = stream == ConsoleStream::STANDARD_OUTPUT ? STDOUT_FILENO : STDERR_FILENO;
-  for (std::size_t done = 0; done < size;) {
-    // A request to end that came during a stop gives up what the stream does not take at once;
-    // one that comes while the write waits cuts the write short (EINTR), and the same holds.
-    if (EndRequested != 0 && !TakesAWriteNow(fd)) return;
-    const ssize_t written = write(fd, text + done, size - done);
-    if (written > 0) {
-      done += static_cast<std::size_t>(written);
-    } else if (written == 0 || errno != EINTR) {
-      return;  // nowhere to say it: a stream that takes nothing would be tried for ever
-    }
-  }
+bool ConsoleGivesUp(int fd) {
+  // A request to end that came during a stop gives up what the stream does not take at once;
+  // one that comes while the write waits cuts the write short (EINTR), and the same holds.
+  return EndRequested != 0 && !TakesAWriteNow(fd);
 }
 
 std::uintptr_t ImageBase() { return LoadAddress; }
 
-void InstallPlatformGuards(ArithmeticFaultHandler onFault) {
+void InstallPlatformGuards(RealFaultHandler onFault) {
   FaultHandler = onFault;
   struct sigaction fault {};
   fault.sa_sigaction = OnArithmeticFault;

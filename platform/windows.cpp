@@ -28,7 +28,7 @@ WriteOutcome Failure(DWORD error) {
 
 const std::uintptr_t LoadAddress = reinterpret_cast<std::uintptr_t>(GetModuleHandleW(nullptr));
 
-ArithmeticFaultHandler FaultHandler = nullptr;
+RealFaultHandler FaultHandler = nullptr;
 
 // Set by the first of a break and a stop of the run's own, which then ends the process.
 volatile LONG Stopping = 0;
@@ -47,26 +47,26 @@ constexpr WORD X87_ERROR_SUMMARY = 0x80;
 
 // The SSE exception that trapped, from MXCSR's flags of the unmasked exceptions: Windows
 // reports SSE traps as "multiple traps" or "multiple faults" without saying which.
-ArithmeticFault SseFault(DWORD csr) {
+RealFault SseFault(DWORD csr) {
   const DWORD raised = csr & ~(csr >> 7) & SSE_FLAGS;
-  if ((raised & 0x01) != 0) return ArithmeticFault::INVALID_OPERATION;
-  if ((raised & 0x04) != 0) return ArithmeticFault::DIVISION_BY_ZERO;
-  if ((raised & 0x08) != 0) return ArithmeticFault::RESULT_OVERFLOW;
-  return ArithmeticFault::INVALID_OPERATION;
+  if ((raised & 0x01) != 0) return RealFault::INVALID_OPERATION;
+  if ((raised & 0x04) != 0) return RealFault::DIVISION_BY_ZERO;
+  if ((raised & 0x08) != 0) return RealFault::RESULT_OVERFLOW;
+  return RealFault::INVALID_OPERATION;
 }
 
 LONG CALLBACK OnException(EXCEPTION_POINTERS* exception) {
   const EXCEPTION_RECORD* record = exception->ExceptionRecord;
   const CONTEXT* context = exception->ContextRecord;
-  ArithmeticFault fault = ArithmeticFault::INVALID_OPERATION;
+  RealFault fault = RealFault::INVALID_OPERATION;
   switch (record->ExceptionCode) {
     case EXCEPTION_FLT_DIVIDE_BY_ZERO:
     case EXCEPTION_INT_DIVIDE_BY_ZERO:
-      fault = ArithmeticFault::DIVISION_BY_ZERO;
+      fault = RealFault::DIVISION_BY_ZERO;
       break;
     case EXCEPTION_FLT_OVERFLOW:
     case EXCEPTION_INT_OVERFLOW:
-      fault = ArithmeticFault::RESULT_OVERFLOW;
+      fault = RealFault::RESULT_OVERFLOW;
       break;
     case EXCEPTION_FLT_INVALID_OPERATION:
     case EXCEPTION_FLT_STACK_CHECK:
@@ -182,7 +182,7 @@ void WriteToConsole(ConsoleStream stream, const char* text, std::size_t size) {
 
 std::uintptr_t ImageBase() { return LoadAddress; }
 
-void InstallPlatformGuards(ArithmeticFaultHandler onFault) {
+void InstallPlatformGuards(RealFaultHandler onFault) {
   FaultHandler = onFault;
   // First in line, before any handler of the C runtime.
   AddVectoredExceptionHandler(1, OnException);

@@ -1,13 +1,18 @@
-// The arithmetic faults of the extended real in software: the three that the program traps.
+// The arithmetic faults that stop a run, the three that the program traps, in the order of the
+// x87's exception flags. The software real finds them itself and calls its hook below; where
+// Real is the x87's, the processor traps them, and the platform layer (platform/platform.hpp)
+// reports each trap of the x87, of SSE and of the integer division under the same names.
 // Underflow, denormal operands and loss of precision are silent and leave no trace.
 #pragma once
 
 enum class RealFault { INVALID_OPERATION, DIVISION_BY_ZERO, RESULT_OVERFLOW };
 
-// The handler is called with the fault and the position of the operation: a code address
-// inside the function that contains the formula (see REAL_FAULT_CALL_SITE). If it returns, the
-// operation returns the masked result of the x87: the default NaN for an invalid operation, a
-// signed infinity for a division by zero or an overflow.
+// A handler of faults, the software real's and the platform's traps alike, called with the
+// fault and the position of the operation: for the software real a code address inside the
+// function that contains the formula (see REAL_FAULT_CALL_SITE), for a trap the faulting
+// instruction. If a handler of the software real's faults returns, the operation returns the
+// masked result of the x87: the default NaN for an invalid operation, a signed infinity for a
+// division by zero or an overflow.
 using RealFaultHandler = void (*)(RealFault fault, const void* position);
 
 // SetRealFaultHandler: the handler of every later fault; nullptr (the start) raises nothing

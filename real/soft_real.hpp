@@ -391,8 +391,9 @@ constexpr SoftReal Multiply(SoftReal a, SoftReal b, const void* position) {
   return RoundPack(sign, exponent, product, position);
 }
 
-// RemainderBits: the 64 bits below a quotient or root whose exact rest is `rest` in units of
-// its last place, compared with half a unit: 0 when exact, else below, at or above 2^63.
+// RestBits: the 64 bits below a quotient or root, from its rest in units of its last place:
+// 0 when `exact`, else below, at or above 2^63 as the rest compares with half a unit
+// (`comparedWithHalf` negative, zero or positive).
 constexpr std::uint64_t RestBits(bool exact, int comparedWithHalf) {
   if (exact) return 0;
   return comparedWithHalf < 0 ? 1 : comparedWithHalf == 0 ? LEADING_BIT : LEADING_BIT | 1;

@@ -9,20 +9,9 @@
 
 namespace {
 
-[[noreturn]] void OnArithmeticFault(ArithmeticFault fault, const void* position) {
-  switch (fault) {
-    case ArithmeticFault::DIVISION_BY_ZERO:
-      RuntimeError(DIVISION_BY_ZERO_ERROR, position);
-    case ArithmeticFault::RESULT_OVERFLOW:
-      RuntimeError(OVERFLOW_ERROR, position);
-    case ArithmeticFault::INVALID_OPERATION:
-      break;
-  }
-  RuntimeError(INVALID_OPERATION_ERROR, position);
-}
-
-// The software kind of Real finds its own faults and names the operation's position.
-[[noreturn]] void OnRealFault(RealFault fault, const void* position) {
+// Every arithmetic fault, a trap of the processor's or one that the software kind of Real finds
+// itself, becomes the run-time error of its kind at the operation's position.
+[[noreturn]] void OnArithmeticFault(RealFault fault, const void* position) {
   switch (fault) {
     case RealFault::DIVISION_BY_ZERO:
       RuntimeError(DIVISION_BY_ZERO_ERROR, position);
@@ -79,5 +68,5 @@ void DeliverPendingFaults() { DeliverPendingRealFaults(); }
 
 void InstallRunGuards() {
   InstallPlatformGuards(OnArithmeticFault);
-  SetRealFaultHandler(OnRealFault);
+  SetRealFaultHandler(OnArithmeticFault);
 }

@@ -4,17 +4,20 @@
 //   accuracy_figures [STEP]
 //
 // Section 2: every case the comparison can draw (117 eccentricities by 360 whole degrees, 42,120
-// cases): the largest simple-iteration error of the cases that converge, the range of the errors
-// of the cases that reach the cap, the largest Newton error. Sections 1 and 3: a sample, every
-// sample orbit with every whole degree of mean anomaly and node and perigee on a grid of STEP
-// degrees (default 30 for section 1, twice that for section 3): the largest position and
-// velocity differences of one round trip, and per interval the median and the largest of
-// max(|dx|, |dy|, |dz|).
+// cases): the range of the simple iteration's counts and its largest error of the cases that
+// converge; the range of the errors of the cases that reach the cap, and for each eccentricity
+// the degrees of E that reach it; the range of Newton's counts and its largest error. These are
+// the largest over every case. Sections 1 and 3: a sample, every sample orbit with every whole
+// degree of mean anomaly and node and perigee on a grid of STEP degrees (default 30 for section
+// 1, twice that for section 3): the largest position and velocity differences of one round
+// trip, and per interval the median and the largest of max(|dx|, |dy|, |dz|), the largest of the
+// sample only (a lower bound of what a report can show).
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "orbit/constants.hpp"
@@ -45,28 +48,52 @@ void KeplerFigures() {
   double cappedLow = INFINITY;
   double cappedHigh = 0;
   double newton = 0;
+  int simpleCounts[2] = {255, 0};  // the fewest and the most iterations of those that converge
+  int newtonCounts[2] = {255, 0};
+  std::vector<std::pair<double, std::vector<int>>> cappedDegrees;  // by eccentricity
   for (const auto& band : bands)
-    for (int n = 0; n < band.values; ++n)
+    for (int n = 0; n < band.values; ++n) {
+      const Real e = static_cast<Real>(n) * band.step;
+      std::vector<int> degreesCapped;
       for (int degrees = 0; degrees < 360; ++degrees) {
         KeplerCase row;
-        SolveKeplerCase(static_cast<Real>(n) * band.step, static_cast<Real>(degrees) * DEG_TO_RAD,
-                        row);
+        SolveKeplerCase(e, static_cast<Real>(degrees) * DEG_TO_RAD, row);
         const auto dEs = ToDouble(Abs(row.dEs));
         if (row.simpleCount == 242) {
           ++capped;
           cappedLow = std::min(cappedLow, dEs);
           cappedHigh = std::max(cappedHigh, dEs);
+          degreesCapped.push_back(degrees);
         } else {
           simple = std::max(simple, dEs);
+          simpleCounts[0] = std::min<int>(simpleCounts[0], row.simpleCount);
+          simpleCounts[1] = std::max<int>(simpleCounts[1], row.simpleCount);
         }
         newton = std::max(newton, ToDouble(Abs(row.dEn)));
+        newtonCounts[0] = std::min<int>(newtonCounts[0], row.newtonCount);
+        newtonCounts[1] = std::max<int>(newtonCounts[1], row.newtonCount);
         ++cases;
       }
+      if (!degreesCapped.empty()) cappedDegrees.emplace_back(ToDouble(e), degreesCapped);
+    }
   std::printf("section 2, every drawable case (%ld):\n", cases);
-  std::printf("  simple iteration, converged: |dE| up to %.2g deg\n", simple);
+  std::printf("  simple iteration, converged: %d to %d iterations, |dE| up to %.2g deg\n",
+              simpleCounts[0], simpleCounts[1], simple);
   std::printf("  simple iteration, capped at 242 (%ld cases): |dE| from %.2g to %.2g deg\n", capped,
               cappedLow, cappedHigh);
-  std::printf("  Newton: |dE| up to %.2g deg\n", newton);
+  for (const auto& [e, degrees] : cappedDegrees) {
+    std::printf("    e %.2f, E (deg):", e);
+    for (std::size_t i = 0; i < degrees.size();) {
+      std::size_t j = i;
+      while (j + 1 < degrees.size() && degrees[j + 1] == degrees[j] + 1) ++j;
+      std::printf(i == 0 ? " %d" : ", %d", degrees[i]);
+      if (j > i) std::printf(" to %d", degrees[j]);
+      i = j + 1;
+    }
+    std::printf("\n");
+  }
+  std::printf("  Newton: %d to %d iterations, |dE| up to %.2g deg\n", newtonCounts[0],
+              newtonCounts[1], newton);
 }
 
 template <typename Visit>

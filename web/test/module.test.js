@@ -5,7 +5,7 @@
 // arithmetic faults of the software real ending the run through the run guard.
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
-import { mkdtemp, readFile, readdir, rm, stat } from 'node:fs/promises';
+import { mkdir, mkdtemp, readFile, readdir, rm, stat } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { test } from 'node:test';
@@ -23,17 +23,20 @@ const wasmBuild = env('SEMINAR_WASM_BUILD');
 const reports = reportFolder();
 const seeds = (await readdir(reports)).map((name) => /^seed-(\d+)\.txt$/.exec(name)?.[1]).filter(Boolean);
 
-// Runs the WASI program `wasm` with `args` in a new folder: its exit code, what it wrote on
-// standard output and standard error, and the files it left there.
-async function runWasi(wasm, args) {
+// Runs the WASI program `wasm` with `args` in a new folder, which `prepare` may fill first: its
+// exit code, what it wrote on standard output and standard error, and the files it left there.
+async function runWasi(wasm, args, prepare = async () => {}) {
   const folder = await mkdtemp(join(tmpdir(), 'seminar-wasi-'));
   try {
+    await prepare(folder);
     const { code, stdout, stderr } = await new Promise((done) => {
       execFile(process.execPath, ['--no-warnings', env('SEMINAR_RUN_WASI'), wasm, ...args], { cwd: folder, encoding: 'latin1' },
         (error, out, err) => done({ code: error ? error.code : 0, stdout: out, stderr: err }));
     });
     const files = new Map();
-    for (const name of await readdir(folder)) files.set(name, await readFile(join(folder, name)));
+    for (const name of await readdir(folder)) {
+      if ((await stat(join(folder, name))).isFile()) files.set(name, await readFile(join(folder, name)));
+    }
     return { code, stdout, stderr, files };
   } finally {
     await rm(folder, { recursive: true, force: true });
@@ -64,6 +67,14 @@ test('the module takes what the page takes for a seed, and refuses the rest with
     const run = await runWasi(seminar, args);
     assert.deepEqual([run.code, run.stdout, run.stderr, run.files.size], [2, '', 'usage: seminar SEED\n', 0], JSON.stringify(args));
   }
+});
+
+// The module's error numbers are WASI's (wasi-libc's errno), not Linux's: a folder in the report's
+// place is EISDIR, 31 there and 21 on Linux. The run goes into the stand-in of the null device,
+// says so, and exits with that number.
+test('a folder in the report\'s place ends the run with WASI\'s error number, 31', async () => {
+  const run = await runWasi(seminar, ['42'], (folder) => mkdir(join(folder, 'lect0101.txt')));
+  assert.deepEqual([run.code, run.stdout, run.stderr, run.files.size], [31, '', 'seminar: cannot create lect0101.txt: Is a directory\n', 0]);
 });
 
 // The sections of a WebAssembly module: [id, its bytes] for the module's own, [name] for the
