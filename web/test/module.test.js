@@ -2,14 +2,20 @@
 // wasm/run-wasi.mjs, a folder of its own preopened as the current one): the native report of
 // seeded_seminar for every seed of the table, byte for byte; its answer to arguments that are
 // no seed; and the test programs of the WebAssembly build: the platform layer of WASI, and the
-// arithmetic faults of the software real ending the run through the run guard.
+// arithmetic faults of the software real ending the run through the run guard. The module's
+// exports (wasm/exports.hpp) through web/src/module.js: the convention, and the module's reader
+// held against the page's JavaScript reader, so that the page can take the one for the other.
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
 import { mkdtemp, readFile, readdir, rm, stat } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { test } from 'node:test';
+import { pathToFileURL } from 'node:url';
 
+import { instantiateSeminar, readReport as readReportByModule } from '../src/module.js';
+import { readReport, ReportError } from '../src/report.js';
+import { damagedFiles, mendedFiles } from './damaged.js';
 import { reportFolder } from './reports.js';
 
 const env = (name) => {
@@ -41,6 +47,23 @@ async function runWasi(wasm, args) {
 }
 
 const seminar = join(site, 'seminar.wasm');
+
+// The page's WASI shim, from the build's npm packages, and one instance of the site's module
+// for the calls of its exports.
+const shim = await import(pathToFileURL(join(env('SEMINAR_NODE_MODULES'), '@bjorn3/browser_wasi_shim/dist/index.js')));
+const compiled = await WebAssembly.compile(await readFile(seminar));
+const exports = await instantiateSeminar(compiled, shim);
+const nativeReport = async (seed) => new Uint8Array(await readFile(join(reports, `seed-${seed}.txt`)));
+
+// The ReportError of `read`, as [message, line], or the result.
+function outcome(read) {
+  try {
+    return read();
+  } catch (error) {
+    assert.ok(error instanceof ReportError, `${error.stack}`);
+    return [error.message, error.line];
+  }
+}
 
 test('the module writes the native report of seeded_seminar N for every seed of the table', async () => {
   assert.equal(seeds.length, 14, `native reports in ${reports}`);
@@ -130,4 +153,46 @@ test("a fault of the software real ends the run with the run-time error's messag
   }
   // Without a fault the same program ends with 1: the cases above stopped at their fault.
   assert.equal((await runWasi(program, ['0'])).code, 1);
+});
+
+test('the exports: any number of calls on one instance, each argument in its buffer, each answer JSON', async () => {
+  const names = WebAssembly.Module.exports(compiled).map((e) => e.name).sort();
+  assert.deepEqual(names, ['_start', 'memory', 'seminar_answer', 'seminar_argument', 'seminar_read_report']);
+  // No call keeps anything for the next: the same bytes give the same answer after others.
+  const sample = await nativeReport(42);
+  const first = exports.call('read_report', sample);
+  for (const seed of seeds) exports.call('read_report', await nativeReport(seed));
+  exports.call('read_report', new Uint8Array(60_000_000));
+  assert.deepEqual(exports.call('read_report', sample), first);
+  // An operation refuses a count of arguments other than its own; a string is its UTF-8.
+  assert.deepEqual(exports.call('read_report'), { error: "seminar_read_report takes one argument, the file's bytes" });
+  assert.deepEqual(exports.call('read_report', 'a', 'b'), { error: "seminar_read_report takes one argument, the file's bytes" });
+  assert.deepEqual(exports.call('read_report', '\u00e9'), { error: 'not a report: byte 1 (0xC3) is not printable 7-bit text', line: 0 });
+  assert.throws(() => exports.call('no_such_operation'), /seminar.wasm has no operation no_such_operation/);
+});
+
+test("the module's reader gives what the page's reader gives, for every native report and damaged file", async () => {
+  assert.equal(seeds.length, 14);
+  for (const seed of seeds) {
+    const bytes = await nativeReport(seed);
+    const lf = new TextEncoder().encode(new TextDecoder().decode(bytes).replaceAll('\r\n', '\n'));
+    for (const [what, file] of [['CR LF', bytes], ['LF', lf]]) {
+      const read = readReportByModule(exports, file);
+      assert.deepEqual(read, readReport(file), `seed ${seed}, ${what}`);
+      assert.ok(Buffer.from(read.bytes).equals(bytes), `seed ${seed}, ${what}: the bytes are the report's`);
+    }
+  }
+  const files = damagedFiles(await nativeReport(42));
+  assert.ok(files.length > 60);
+  for (const [what, bytes] of files) {
+    assert.deepEqual(outcome(() => readReportByModule(exports, bytes)), outcome(() => readReport(bytes)), what);
+  }
+});
+
+test("the module's reader names what the page's reader misses or misnames", async () => {
+  for (const [what, bytes, message] of mendedFiles(await nativeReport(42))) {
+    const said = outcome(() => readReportByModule(exports, bytes));
+    assert.ok(Array.isArray(said), `${what}: read as a report`);
+    assert.equal(said[0], message, what);
+  }
 });
