@@ -1,8 +1,6 @@
 #include "lecturer/class_list.hpp"
 
 #include <algorithm>
-#include <charconv>
-#include <unordered_map>
 
 namespace {
 
@@ -132,7 +130,6 @@ bool ReadClassList(std::string_view csv, std::vector<Student>& students, std::st
     error = AtLine(1, "the header names no column \"id\" or no column \"name\"");
     return false;
   }
-  std::unordered_map<std::string, std::size_t> lineOfId;
   while (at < csv.size()) {
     const std::size_t start = line;
     if (!ReadRecord(csv, at, line, fields, error)) return false;
@@ -147,18 +144,22 @@ bool ReadClassList(std::string_view csv, std::vector<Student>& students, std::st
       error = AtLine(start, "the id is empty");
       return false;
     }
-    const auto [earlier, isNew] = lineOfId.emplace(id, start);
-    if (!isNew) {
-      error = AtLine(start, "the id " + CsvField(id) + " is that of line " +
-                                std::to_string(earlier->second) + " too");
-      return false;
-    }
     students.push_back({id, fields[nameColumn], start});
   }
   if (students.empty()) {
     error = "the class list has a header but no student";
     return false;
   }
+  // Two students of one id: the later one is named, with the earlier one's line. A class has
+  // hundreds, so comparing each pair is quick.
+  for (std::size_t k = 1; k < students.size(); ++k)
+    for (std::size_t j = 0; j < k; ++j)
+      if (students[j].id == students[k].id) {
+        error =
+            AtLine(students[k].line, "the id " + CsvField(students[k].id) + " is that of line " +
+                                         std::to_string(students[j].line) + " too");
+        return false;
+      }
   return true;
 }
 
@@ -199,14 +200,15 @@ std::string ClassCsv(const std::vector<Student>& students, const std::vector<std
 
 std::vector<std::string> SameSeeds(const std::vector<Student>& students,
                                    const std::vector<std::uint64_t>& seeds) {
-  std::unordered_map<std::uint64_t, std::size_t> first;
+  // Each student whose seed an earlier one has, beside the first of them.
   std::vector<std::string> pairs;
-  for (std::size_t k = 0; k < students.size(); ++k) {
-    const auto [earlier, isNew] = first.emplace(seeds[k], k);
-    if (isNew) continue;
-    const Student& a = students[earlier->second];
-    pairs.push_back("line " + std::to_string(a.line) + " (" + a.id + ") and line " +
-                    std::to_string(students[k].line) + " (" + students[k].id + ")");
-  }
+  for (std::size_t k = 1; k < students.size(); ++k)
+    for (std::size_t j = 0; j < k; ++j)
+      if (seeds[j] == seeds[k]) {
+        pairs.push_back("line " + std::to_string(students[j].line) + " (" + students[j].id +
+                        ") and line " + std::to_string(students[k].line) + " (" + students[k].id +
+                        ")");
+        break;
+      }
   return pairs;
 }
