@@ -755,6 +755,7 @@ bool ReadSection(NumericSection section, std::string_view text, ReportReading& r
       ReadPropagation(reader, Depth::WHOLE, reading);
       break;
   }
+  reading.lines = reader.lines;
   if (reader.failed) fault = found;
   return !reader.failed;
 }

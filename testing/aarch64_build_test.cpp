@@ -19,7 +19,7 @@
 
 #include "driver/seminar.hpp"
 #include "testing/program_run.hpp"
-#include "testing/report_reading.hpp"
+#include "testing/read_back.hpp"
 #include "testing/runtime_error_checks.hpp"
 
 namespace {
@@ -61,7 +61,7 @@ TEST(SameReport, X87AndAArch64WriteTheSameBytesForTheSameSeed) {
     EXPECT_EQ(emulated.out + emulated.err, "");
     const std::string x87Report = ReadFile(onX87.File(REPORT_NAME));
     const std::string softReport = ReadFile(onAArch64.File(REPORT_NAME));
-    EXPECT_EQ(ReadReport(x87Report).faults, std::vector<std::string>{});
+    EXPECT_EQ(ReadBack::Of(x87Report)->Fault(), "");
     ASSERT_EQ(x87Report.size(), softReport.size());
     // The first line that differs, rather than 14 kB of both.
     if (x87Report != softReport)

@@ -27,7 +27,7 @@
 #include "report/report.hpp"
 #include "testing/arithmetic_faults.hpp"
 #include "testing/program_run.hpp"
-#include "testing/report_reading.hpp"
+#include "testing/read_back.hpp"
 #include "testing/runtime_error_checks.hpp"
 
 namespace {
@@ -117,7 +117,7 @@ TEST(SameReport, LinuxAndWindowsWriteTheSameBytesForTheSameSeed) {
     EXPECT_EQ(wine.out + wine.err, "");
     const std::string linuxReport = ReadFile(onLinux.File(REPORT_NAME));
     const std::string windowsReport = ReadFile(onWindows.File(REPORT_NAME));
-    EXPECT_EQ(ReadReport(linuxReport).faults, std::vector<std::string>{});
+    EXPECT_EQ(ReadBack::Of(linuxReport)->Fault(), "");
     ASSERT_EQ(linuxReport.size(), windowsReport.size());
     // The first line that differs, rather than 14 kB of both.
     if (linuxReport != windowsReport)
