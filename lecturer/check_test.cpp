@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cfenv>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -56,9 +57,14 @@ std::string Joined(const std::vector<std::string>& lines, const char* end = "\r\
   return text;
 }
 
+// The check runs the seminar in this process, with the run's arithmetic traps armed: the
+// test's own floating-point environment is put back after it.
 ReportCheck& Checked(const std::string& bytes) {
   static ReportCheck check;
+  std::fenv_t environment;
+  std::fegetenv(&environment);
   CheckReport(bytes, check);
+  std::fesetenv(&environment);
   return check;
 }
 
