@@ -15,7 +15,7 @@ import { instantiateSeminar } from './src/module.js';
 import { launch, watchedPage } from './test/browser.js';
 import { startServer } from './test/server.js';
 
-const [site, reportFile, roundsText = '40'] = process.argv.slice(2);
+const [site, reportFile, roundsText = '20'] = process.argv.slice(2);
 if (!site || !reportFile) {
   console.error('usage: node web/bench-exports.mjs SITE REPORT [ROUNDS]');
   process.exit(2);
@@ -27,6 +27,7 @@ const report = new Uint8Array(await readFile(reportFile));
 const CALLS = [
   ['the call overhead (read_report of an empty file)', 'read_report', [[]]],
   ['read_report of a whole report', 'read_report', [[...report]]],
+  ['check_report of a whole report (the seminar run on its draws, and the comparison)', 'check_report', [[...report]]],
 ];
 
 function line(where, what, times) {
