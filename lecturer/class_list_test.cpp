@@ -314,7 +314,13 @@ TEST(SeminarClassProgram, AClassOf300SReportsAreEachNamedAsTheirStudents) {
     const std::string file = "from-" + std::to_string(k % 300 + 1) + ".txt";
     WriteFile(folder.File(file), ReadFile(run.File(REPORT_NAME)));
     reports.push_back(file);
-    expected.push_back(file + ": genuine, seed " + seed + ": " + id + ", ");
+    std::string said = file;
+    said += ": genuine, seed ";
+    said += seed;
+    said += ": ";
+    said += id;
+    said += ", ";
+    expected.push_back(said);
   }
   ASSERT_EQ(reports.size(), 300u);
   EXPECT_EQ(seeds.size(), 300u);

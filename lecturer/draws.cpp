@@ -8,7 +8,7 @@ constexpr std::uint16_t ANGLES = 360;
 constexpr std::uint16_t FINE_STEPS = 11;    // 0 to 0.010 by 0.001, rows 1 to 8
 constexpr std::uint16_t COARSE_STEPS = 11;  // 0 to 0.10 by 0.01, rows 9 to 16
 constexpr std::uint16_t WIDE_STEPS = 95;    // 0 to 0.94 by 0.01, rows 17 to 25
-constexpr std::size_t ORBIT_DRAWS = 3 * ORBIT_COUNT;
+constexpr std::size_t ORBIT_DRAWS = std::size_t{3} * ORBIT_COUNT;
 
 constexpr Draws Bounds() {
   Draws bounds{};

@@ -443,7 +443,7 @@ void ReadPropagation(Reader& reader, Depth depth, ReportReading& reading) {
         return;
       Text day;
       day << "the day should be " << DAYS[j] << ", it is " << v.day[j].text;
-      if (!reader.Check(v.day[j].units == DAYS[j] * 10, n + 9 + j, day)) return;
+      if (!reader.Check(v.day[j].units == std::int64_t{DAYS[j]} * 10, n + 9 + j, day)) return;
     }
   }
 }
