@@ -8,6 +8,7 @@
 
 #include <cfenv>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -196,6 +197,8 @@ TEST(ReportCheck, FindsEachAlterationOfTheTableAtItsLine) {
                 check.printed[column] != check.recomputed[column]);
   }
   EXPECT_LE(otherDraws, 8);
+  std::printf("  %zu alterations, %d of them other draws that the program writes so\n",
+              table.size(), otherDraws);
 }
 
 TEST(ReportCheck, TakesAValueThatIsNoDrawAsTheNearestAndFindsItsLine) {
