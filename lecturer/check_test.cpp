@@ -334,6 +334,8 @@ TEST(SeminarCheckProgram, SaysOneLineForEachFileAndExitsWithTheWorstVerdict) {
     ASSERT_EQ(said.size(), c.said.size()) << run.out;
     for (std::size_t k = 0; k < said.size(); ++k)
       EXPECT_TRUE(said[k].starts_with(c.said[k])) << said[k];
+    // The seminar that the check runs writes its report into memory, no file.
+    EXPECT_FALSE(fs::exists(folder.File(REPORT_NAME)));
   }
 }
 
