@@ -60,7 +60,8 @@ export class SeminarModule {
 }
 
 // instantiateSeminar(wasm, shim): a SeminarModule of the compiled module `wasm`, with the WASI
-// of `shim` (the module @bjorn3/browser_wasi_shim: the page bundles it, a test imports it).
+// of `shim` (WASI, OpenFile, File and ConsoleStdout of @bjorn3/browser_wasi_shim: the page
+// bundles them, a test imports them).
 export async function instantiateSeminar(wasm, shim) {
   const said = [];
   const line = (text) => said.push(text);

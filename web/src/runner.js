@@ -1,7 +1,6 @@
 // The seminar's WebAssembly module behind runSeminar(seed): seminar.wasm, a WASI (preview 1)
 // program beside this file, runs with the seed as its one argument in a folder of its own in
 // memory, and the report is the file lect0101.txt that it leaves there.
-import * as shim from '@bjorn3/browser_wasi_shim';
 import { ConsoleStdout, File, OpenFile, PreopenDirectory, WASI } from '@bjorn3/browser_wasi_shim';
 
 import { instantiateSeminar } from './module.js';
@@ -72,5 +71,5 @@ export async function runSeminar(seed) {
 // openSeminar(): the module's exports (module.js) on an instance of its own, for the page's
 // reading and checking of reports; the module is compiled once, for runs and exports alike.
 export async function openSeminar() {
-  return instantiateSeminar(await module(), shim);
+  return instantiateSeminar(await module(), { ConsoleStdout, File, OpenFile, WASI });
 }
