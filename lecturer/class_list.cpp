@@ -144,6 +144,10 @@ bool ReadClassList(std::string_view csv, std::vector<Student>& students, std::st
       error = AtLine(start, "the id is empty");
       return false;
     }
+    if (students.size() == MAX_STUDENTS) {
+      error = AtLine(start, "more than " + std::to_string(MAX_STUDENTS) + " students");
+      return false;
+    }
     students.push_back({id, fields[nameColumn], start});
   }
   if (students.empty()) {

@@ -16,10 +16,14 @@ struct Student {
   std::size_t line = 0;  // where the student's record starts, counted from 1 (the header's)
 };
 
+// The most students a class list may have: duplicates are found by comparing every pair.
+inline constexpr std::size_t MAX_STUDENTS = 10000;
+
 // ReadClassList: the students of `csv` in the file's order, or false with `error` saying what is
 // wrong and where ("line N: ..."): a file that is not UTF-8, a quote left open, a quote inside a
 // field that is not quoted, a record with another count of fields than the header, a header
-// without `id` or `name`, an empty id, an id that an earlier line has, no student at all.
+// without `id` or `name`, an empty id, an id that an earlier line has, no student at all, more
+// than MAX_STUDENTS.
 // A byte order mark at its start is left out; lines that are wholly empty are skipped.
 bool ReadClassList(std::string_view csv, std::vector<Student>& students, std::string& error);
 

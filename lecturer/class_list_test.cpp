@@ -76,6 +76,12 @@ TEST(ClassList, RefusesWhatIsWrongWithItsLine) {
       {"id,name\ns1,Ada\ns2,Gau\xdf\n", "line 3: a byte that is not UTF-8"},
       {"id,name\ns1,\xed\xa0\x80\n", "line 2: a byte that is not UTF-8"},  // a surrogate
       {"id,name\rs1,Ada\r", "line 1: a CR that is not part of a CR LF line end"},
+      {[] {
+         std::string csv = "id,name\n";
+         for (std::size_t k = 0; k <= MAX_STUDENTS; ++k) csv += std::to_string(k) + ",x\n";
+         return csv;
+       }(),
+       "line 10002: more than 10000 students"},
   };
   for (const auto& c : cases) {
     std::vector<Student> students;
