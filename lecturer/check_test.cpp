@@ -115,7 +115,7 @@ struct Alteration {
 
 // The table: the last digit of every number of sections 1 to 3 changed by one; a minus sign
 // added before, or taken from, the first number of each such line; two lines of the same form
-// swapped; a character of each line of section 4 changed.
+// swapped; a character of each line of section 4 changed, and each of its digits.
 std::vector<Alteration> Alterations() {
   const std::vector<std::string> lines = Lines(Sample());
   std::vector<Alteration> table;
@@ -163,13 +163,23 @@ std::vector<Alteration> Alterations() {
     char& c = changed[n - 1][changed[n - 1].size() / 2];
     c = c == 'x' ? 'y' : 'x';
     add("line " + std::to_string(n) + ", a character of section 4", n, changed);
+    // Every digit of section 4, each changed by one on its own.
+    for (std::size_t at = 0; at < lines[n - 1].size(); ++at) {
+      const char digit = lines[n - 1][at];
+      if (digit < '0' || digit > '9') continue;
+      std::vector<std::string> one = lines;
+      one[n - 1][at] = digit == '9' ? '8' : static_cast<char>(digit + 1);
+      add("line " + std::to_string(n) + ", column " + std::to_string(at + 1) +
+              ", a digit of section 4",
+          n, one);
+    }
   }
   return table;
 }
 
 TEST(ReportCheck, FindsEachAlterationOfTheTableAtItsLine) {
   const std::vector<Alteration> table = Alterations();
-  ASSERT_GT(table.size(), 700u);
+  ASSERT_GT(table.size(), 1000u);
   const Draws seedDraws = DrawsOfSeed(42);
   int otherDraws = 0;
   for (const Alteration& alteration : table) {
