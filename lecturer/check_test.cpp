@@ -377,6 +377,14 @@ TEST(SeminarCheckProgram, RefusesWrongUsageWith64AndHelpsWith0) {
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_NE(run.out.find("Exit status: 0 when every file is genuine"), std::string::npos);
   EXPECT_EQ(run.err, "");
+  // Verdicts that cannot be written are not passed off as an exit status of 0.
+  WriteFile(folder.File("genuine.txt"), Sample());
+  ProgramStart full;
+  full.arguments = {"-c", "exec \"$@\" genuine.txt > /dev/full", "sh"};
+  for (const std::string& word : ProgramCommand(SEMINAR_CHECK)) full.arguments.push_back(word);
+  const ChildResult lost = RunProgram("sh", folder.path, full);
+  EXPECT_EQ(lost.exitCode, 74);
+  EXPECT_EQ(lost.err, "seminar-check: standard output cannot be written\n");
   // A file named like an option, after --.
   WriteFile(folder.File("--help"), Sample());
   ProgramStart named;

@@ -21,6 +21,7 @@
 namespace {
 
 constexpr int USAGE_ERROR = 64;
+constexpr int OUTPUT_ERROR = 74;
 
 constexpr std::string_view USAGE =
     "usage: seminar-check [--class CLASS.csv --course NAME --secret-file FILE] REPORT...\n";
@@ -41,7 +42,8 @@ constexpr std::string_view HELP =
     "or said to be no one's in the list.\n"
     "\n"
     "Exit status: 0 when every file is genuine (and someone's in the class list), 1 when any\n"
-    "is altered or no one's, 2 when any is unreadable, 64 for a usage error.\n";
+    "is altered or no one's, 2 when any is unreadable, 64 for a usage error, 74 when standard\n"
+    "output cannot be written.\n";
 
 struct Options {
   std::string classFile, course, secretFile;
@@ -189,6 +191,10 @@ int main(int argc, char** argv) {
     line += '\n';
     std::fwrite(line.data(), 1, line.size(), stdout);
   }
-  std::fflush(stdout);
+  // Verdicts that nobody can read are no verdicts: a full disk or a closed pipe is said.
+  if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+    std::fputs("seminar-check: standard output cannot be written\n", stderr);
+    return OUTPUT_ERROR;
+  }
   return anyUnreadable ? 2 : anyAltered ? 1 : 0;
 }

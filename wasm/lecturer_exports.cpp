@@ -1,6 +1,7 @@
 // The lecturer's exports: the check of a report, and the class list's rules and CSV, the same
 // as seminar-check's and seminar-class's. The page computes the seeds itself (WebCrypto's
 // HMAC-SHA-256) and gives them to these as decimal numbers, one per line.
+#include <algorithm>
 #include <charconv>
 #include <memory>
 #include <string>
