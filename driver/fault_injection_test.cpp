@@ -22,7 +22,7 @@
 #include "report/report.hpp"
 #include "testing/file_lock.hpp"
 #include "testing/program_run.hpp"
-#include "testing/report_reading.hpp"
+#include "testing/read_back.hpp"
 #include "testing/report_tail_lines.hpp"
 #include "testing/runtime_error_checks.hpp"
 
@@ -57,7 +57,7 @@ void ExpectReportStart(const std::string& kept, std::size_t bytes) {
   const std::string tail = ReportTailText(0, REPORT_TAIL_LINES.size());
   ASSERT_LE(REPORT_BYTE_COUNT - bytes, tail.size()) << "cut before the canonical section";
   const std::string whole = kept + tail.substr(tail.size() - (REPORT_BYTE_COUNT - bytes));
-  EXPECT_EQ(ReadReport(whole).faults, std::vector<std::string>{});
+  EXPECT_EQ(ReadBack::Of(whole)->Fault(), "");
   EXPECT_TRUE(kept.starts_with(FIXED_OPENING));
 }
 
@@ -258,7 +258,7 @@ TEST_F(NoNullDevice, IsNotMissedWhenTheReportCanBeCreated) {
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err, "");
-  EXPECT_EQ(ReadReport(ReadFile(folder.File(REPORT_NAME))).faults, std::vector<std::string>{});
+  EXPECT_EQ(ReadBack::Of(ReadFile(folder.File(REPORT_NAME)))->Fault(), "");
 }
 
 // ----- a file system without room -----
@@ -439,7 +439,7 @@ TEST_F(NoNullDevice, StandsInForClosedStreamsWithPipesBelowTheReport) {
   EXPECT_EQ(result.exitCode, 0);
   EXPECT_EQ(result.out, "");
   EXPECT_EQ(result.err, "");
-  EXPECT_EQ(ReadReport(ReadFile(folder.File(REPORT_NAME))).faults, std::vector<std::string>{});
+  EXPECT_EQ(ReadBack::Of(ReadFile(folder.File(REPORT_NAME)))->Fault(), "");
 }
 
 // Room for the three standard descriptors and no more: the closed streams have no stand-in but

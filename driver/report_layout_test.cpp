@@ -5,13 +5,14 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "driver/seminar.hpp"
 #include "testing/program_run.hpp"
-#include "testing/report_reading.hpp"
+#include "testing/read_back.hpp"
 #include "testing/report_tail_lines.hpp"
 
 namespace {
@@ -21,8 +22,7 @@ constexpr int RUN_COUNT = 6;
 
 struct ProgramReport {
   ChildResult child;
-  std::string text;
-  ReportReading reading;
+  std::unique_ptr<ReadBack> back;  // the report and its reading
   std::size_t filesLeft = 0;
 };
 
@@ -30,8 +30,7 @@ ProgramReport RunProgramOnce() {
   ScratchFolder folder;
   ProgramReport run;
   run.child = RunSeminarIn(folder.path);
-  run.text = ReadFile(folder.File(REPORT_NAME));
-  run.reading = ReadReport(run.text);
+  run.back = ReadBack::Of(ReadFile(folder.File(REPORT_NAME)));
   run.filesLeft =
       static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(folder.path), {}));
   return run;
@@ -64,7 +63,7 @@ constexpr struct {
 };
 
 // A whole-degree draw 0 to 359, printed with `decimals` zero decimals.
-void ExpectWholeDegree(const Decimal& angle, int decimals, const char* what) {
+void ExpectWholeDegree(const PrintedNumber& angle, int decimals, const char* what) {
   std::int64_t unit = 1;
   for (int k = 0; k < decimals; ++k) unit *= 10;
   EXPECT_FALSE(angle.negative) << what << " " << angle.text;
@@ -79,14 +78,15 @@ TEST_F(WholeReport, EveryRunIsSilentAndLeavesOneReportOf263CrLfLines) {
     EXPECT_EQ(run.child.out, "");
     EXPECT_EQ(run.child.err, "");
     EXPECT_EQ(run.filesLeft, 1u);
-    EXPECT_EQ(run.reading.lines.size(), REPORT_LINE_COUNT);
+    const std::string& text = run.back->text;
+    EXPECT_EQ(run.back->Lines().size(), REPORT_LINE_COUNT);
     // The reader's own byte checks cover CR LF and 7-bit ASCII; this says it without it.
     std::size_t lineEnds = 0;
-    for (std::size_t i = 0; i < run.text.size(); ++i) {
-      const auto byte = static_cast<unsigned char>(run.text[i]);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      const auto byte = static_cast<unsigned char>(text[i]);
       if (byte == '\r') {
-        ASSERT_LT(i + 1, run.text.size());
-        EXPECT_EQ(run.text[i + 1], '\n') << "at byte " << i;
+        ASSERT_LT(i + 1, text.size());
+        EXPECT_EQ(text[i + 1], '\n') << "at byte " << i;
         ++lineEnds;
         ++i;
       } else {
@@ -94,19 +94,22 @@ TEST_F(WholeReport, EveryRunIsSilentAndLeavesOneReportOf263CrLfLines) {
       }
     }
     EXPECT_EQ(lineEnds, REPORT_LINE_COUNT);
-    EXPECT_EQ(run.text.size(), REPORT_BYTE_COUNT);
-    EXPECT_TRUE(run.text.ends_with("\r\n"));
+    EXPECT_EQ(text.size(), REPORT_BYTE_COUNT);
+    EXPECT_TRUE(text.ends_with("\r\n"));
   }
 }
 
 TEST_F(WholeReport, EveryLineOfTheNumericSectionsStandsInItsColumns) {
-  for (const ProgramReport& run : *runs) EXPECT_EQ(run.reading.faults, std::vector<std::string>{});
+  for (const ProgramReport& run : *runs) {
+    EXPECT_EQ(run.back->Fault(), "");
+    EXPECT_FALSE(run.back->reading.lfLineEnds);
+  }
 }
 
 TEST_F(WholeReport, ShapeLinesAreTheSampleOrbitsAndAnglesAreWholeDegreeDraws) {
   for (const ProgramReport& run : *runs) {
-    const ReportReading& r = run.reading;
-    ASSERT_EQ(r.faults, std::vector<std::string>{});
+    const ReportReading& r = run.back->reading;
+    ASSERT_EQ(run.back->Fault(), "");
     for (int k = 0; k < ORBIT_COUNT; ++k) {
       SCOPED_TRACE("orbit " + std::to_string(k + 1));
       const ElementLines& o = r.roundTrip[static_cast<std::size_t>(k)].elements;
@@ -125,8 +128,8 @@ TEST_F(WholeReport, PropagationRowsWalkTheDayOffsets) {
   const char* const DAYS[DAY_OFFSET_COUNT] = {"0.0",  "1.0",   "10.0", "20.0",
                                               "50.0", "100.0", "500.0"};
   for (const ProgramReport& run : *runs) {
-    ASSERT_EQ(run.reading.faults, std::vector<std::string>{});
-    for (const PropagationVariant& v : run.reading.propagation)
+    ASSERT_EQ(run.back->Fault(), "");
+    for (const PropagationVariant& v : run.back->reading.propagation)
       for (int j = 0; j < DAY_OFFSET_COUNT; ++j)
         EXPECT_EQ(v.day[static_cast<std::size_t>(j)].text, DAYS[j]) << "variant " << v.variant.text;
   }
@@ -136,10 +139,10 @@ TEST_F(WholeReport, PropagationRowsWalkTheDayOffsets) {
 // to 25 from 0 to 0.94 by 0.01; the eccentric anomaly is a whole degree.
 TEST_F(WholeReport, KeplerRowsDrawTheirEccentricityByBandAndTheirAngleInWholeDegrees) {
   for (const ProgramReport& run : *runs) {
-    ASSERT_EQ(run.reading.faults, std::vector<std::string>{});
+    ASSERT_EQ(run.back->Fault(), "");
     for (int k = 1; k <= KEPLER_ROW_COUNT; ++k) {
       SCOPED_TRACE("row " + std::to_string(k));
-      const KeplerRow& row = run.reading.kepler[static_cast<std::size_t>(k - 1)];
+      const KeplerRow& row = run.back->reading.kepler[static_cast<std::size_t>(k - 1)];
       EXPECT_EQ(row.row.units, k);
       const std::int64_t step = k <= 8 ? 1 : 10;  // in units of 0.001
       const std::int64_t top = k <= 8 ? 10 : k <= 16 ? 100 : 940;
@@ -169,9 +172,9 @@ TEST_F(WholeReport, KeplerRowsDrawTheirEccentricityByBandAndTheirAngleInWholeDeg
 
 TEST_F(WholeReport, EndsWithTheFiftyLinesOfTheCanonicalSection) {
   for (const ProgramReport& run : *runs) {
-    ASSERT_EQ(run.reading.lines.size(), REPORT_LINE_COUNT);
+    ASSERT_EQ(run.back->Fault(), "");
     for (std::size_t n = 0; n < REPORT_TAIL_LINES.size(); ++n)
-      EXPECT_EQ(run.reading.lines[CANONICAL_FIRST_LINE + n], REPORT_TAIL_LINES[n])
+      EXPECT_EQ(run.back->reading.lines[CANONICAL_FIRST_LINE + n], REPORT_TAIL_LINES[n])
           << "line " << CANONICAL_FIRST_LINE + n + 1;
   }
 }
@@ -182,30 +185,33 @@ TEST(TwoRuns, TwentyMillisecondsApartDrawDifferentValues) {
   const ProgramReport first = RunProgramOnce();
   std::this_thread::sleep_for(std::chrono::milliseconds(20));
   const ProgramReport second = RunProgramOnce();
-  ASSERT_EQ(first.reading.faults, std::vector<std::string>{});
-  ASSERT_EQ(second.reading.faults, std::vector<std::string>{});
-  EXPECT_NE(first.text, second.text);
+  ASSERT_EQ(first.back->Fault(), "");
+  ASSERT_EQ(second.back->Fault(), "");
+  EXPECT_NE(first.back->text, second.back->text);
 
   auto draws = [](const ReportReading& r) {
     std::string text;
     auto angles = [](const ElementLines& o) {
-      return o.node.text + " " + o.perigee.text + " " + o.anomaly.text + " ";
+      return std::string(o.node.text) + " " + std::string(o.perigee.text) + " " +
+             std::string(o.anomaly.text) + " ";
     };
     for (const RoundTripOrbit& o : r.roundTrip) text += angles(o.elements);
-    for (const KeplerRow& row : r.kepler) text += row.e.text + " " + row.E.text + " ";
+    for (const KeplerRow& row : r.kepler)
+      text += std::string(row.e.text) + " " + std::string(row.E.text) + " ";
     for (const PropagationVariant& v : r.propagation) text += angles(v.elements);
     return text;
   };
-  EXPECT_NE(draws(first.reading), draws(second.reading));
+  EXPECT_NE(draws(first.back->reading), draws(second.back->reading));
 }
 
-// The reader must see a report that strays from the layout by one character, or it would
-// pass a broken report as well. One real report, changed in one place at a time.
+// The program's reader (reader/report_reader.hpp) must see a report that strays from the layout
+// by one character, or it would pass a broken report as well, and name the line. One real
+// report, changed in one place at a time.
 struct Corruption {
   const char* name;
   std::size_t line;  // counted from 0
   void (*change)(std::string& line);
-  const char* fault;  // the start of the fault expected first
+  const char* fault;  // the start of the reader's message
 };
 
 void PrintTo(const Corruption& c, std::ostream* out) { *out << c.name; }
@@ -220,12 +226,11 @@ std::string Join(const std::vector<std::string>& lines, const char* end) {
 
 TEST_P(CorruptedReport, IsSeenByTheReader) {
   const ProgramReport run = RunProgramOnce();
-  ASSERT_EQ(run.reading.faults, std::vector<std::string>{});
-  std::vector<std::string> lines = run.reading.lines;
+  ASSERT_EQ(run.back->Fault(), "");
+  std::vector<std::string> lines = run.back->Lines();
   GetParam().change(lines[GetParam().line]);
-  const ReportReading changed = ReadReport(Join(lines, "\r\n"));
-  ASSERT_FALSE(changed.faults.empty());
-  EXPECT_EQ(changed.faults[0].rfind(GetParam().fault, 0), 0u) << changed.faults[0];
+  const std::string changed = ReadBack::Of(Join(lines, "\r\n"))->Fault();
+  EXPECT_TRUE(changed.starts_with(GetParam().fault)) << changed;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -233,42 +238,70 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         // Column 9 of a position line is part of the value field: a blank less shifts it.
         Corruption{"PositionOneColumnLeft", ROUND_TRIP_FIRST_LINE + 7,
-                   [](std::string& l) { l.erase(8, 1); }, "line 13, column 9:"},
+                   [](std::string& l) { l.erase(8, 1); },
+                   "a damaged report: line 13 should be a position line of orbit 1 of section 1 "
+                   "(\"position\" value \"km\" \"dif\" dif \"km\"), it reads \"position"},
         Corruption{"VelocityUnitWithoutItsBlanks", ROUND_TRIP_FIRST_LINE + 10,
-                   [](std::string& l) { l.replace(28, 5, "m/s  "); }, "line 16, column 29:"},
+                   [](std::string& l) { l.replace(28, 5, "m/s  "); },
+                   "a damaged report: line 16 should be a velocity line of orbit 1 of section 1"},
         // Eight decimals in the same 20 columns.
         Corruption{"PositionWithEightDecimals", ROUND_TRIP_FIRST_LINE + 8,
-                   [](std::string& l) { l.erase(27, 1).insert(8, " "); }, "line 14, column 9:"},
+                   [](std::string& l) { l.erase(27, 1).insert(8, " "); },
+                   "a damaged report: line 14 should be a position line of orbit 1"},
         Corruption{"DifferenceWithALeadingZero", ROUND_TRIP_FIRST_LINE + 9,
-                   [](std::string& l) { l.replace(42, 3, "00."); }, "line 15, column 42:"},
+                   [](std::string& l) { l.replace(42, 3, "00."); },
+                   "a damaged report: line 15 should be a position line of orbit 1"},
         Corruption{"KeplerRowOneColumnShort", KEPLER_FIRST_LINE + 2,
-                   [](std::string& l) { l.erase(0, 1); }, "line 88, column 1:"},
+                   [](std::string& l) { l.erase(0, 1); },
+                   "a damaged report: line 88 should be row 1 of the Kepler table (k e E "
+                   "simpleCount simpleError newtonCount newtonError), it reads"},
         Corruption{"KeplerHeaderRetyped", KEPLER_FIRST_LINE + 1, [](std::string& l) { l[5] = 'E'; },
-                   "line 87, column 4:"},
+                   "a damaged report: line 87 should be the heading \"  n      e         E     i"},
         Corruption{"HeadingWithATrailingBlank", PROPAGATION_FIRST_LINE - 1,
-                   [](std::string& l) { l += ' '; }, "line 114, column 31:"},
+                   [](std::string& l) { l += ' '; },
+                   "a damaged report: line 114 should be the heading \"forward and backward with "
+                   "time\", it reads \"forward and backward with time \""},
         Corruption{"DegreeSign", PROPAGATION_FIRST_LINE + 3,
-                   [](std::string& l) { l.replace(l.size() - 6, 6, "\xB0"); }, "line 118, column"},
-        Corruption{"DeltaTableWithOneMoreColumn", PROPAGATION_FIRST_LINE + 9,
-                   [](std::string& l) { l += "    0.0000000000000000"; }, "line 124, column 73:"},
-        Corruption{"LineEndWithoutCarriageReturn", CANONICAL_FIRST_LINE,
-                   [](std::string& l) { l += "\n"; }, "line 214, column"}),
+                   [](std::string& l) { l.replace(l.size() - 6, 6, "\xB0"); },
+                   "not a report: byte "},
+        Corruption{
+            "DeltaTableWithOneMoreColumn", PROPAGATION_FIRST_LINE + 9,
+            [](std::string& l) { l += "    0.0000000000000000"; },
+            "a damaged report: line 124 should be the row of 0 days of variant 1 of section 3"},
+        Corruption{"ARowNumberOff", KEPLER_FIRST_LINE + 6, [](std::string& l) { l[2] = '9'; },
+                   "a damaged report: line 92: the row number should be 5, it is 9"},
+        Corruption{"AnIterationCountOfOne", KEPLER_FIRST_LINE + 7,
+                   [](std::string& l) { l.replace(20, 6, "     1"); },
+                   "a damaged report: line 93: an iteration count of 1 lies outside 2 to 242"},
+        Corruption{"AnAngleOffItsWholeDegree", ROUND_TRIP_FIRST_LINE + 3,
+                   [](std::string& l) { l[l.find('.') + 6] = '1'; },
+                   "a damaged report: line 9: Omega should be a whole degree 0 to 359, it is "},
+        Corruption{"AnotherTermOfSectionFour", CANONICAL_FIRST_LINE + 1,
+                   [](std::string& l) { l.replace(l.find("L^"), 1, "p"); },
+                   "a damaged report: line 215: a term should stand here, it reads "},
+        Corruption{
+            "LineEndWithoutCarriageReturn", CANONICAL_FIRST_LINE, [](std::string& l) { l += "\n"; },
+            "a damaged report: line 214 has a stray line end (the file mixes CR LF and LF)"}),
     [](const testing::TestParamInfo<Corruption>& info) { return info.param.name; });
 
-TEST(CorruptedReport, ALostLineIsSeen) {
+TEST(CorruptedReport, ALostLineIsSeenWhereTheLinesSlip) {
   const ProgramReport run = RunProgramOnce();
-  std::vector<std::string> lines = run.reading.lines;
+  std::vector<std::string> lines = run.back->Lines();
   lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(KEPLER_FIRST_LINE + 5));
-  const ReportReading changed = ReadReport(Join(lines, "\r\n"));
-  ASSERT_FALSE(changed.faults.empty());
-  EXPECT_EQ(changed.faults[0], "line 263, column 1: 262 lines instead of 263");
+  EXPECT_EQ(ReadBack::Of(Join(lines, "\r\n"))->Fault(),
+            "a damaged report: line 91: the row number should be 4, it is 5");
+  lines.pop_back();
+  EXPECT_TRUE(ReadBack::Of(Join(lines, "\r\n"))->Fault().starts_with("a damaged report: line 91:"));
+  lines.resize(100);
+  EXPECT_TRUE(ReadBack::Of(Join(lines, "\r\n"))->Fault().starts_with("a damaged report: line 91:"));
 }
 
-TEST(CorruptedReport, LineFeedsAloneAreSeen) {
+TEST(CorruptedReport, LineFeedsAloneAreReadAsTheReportAndSaid) {
   const ProgramReport run = RunProgramOnce();
-  const ReportReading changed = ReadReport(Join(run.reading.lines, "\n"));
-  ASSERT_FALSE(changed.faults.empty());
-  EXPECT_EQ(changed.faults[0], "line 1, column 28: byte 0x0A is not printable 7-bit ASCII");
+  const auto lf = ReadBack::Of(Join(run.back->Lines(), "\n"));
+  EXPECT_EQ(lf->Fault(), "");
+  EXPECT_TRUE(lf->reading.lfLineEnds);
+  EXPECT_EQ(lf->reading.kepler[24].dEn.text, run.back->reading.kepler[24].dEn.text);
 }
 
 }  // namespace

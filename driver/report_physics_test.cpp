@@ -8,13 +8,14 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "driver/seminar.hpp"
 #include "testing/printed_reference.hpp"
 #include "testing/program_run.hpp"
-#include "testing/report_reading.hpp"
+#include "testing/read_back.hpp"
 
 namespace {
 
@@ -23,13 +24,13 @@ constexpr int RUN_COUNT = 10;
 class ReportPhysics : public testing::Test {
  protected:
   static void SetUpTestSuite() {
-    readings = new std::vector<ReportReading>;
+    readings = new std::vector<std::unique_ptr<ReadBack>>;
     for (int k = 0; k < RUN_COUNT; ++k) {
       ScratchFolder folder;
       const ChildResult run = RunSeminarIn(folder.path);
       ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
-      readings->push_back(ReadReport(ReadFile(folder.File(REPORT_NAME))));
-      ASSERT_EQ(readings->back().faults, std::vector<std::string>{});
+      readings->push_back(ReadBack::Of(ReadFile(folder.File(REPORT_NAME))));
+      ASSERT_EQ(readings->back()->Fault(), "");
     }
   }
   static void TearDownTestSuite() {
@@ -38,10 +39,10 @@ class ReportPhysics : public testing::Test {
   }
   void SetUp() override { ASSERT_EQ(readings->size(), std::size_t{RUN_COUNT}); }
 
-  static std::vector<ReportReading>* readings;
+  static std::vector<std::unique_ptr<ReadBack>>* readings;
 };
 
-std::vector<ReportReading>* ReportPhysics::readings = nullptr;
+std::vector<std::unique_ptr<ReadBack>>* ReportPhysics::readings = nullptr;
 
 std::string Orbit(std::size_t k) { return "orbit " + std::to_string(k + 1); }
 std::string Variant(std::size_t k) { return "variant " + std::to_string(k + 1); }
@@ -55,31 +56,31 @@ void ExpectRoundTripStates(const ReportReading& reading, Agreement& agreement) {
 
 TEST_F(ReportPhysics, RoundTripStatesAreTheTwoBodyStatesOfThePrintedElements) {
   Agreement agreement;
-  for (const ReportReading& reading : *readings) ExpectRoundTripStates(reading, agreement);
+  for (const auto& back : *readings) ExpectRoundTripStates(back->reading, agreement);
   std::printf("  %d numbers, %d of them within the margin of a rounding midpoint\n",
               agreement.numbers, agreement.nearBoundary);
 }
 
 TEST_F(ReportPhysics, MeanMotionsAreThoseOfThePrintedSemiMajorAxes) {
   Agreement agreement;
-  for (const ReportReading& reading : *readings) {
+  for (const auto& back : *readings) {
     for (std::size_t k = 0; k < ORBIT_COUNT; ++k) {
-      ExpectMeanMotion(reading.roundTrip[k].elements, Orbit(k), agreement);
-      ExpectMeanMotion(reading.propagation[k].elements, Variant(k), agreement);
+      ExpectMeanMotion(back->reading.roundTrip[k].elements, Orbit(k), agreement);
+      ExpectMeanMotion(back->reading.propagation[k].elements, Variant(k), agreement);
     }
   }
 }
 
 TEST_F(ReportPhysics, RoundTripDifferencesStayWithinTheMeasuredBounds) {
-  for (const ReportReading& reading : *readings)
+  for (const auto& back : *readings)
     for (std::size_t k = 0; k < ORBIT_COUNT; ++k)
-      ExpectRoundTripDifferences(reading.roundTrip[k], Orbit(k));
+      ExpectRoundTripDifferences(back->reading.roundTrip[k], Orbit(k));
 }
 
 TEST_F(ReportPhysics, PropagationDeltasStayWithinTheMeasuredBoundOfTheirInterval) {
-  for (const ReportReading& reading : *readings)
+  for (const auto& back : *readings)
     for (std::size_t k = 0; k < ORBIT_COUNT; ++k)
-      ExpectPropagationDeltas(reading.propagation[k], Variant(k));
+      ExpectPropagationDeltas(back->reading.propagation[k], Variant(k));
 }
 
 // Runs that share a folder, released at once: one at a time writes the report, so the last to
@@ -125,10 +126,10 @@ TEST(SharedFolder, RunsReleasedAtOnceLeaveTheWholeReportOfOne) {
         std::chrono::steady_clock::now() - released;
     slowest = std::max(slowest, took.count());
 
-    const ReportReading reading = ReadReport(ReadFile(folder.File(REPORT_NAME)));
-    EXPECT_EQ(reading.faults, std::vector<std::string>{});
+    const auto back = ReadBack::Of(ReadFile(folder.File(REPORT_NAME)));
+    EXPECT_EQ(back->Fault(), "");
     Agreement agreement;
-    ExpectRoundTripStates(reading, agreement);
+    ExpectRoundTripStates(back->reading, agreement);
     if (agreement.wrong > 0) ++mixed;
   }
   std::printf(

@@ -42,9 +42,8 @@ void SayReportNotCreated(int error) {
   if (const int error = MakeStandardStreamsValid(); error != 0) RuntimeError(error, CALL_SITE);
 }
 
-// The run after the generator is seeded: the report, then the exit code.
-int WriteSeminar() {
-  OpenReport(REPORT_NAME);
+// The report's text, from its first heading to its last line.
+void WriteSections() {
   Heading("  Seminar 1. Elliptic orbit");
   EmptyLine();
   Heading("  from Kepler elements to DesCart coordinates");
@@ -63,6 +62,12 @@ int WriteSeminar() {
   CanonicalSection();
   // A fault in the last x87 computation must not slip through at exit.
   DeliverPendingFaults();
+}
+
+// The run after the generator is seeded: the report, then the exit code.
+int WriteSeminar() {
+  OpenReport(REPORT_NAME);
+  WriteSections();
   CloseReport();
 
   // A run into the null device must not pass for a new report.
@@ -85,6 +90,16 @@ int RunSeminarWithSeed(std::uint64_t seed) {
   StartRun();
   SeedRandomWith(seed);
   return WriteSeminar();
+}
+
+std::size_t RunSeminarWithDraws(const std::uint16_t* draws, std::size_t count, char* report,
+                                std::size_t capacity) {
+  StartRun();
+  ReplayDraws(draws, count);
+  OpenReportInMemory(report, capacity);
+  WriteSections();
+  CloseReport();
+  return ReportLengthInMemory();
 }
 
 std::optional<std::uint64_t> SeedFromText(const char* text) {

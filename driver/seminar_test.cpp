@@ -16,7 +16,7 @@
 
 #include "testing/file_lock.hpp"
 #include "testing/program_run.hpp"
-#include "testing/report_reading.hpp"
+#include "testing/read_back.hpp"
 #include "testing/system_answers.hpp"
 
 #ifdef _WIN32
@@ -41,7 +41,7 @@ std::size_t EntriesIn(const std::string& folder) {
 // ended by CR LF, the headings and the empty lines between the sections at their places, every
 // line of the numeric sections in its columns.
 void ExpectWholeReport(const std::string& text) {
-  EXPECT_EQ(ReadReport(text).faults, std::vector<std::string>{});
+  EXPECT_EQ(ReadBack::Of(text)->Fault(), "");
   EXPECT_EQ(text.size(), REPORT_BYTE_COUNT);
 }
 

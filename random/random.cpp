@@ -10,6 +10,13 @@ namespace {
 // (2,800 instructions) only to be seeded again. Drawn from unseeded, it starts as the default.
 std::optional<std::mt19937_64> Generator;
 
+// The draws that RandomInt replays, while `next` is not null.
+struct Replay {
+  const std::uint16_t* next = nullptr;
+  const std::uint16_t* end = nullptr;
+};
+Replay Replayed;
+
 // The words of std::seed_seq{low, high}, as the C++ standard defines them, for the lengths of
 // at least 623 words (std::mt19937_64 asks for 624). The library reduces three indices modulo
 // the length, which it knows only at run time, in every step: three divisions. Here each pass
@@ -65,6 +72,12 @@ struct TwoWordSeedSequence {
   }
 };
 
+// The seed sequence spreads the 64 bits over the whole state; seeds a step apart start far
+// apart.
+TwoWordSeedSequence SequenceOf(std::uint64_t seed) {
+  return {{static_cast<std::uint32_t>(seed), static_cast<std::uint32_t>(seed >> 32)}};
+}
+
 }  // namespace
 
 void SeedRandom() {
@@ -75,14 +88,29 @@ void SeedRandom() {
 }
 
 void SeedRandomWith(std::uint64_t seed) {
-  // The seed sequence spreads the 64 bits over the whole state; seeds a step apart start far
-  // apart.
-  TwoWordSeedSequence sequence{
-      {static_cast<std::uint32_t>(seed), static_cast<std::uint32_t>(seed >> 32)}};
+  Replayed = Replay{};
+  TwoWordSeedSequence sequence = SequenceOf(seed);
   Generator.emplace(sequence);
 }
 
+void ReplayDraws(const std::uint16_t* draws, std::size_t count) {
+  Replayed = Replay{draws, draws + count};
+}
+
+void SeededDraws(std::uint64_t seed, const std::uint16_t* bounds, std::size_t count,
+                 std::uint16_t* draws) {
+  TwoWordSeedSequence sequence = SequenceOf(seed);
+  std::mt19937_64 engine(sequence);
+  for (std::size_t k = 0; k < count; ++k)
+    draws[k] = static_cast<std::uint16_t>(RandomIntFrom(engine, bounds[k]));
+}
+
 unsigned RandomInt(std::uint16_t n) {
+  if (Replayed.next != nullptr) [[unlikely]] {
+    if (Replayed.next == Replayed.end) return 0;
+    const unsigned draw = *Replayed.next++;
+    return draw < n ? draw : n - 1u;
+  }
   // Drawn from unseeded, the generator starts as the default one.
   if (!Generator) Generator.emplace();
   return RandomIntFrom(*Generator, n);

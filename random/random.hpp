@@ -1,6 +1,7 @@
 // The run's one pseudo-random generator.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <random>
@@ -12,8 +13,19 @@ void SeedRandom();
 void SeedRandomWith(std::uint64_t seed);
 
 // RandomInt: a uniformly distributed integer 0 to n - 1, n from 1 to 65535, drawn from the
-// run's generator by RandomIntFrom.
+// run's generator by RandomIntFrom; while draws are replayed, the next of them.
 unsigned RandomInt(std::uint16_t n);
+
+// ReplayDraws: from now on RandomInt gives the `count` draws at `draws` in turn instead of the
+// generator's (the caller keeps them until the run ends): each below its n as it stands, n - 1
+// for a larger one, and 0 once they are used up. SeedRandom and SeedRandomWith end the replay.
+// The check of a report runs the seminar on the draws that the report prints.
+void ReplayDraws(const std::uint16_t* draws, std::size_t count);
+
+// SeededDraws: the draws that RandomInt gives after SeedRandomWith(seed) when the run asks for
+// the bounds `bounds` (each n in turn), written to `draws`; the run's generator is untouched.
+void SeededDraws(std::uint64_t seed, const std::uint16_t* bounds, std::size_t count,
+                 std::uint16_t* draws);
 
 // DrawBelow: given an engine whose every call returns a uniformly distributed Word (all its
 // values, 0 to 2^W - 1) and 1 <= n, returns an integer 0 to n - 1 with every value equally

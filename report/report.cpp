@@ -26,6 +26,10 @@ struct ReportFile {
   std::size_t used = 0;
   int failure = 0;        // error number of the first failed write, 0 while none failed
   int creationError = 0;  // why the named file could not be created
+  // The report in memory, instead of a file: where, how much room, how much written.
+  char* memory = nullptr;
+  std::size_t memoryCapacity = 0;
+  std::size_t memoryLength = 0;
 };
 
 ReportFile Report;
@@ -38,6 +42,14 @@ int ErrorNumber(WriteOutcome outcome) { return outcome.diskFull ? DISK_FULL_ERRO
 // before it stays in the file and the rest is dropped.
 void Flush() {
   if (Report.used == 0 || Report.failure != 0) return;
+  if (Report.memory != nullptr) {
+    if (Report.memoryLength < Report.memoryCapacity)
+      std::memcpy(Report.memory + Report.memoryLength, Report.buffer.data(),
+                  std::min(Report.used, Report.memoryCapacity - Report.memoryLength));
+    Report.memoryLength += Report.used;
+    Report.used = 0;
+    return;
+  }
   Report.failure = ErrorNumber(WriteToFile(Report.file, Report.buffer.data(), Report.used));
   Report.used = 0;
 }
@@ -106,6 +118,14 @@ void OpenReport(std::string_view name) {
   }
   Report.file = opened.file;
 }
+
+void OpenReportInMemory(char* memory, std::size_t capacity) {
+  Report = ReportFile{};
+  Report.memory = memory;
+  Report.memoryCapacity = capacity;
+}
+
+std::size_t ReportLengthInMemory() { return Report.memoryLength; }
 
 void CloseReport() {
   Flush();

@@ -23,6 +23,15 @@ inline constexpr int DISK_FULL_ERROR = 101;
 // error number of that open.
 [[gnu::noinline]] void OpenReport(std::string_view name);
 
+// OpenReportInMemory: binds the report to the `capacity` bytes at `memory` instead of a file:
+// the text goes there, what does not fit is counted but not kept, and no write fails. The
+// check of a report runs the seminar so, a file or a folder left untouched.
+void OpenReportInMemory(char* memory, std::size_t capacity);
+
+// ReportLengthInMemory: how many bytes the report in memory has had since it was opened,
+// once it is closed.
+std::size_t ReportLengthInMemory();
+
 // CloseReport: writes out the buffered text and closes the file; a failure stops the run, with
 // 101 when the disk has no room.
 [[gnu::noinline]] void CloseReport();

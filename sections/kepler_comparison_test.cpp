@@ -12,8 +12,8 @@
 #include "random/random.hpp"
 #include "testing/printed_reference.hpp"
 #include "testing/quad_reference.hpp"
+#include "testing/read_back.hpp"
 #include "testing/report_capture.hpp"
-#include "testing/report_reading.hpp"
 #include "trig/trig.hpp"
 
 namespace {
@@ -53,10 +53,11 @@ TEST(KeplerComparisonSection, WritesItsHeaderAndTwentyFiveRowsFromFiftyDraws) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     SeedRandomWith(seed);
     const std::string text = CaptureReportText(KeplerComparisonSection);
-    const ReportReading reading = ReadSection(NumericSection::KEPLER, text);
-    ASSERT_EQ(reading.faults, std::vector<std::string>{});
-    EXPECT_EQ(reading.lines[0], HEADER_1);
-    EXPECT_EQ(reading.lines[1], HEADER_2);
+    const auto back = ReadBack::OfSection(NumericSection::KEPLER, text);
+    ASSERT_EQ(back->Fault(), "");
+    const ReportReading& reading = back->reading;
+    EXPECT_EQ(back->Lines()[0], HEADER_1);
+    EXPECT_EQ(back->Lines()[1], HEADER_2);
 
     const unsigned nextAfterSection = RandomInt(360);
     SeedRandomWith(seed);

@@ -8,8 +8,8 @@
 #include "random/random.hpp"
 #include "sections/round_trip.hpp"
 #include "testing/printed_reference.hpp"
+#include "testing/read_back.hpp"
 #include "testing/report_capture.hpp"
-#include "testing/report_reading.hpp"
 
 namespace {
 
@@ -22,9 +22,10 @@ const char* const DELTA_HEADER =
 // semi-major axis, and its deltas within what any drawable case gives.
 TEST(PropagationSection, WritesSixteenLinesPerVariantFromItsEighteenDraws) {
   SeedRandomWith(SEED);
-  const ReportReading reading =
-      ReadSection(NumericSection::PROPAGATION, CaptureReportText(PropagationSection));
-  ASSERT_EQ(reading.faults, std::vector<std::string>{});
+  const auto back =
+      ReadBack::OfSection(NumericSection::PROPAGATION, CaptureReportText(PropagationSection));
+  ASSERT_EQ(back->Fault(), "");
+  const ReportReading& reading = back->reading;
 
   const unsigned nextAfterSection = RandomInt(360);
   SeedRandomWith(SEED);

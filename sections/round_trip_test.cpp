@@ -5,8 +5,8 @@
 #include "orbit/constants.hpp"
 #include "random/random.hpp"
 #include "testing/printed_reference.hpp"
+#include "testing/read_back.hpp"
 #include "testing/report_capture.hpp"
-#include "testing/report_reading.hpp"
 
 namespace {
 
@@ -16,9 +16,10 @@ constexpr std::uint64_t SEED = 4711;
 // anomaly, and its numbers those of the two-body problem of the elements printed.
 TEST(RoundTripSection, WritesThirteenLinesPerOrbitFromItsEighteenDraws) {
   SeedRandomWith(SEED);
-  const ReportReading reading =
-      ReadSection(NumericSection::ROUND_TRIP, CaptureReportText(RoundTripSection));
-  ASSERT_EQ(reading.faults, std::vector<std::string>{});
+  const auto back =
+      ReadBack::OfSection(NumericSection::ROUND_TRIP, CaptureReportText(RoundTripSection));
+  ASSERT_EQ(back->Fault(), "");
+  const ReportReading& reading = back->reading;
 
   // The same draws again; the next one belongs to whoever comes after the section.
   const unsigned nextAfterSection = RandomInt(360);

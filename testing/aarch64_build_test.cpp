@@ -10,6 +10,7 @@
 #include <elf.h>
 #include <gtest/gtest.h>
 
+#include <cfenv>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -18,8 +19,9 @@
 #include <vector>
 
 #include "driver/seminar.hpp"
+#include "lecturer/check.hpp"
 #include "testing/program_run.hpp"
-#include "testing/report_reading.hpp"
+#include "testing/read_back.hpp"
 #include "testing/runtime_error_checks.hpp"
 
 namespace {
@@ -61,7 +63,16 @@ TEST(SameReport, X87AndAArch64WriteTheSameBytesForTheSameSeed) {
     EXPECT_EQ(emulated.out + emulated.err, "");
     const std::string x87Report = ReadFile(onX87.File(REPORT_NAME));
     const std::string softReport = ReadFile(onAArch64.File(REPORT_NAME));
-    EXPECT_EQ(ReadReport(x87Report).faults, std::vector<std::string>{});
+    EXPECT_EQ(ReadBack::Of(x87Report)->Fault(), "");
+    // The lecturer's check (lecturer/check.hpp) finds the AArch64 program's report genuine.
+    // It runs the seminar in this process, with the run's arithmetic traps: the test's own
+    // floating-point environment is put back after it.
+    static ReportCheck check;
+    std::fenv_t environment;
+    std::fegetenv(&environment);
+    CheckReport(softReport, check);
+    std::fesetenv(&environment);
+    EXPECT_EQ(check.verdict, Verdict::GENUINE) << check.line << ": " << check.printed;
     ASSERT_EQ(x87Report.size(), softReport.size());
     // The first line that differs, rather than 14 kB of both.
     if (x87Report != softReport)

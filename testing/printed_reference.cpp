@@ -36,7 +36,7 @@ constexpr double ROUND_TRIP_VELOCITY_BOUND = 5e-14;  // m/s
 constexpr double DELTA_BOUNDS[DAY_OFFSET_COUNT] = {5e-14, 5e-12, 3e-11, 5e-11,
                                                    1e-10, 5e-10, 1e-9};  // km
 
-void ExpectWithin(const Decimal& difference, double bound, const std::string& what) {
+void ExpectWithin(const PrintedNumber& difference, double bound, const std::string& what) {
   EXPECT_LE(std::fabs(static_cast<double>(ValueOf(difference))), bound)
       << what << ": " << difference.text;
 }
@@ -45,12 +45,12 @@ const char* const AXES[3] = {"x", "y", "z"};
 
 }  // namespace
 
-Quad ValueOf(const Decimal& number) {
+Quad ValueOf(const PrintedNumber& number) {
   return static_cast<Quad>(number.units) / PowerOfTen(number.decimals);
 }
 
-void ExpectPrinted(const Decimal& printed, Quad reference, Quad margin, const std::string& what,
-                   Agreement& agreement) {
+void ExpectPrinted(const PrintedNumber& printed, Quad reference, Quad margin,
+                   const std::string& what, Agreement& agreement) {
   const Quad HALF = 0.5;
   const Quad scale = PowerOfTen(printed.decimals);
   const Quad distance = fabsq(static_cast<Quad>(printed.units) - reference * scale);  // units
@@ -78,8 +78,9 @@ void ExpectTwoBodyState(const RoundTripOrbit& orbit, const std::string& what,
   TwoBodyState(elements, PROBLEM_MU, position, velocity);
   const Quad positions[3] = {position.x, position.y, position.z};
   const Quad velocities[3] = {velocity.x, velocity.y, velocity.z};
-  const std::string orbitText =
-      what + " (O=" + o.node.text + " o=" + o.perigee.text + " M=" + o.anomaly.text + ")";
+  const std::string orbitText = what + " (O=" + std::string(o.node.text) +
+                                " o=" + std::string(o.perigee.text) +
+                                " M=" + std::string(o.anomaly.text) + ")";
   for (std::size_t j = 0; j < 3; ++j) {
     ExpectPrinted(orbit.position[j], positions[j], POSITION_MARGIN,
                   orbitText + " position " + AXES[j], agreement);
@@ -99,7 +100,7 @@ void ExpectDrawnSampleOrbit(const ElementLines& elements, int k, const std::stri
   ExpectPrinted(elements.a, ToQuad(SampleOrbits.a[orbit]), 0, what + " a", agreement);
   ExpectPrinted(elements.e, ToQuad(SampleOrbits.e[orbit]), 0, what + " e", agreement);
   ExpectPrinted(elements.i, ToQuad(SampleOrbits.i[orbit]), 0, what + " i", agreement);
-  for (const Decimal* angle : {&elements.node, &elements.perigee, &elements.anomaly})
+  for (const PrintedNumber* angle : {&elements.node, &elements.perigee, &elements.anomaly})
     EXPECT_EQ(angle->units, std::int64_t{RandomInt(360)} * 1000000) << what << " " << angle->text;
   ExpectMeanMotion(elements, what, agreement);
 }
@@ -115,5 +116,5 @@ void ExpectPropagationDeltas(const PropagationVariant& variant, const std::strin
   for (std::size_t day = 0; day < DAY_OFFSET_COUNT; ++day)
     for (std::size_t j = 0; j < 3; ++j)
       ExpectWithin(variant.delta[day][j], DELTA_BOUNDS[day],
-                   what + " day " + variant.day[day].text + " d" + AXES[j]);
+                   what + " day " + std::string(variant.day[day].text) + " d" + AXES[j]);
 }

@@ -10,15 +10,15 @@
 
 #include <string>
 
+#include "reader/report_reader.hpp"
 #include "testing/quad_reference.hpp"
-#include "testing/report_reading.hpp"
 
 // The problem's gravitational parameter, 398600.448 km^3/s^2, and one degree, pi/180 rad.
 inline constexpr Quad PROBLEM_MU = Quad{398600448} / 1000;
 inline constexpr Quad PROBLEM_DEGREE = QUAD_PI / 180;
 
 // ValueOf: the printed number, exactly as far as a quad holds it.
-Quad ValueOf(const Decimal& number);
+Quad ValueOf(const PrintedNumber& number);
 
 // How close the printed numbers came to their references, over all checks.
 struct Agreement {
@@ -31,8 +31,8 @@ struct Agreement {
 // computes in 80 bits and rounds twice (to 18 significant digits, then to the field), so where
 // the reference lies within `margin` of the midpoint between two printed values either of them
 // is right: |printed - reference| <= half a unit of the last printed place + margin.
-void ExpectPrinted(const Decimal& printed, Quad reference, Quad margin, const std::string& what,
-                   Agreement& agreement);
+void ExpectPrinted(const PrintedNumber& printed, Quad reference, Quad margin,
+                   const std::string& what, Agreement& agreement);
 
 // ExpectTwoBodyState: the position (km) and velocity (m/s) lines of an orbit of the first
 // section show the two-body state of the elements printed above them.

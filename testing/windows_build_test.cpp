@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cfenv>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -23,11 +24,12 @@
 #include <vector>
 
 #include "driver/seminar.hpp"
+#include "lecturer/check.hpp"
 #include "platform/platform.hpp"
 #include "report/report.hpp"
 #include "testing/arithmetic_faults.hpp"
 #include "testing/program_run.hpp"
-#include "testing/report_reading.hpp"
+#include "testing/read_back.hpp"
 #include "testing/runtime_error_checks.hpp"
 
 namespace {
@@ -117,7 +119,16 @@ TEST(SameReport, LinuxAndWindowsWriteTheSameBytesForTheSameSeed) {
     EXPECT_EQ(wine.out + wine.err, "");
     const std::string linuxReport = ReadFile(onLinux.File(REPORT_NAME));
     const std::string windowsReport = ReadFile(onWindows.File(REPORT_NAME));
-    EXPECT_EQ(ReadReport(linuxReport).faults, std::vector<std::string>{});
+    EXPECT_EQ(ReadBack::Of(linuxReport)->Fault(), "");
+    // The lecturer's check (lecturer/check.hpp) finds the Windows program's report genuine.
+    // It runs the seminar in this process, with the run's arithmetic traps: the test's own
+    // floating-point environment is put back after it.
+    static ReportCheck check;
+    std::fenv_t environment;
+    std::fegetenv(&environment);
+    CheckReport(windowsReport, check);
+    std::fesetenv(&environment);
+    EXPECT_EQ(check.verdict, Verdict::GENUINE) << check.line << ": " << check.printed;
     ASSERT_EQ(linuxReport.size(), windowsReport.size());
     // The first line that differs, rather than 14 kB of both.
     if (linuxReport != windowsReport)

@@ -1,12 +1,15 @@
 # Installs a build into an empty prefix and runs the installed program there, as a user would.
 #
 #   cmake -DBUILD_DIR=<build tree> -DPREFIX=<empty or scratch folder>
-#         [-DPROGRAM=seminar.exe] [-DEMULATOR=<command;arguments>] -P tools/check-install.cmake
+#         [-DPROGRAM=seminar.exe] [-DEMULATOR=<command;arguments>]
+#         [-DLECTURER=<seminar-check;seminar-class>] -P tools/check-install.cmake
 #
-# Passes when the prefix then holds exactly bin/seminar (or PROGRAM) and the manual page
-# share/man/man1/seminar.1, and that program, started with no arguments in an empty folder
-# (through EMULATOR, such as Wine, when given), ends with exit code 0, prints nothing and leaves
-# the report there with its first heading.
+# Passes when the prefix then holds exactly bin/seminar (or PROGRAM) with the manual page
+# share/man/man1/seminar.1, and bin/NAME with its
+# manual page share/man/man1/NAME.1 for each lecturer's program of LECTURER, and that program,
+# started with no arguments in an empty folder (through EMULATOR, such as Wine, when given),
+# ends with exit code 0, prints nothing and leaves the report there with its first heading; each
+# lecturer's program answers --help with exit code 0.
 cmake_minimum_required(VERSION 3.25)
 
 if(NOT DEFINED PROGRAM)
@@ -27,14 +30,25 @@ if(NOT status EQUAL 0)
   message(FATAL_ERROR "cmake --install ${BUILD_DIR} --prefix ${PREFIX} failed: ${status}")
 endif()
 
-# Only the program and its manual page belong to a user; the library, tests and benchmarks stay
-# in the build.
+# Only the programs and their manual pages belong to a user; the library, tests and
+# benchmarks stay in the build.
+set(expected "bin/${PROGRAM}" "share/man/man1/seminar.1")
+foreach(program IN LISTS LECTURER)
+  list(APPEND expected "bin/${program}" "share/man/man1/${program}.1")
+endforeach()
+list(SORT expected)
 file(GLOB_RECURSE installed LIST_DIRECTORIES false RELATIVE "${PREFIX}" "${PREFIX}/*")
 list(SORT installed)
-set(expected "bin/${PROGRAM}" "share/man/man1/seminar.1")
 if(NOT installed STREQUAL expected)
   message(FATAL_ERROR "the install should hold exactly ${expected}, it holds: ${installed}")
 endif()
+foreach(program IN LISTS LECTURER)
+  execute_process(COMMAND ${EMULATOR} "${PREFIX}/bin/${program}" --help
+                  RESULT_VARIABLE status OUTPUT_QUIET ERROR_VARIABLE err)
+  if(NOT status STREQUAL "0")
+    message(FATAL_ERROR "the installed ${program} --help ended with ${status}: ${err}")
+  endif()
+endforeach()
 
 set(run_dir "${PREFIX}-run")
 file(REMOVE_RECURSE "${run_dir}")

@@ -3,6 +3,8 @@
 // memory, and the report is the file lect0101.txt that it leaves there.
 import { ConsoleStdout, File, OpenFile, PreopenDirectory, WASI } from '@bjorn3/browser_wasi_shim';
 
+import { instantiateSeminar } from './module.js';
+
 const MODULE = new URL('seminar.wasm', import.meta.url);
 const REPORT = 'lect0101.txt';
 
@@ -64,4 +66,10 @@ export async function runSeminar(seed) {
   const report = files.get(REPORT);
   if (!(report instanceof File)) throw new Error(`the seminar left no ${REPORT}`);
   return report.data;
+}
+
+// openSeminar(): the module's exports (module.js) on an instance of its own, for the page's
+// reading and checking of reports; the module is compiled once, for runs and exports alike.
+export async function openSeminar() {
+  return instantiateSeminar(await module(), { ConsoleStdout, File, OpenFile, WASI });
 }

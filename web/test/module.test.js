@@ -2,14 +2,21 @@
 // wasm/run-wasi.mjs, a folder of its own preopened as the current one): the native report of
 // seeded_seminar for every seed of the table, byte for byte; its answer to arguments that are
 // no seed; and the test programs of the WebAssembly build: the platform layer of WASI, and the
-// arithmetic faults of the software real ending the run through the run guard.
+// arithmetic faults of the software real ending the run through the run guard. The module's
+// exports (wasm/exports.hpp) through web/src/module.js: the convention, and the module's reader
+// held against the page's JavaScript reader, so that the page can take the one for the other.
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
-import { mkdir, mkdtemp, readFile, readdir, rm, stat } from 'node:fs/promises';
+import { mkdir, mkdtemp, readFile, readdir, rm, stat, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { test } from 'node:test';
+import { pathToFileURL } from 'node:url';
 
+import { instantiateSeminar, readReport as readReportByModule } from '../src/module.js';
+import { readReport, ReportError } from '../src/report.js';
+import { secretOfFile, studentSeed } from '../src/seeds.js';
+import { damagedFiles, mendedFiles } from './damaged.js';
 import { reportFolder } from './reports.js';
 
 const env = (name) => {
@@ -44,6 +51,23 @@ async function runWasi(wasm, args, prepare = async () => {}) {
 }
 
 const seminar = join(site, 'seminar.wasm');
+
+// The page's WASI shim, from the build's npm packages, and one instance of the site's module
+// for the calls of its exports.
+const shim = await import(pathToFileURL(join(env('SEMINAR_NODE_MODULES'), '@bjorn3/browser_wasi_shim/dist/index.js')));
+const compiled = await WebAssembly.compile(await readFile(seminar));
+const exports = await instantiateSeminar(compiled, shim);
+const nativeReport = async (seed) => new Uint8Array(await readFile(join(reports, `seed-${seed}.txt`)));
+
+// The ReportError of `read`, as [message, line], or the result.
+function outcome(read) {
+  try {
+    return read();
+  } catch (error) {
+    assert.ok(error instanceof ReportError, `${error.stack}`);
+    return [error.message, error.line];
+  }
+}
 
 test('the module writes the native report of seeded_seminar N for every seed of the table', async () => {
   assert.equal(seeds.length, 14, `native reports in ${reports}`);
@@ -141,4 +165,138 @@ test("a fault of the software real ends the run with the run-time error's messag
   }
   // Without a fault the same program ends with 1: the cases above stopped at their fault.
   assert.equal((await runWasi(program, ['0'])).code, 1);
+});
+
+test('the exports: any number of calls on one instance, each argument in its buffer, each answer JSON', async () => {
+  const names = WebAssembly.Module.exports(compiled).map((e) => e.name).sort();
+  assert.deepEqual(names, [
+    '_start', 'memory', 'seminar_answer', 'seminar_argument', 'seminar_check_report', 'seminar_class_csv', 'seminar_class_list',
+    'seminar_read_report',
+  ]);
+  // No call keeps anything for the next: the same bytes give the same answer after others.
+  const sample = await nativeReport(42);
+  const first = exports.call('read_report', sample);
+  for (const seed of seeds) exports.call('read_report', await nativeReport(seed));
+  exports.call('read_report', new Uint8Array(60_000_000));
+  assert.deepEqual(exports.call('read_report', sample), first);
+  // An operation refuses a count of arguments other than its own; a string is its UTF-8.
+  assert.deepEqual(exports.call('read_report'), { error: "seminar_read_report takes one argument, the file's bytes" });
+  assert.deepEqual(exports.call('read_report', 'a', 'b'), { error: "seminar_read_report takes one argument, the file's bytes" });
+  assert.deepEqual(exports.call('read_report', '\u00e9'), { error: 'not a report: byte 1 (0xC3) is not printable 7-bit text', line: 0 });
+  assert.throws(() => exports.call('no_such_operation'), /seminar.wasm has no operation no_such_operation/);
+});
+
+test("the module's reader gives what the page's reader gives, for every native report and damaged file", async () => {
+  assert.equal(seeds.length, 14);
+  for (const seed of seeds) {
+    const bytes = await nativeReport(seed);
+    const lf = new TextEncoder().encode(new TextDecoder().decode(bytes).replaceAll('\r\n', '\n'));
+    for (const [what, file] of [['CR LF', bytes], ['LF', lf]]) {
+      const read = readReportByModule(exports, file);
+      assert.deepEqual(read, readReport(file), `seed ${seed}, ${what}`);
+      assert.ok(Buffer.from(read.bytes).equals(bytes), `seed ${seed}, ${what}: the bytes are the report's`);
+    }
+  }
+  const files = damagedFiles(await nativeReport(42));
+  assert.ok(files.length > 60);
+  for (const [what, bytes] of files) {
+    assert.deepEqual(outcome(() => readReportByModule(exports, bytes)), outcome(() => readReport(bytes)), what);
+  }
+});
+
+test("the module's reader names what the page's reader misses or misnames", async () => {
+  for (const [what, bytes, message] of mendedFiles(await nativeReport(42))) {
+    const said = outcome(() => readReportByModule(exports, bytes));
+    assert.ok(Array.isArray(said), `${what}: read as a report`);
+    assert.equal(said[0], message, what);
+  }
+});
+
+// The seminar run by the module in this process as the page runs it (runner.js): a new instance
+// with its folder in memory; the report's bytes.
+async function moduleReport(seed) {
+  const folder = new shim.PreopenDirectory('.', new Map());
+  const wasi = new shim.WASI(['seminar', String(seed)], [], [
+    new shim.OpenFile(new shim.File([])),
+    shim.ConsoleStdout.lineBuffered(() => {}),
+    shim.ConsoleStdout.lineBuffered(() => {}),
+    folder,
+  ]);
+  const code = wasi.start(await WebAssembly.instantiate(compiled, { wasi_snapshot_preview1: wasi.wasiImport }));
+  assert.equal(code, 0);
+  return folder.dir.contents.get('lect0101.txt').data;
+}
+
+// Runs a native program of the build (seminar-check, seminar-class) in `folder`.
+function runNative(program, args, folder) {
+  return new Promise((done) => {
+    execFile(join(env('SEMINAR_NATIVE_BUILD'), 'lecturer', program), args, { cwd: folder, encoding: 'utf8', maxBuffer: 1 << 26 },
+      (error, stdout, stderr) => done({ code: error ? error.code : 0, stdout, stderr }));
+  });
+}
+
+test("the module's check: the native reports genuine, an altered one found where seminar-check finds it", async () => {
+  const folder = await mkdtemp(join(tmpdir(), 'seminar-check-'));
+  try {
+    for (const seed of seeds) {
+      const bytes = await nativeReport(seed);
+      const check = exports.call('check_report', bytes);
+      assert.equal(check.verdict, 'genuine', `seed ${seed}`);
+      assert.equal(check.lineEnds, 'CRLF');
+      assert.equal(check.draws.length, 86);
+      const lf = exports.call('check_report', new TextDecoder().decode(bytes).replaceAll('\r\n', '\n'));
+      assert.deepEqual([lf.verdict, lf.lineEnds, lf.draws], ['genuine', 'LF', check.draws]);
+    }
+    const lines = new TextDecoder().decode(await nativeReport(42)).split('\r\n');
+    lines[93] = lines[93].slice(0, 20) + '     3' + lines[93].slice(26); // an iteration count of 3
+    const altered = lines.join('\r\n');
+    await writeFile(join(folder, 'altered.txt'), altered);
+    const check = exports.call('check_report', altered);
+    assert.deepEqual([check.verdict, check.line, check.column, check.differingLines], ['altered', 94, 26, 1]);
+    assert.equal(check.printed, lines[93]);
+    const native = await runNative('seminar-check', ['altered.txt'], folder);
+    assert.equal(native.code, 1);
+    assert.equal(native.stdout, `altered.txt: altered at line 94: column 26 of ${JSON.stringify(check.printed)}, which the program writes as ${JSON.stringify(check.recomputed)}; 1 of 263 lines differ\n`);
+    const unreadable = exports.call('check_report', new Uint8Array(0));
+    assert.deepEqual(unreadable, { verdict: 'unreadable', message: 'not a report: the file is empty', line: 0 });
+    assert.deepEqual(exports.call('check_report', altered, 'x'), { error: 'the seeds are decimal numbers 0 to 18446744073709551615, one per line' });
+  } finally {
+    await rm(folder, { recursive: true, force: true });
+  }
+});
+
+test('a class of 300: the seeds of WebCrypto, the CSV of seminar-class, each report of its link named as its student\'s', async () => {
+  const folder = await mkdtemp(join(tmpdir(), 'seminar-class-'));
+  try {
+    const secretText = 'the course secret, 2027\n';
+    const course = 'Orbits 2027';
+    const base = 'https://seminar.example.org/orbits/';
+    let csv = 'id,name\n';
+    for (let k = 1; k <= 300; k += 1) csv += `s${String(k).padStart(4, '0')},${k % 10 === 0 ? '"Gauss, Carl"' : `Student ${k}`}\n`;
+    await writeFile(join(folder, 'class.csv'), csv);
+    await writeFile(join(folder, 'course.secret'), secretText);
+    const listed = exports.call('class_list', csv);
+    assert.equal(listed.students.length, 300);
+    assert.deepEqual(listed.students[9], { id: 's0010', name: 'Gauss, Carl', line: 11 });
+    const secret = secretOfFile(new TextEncoder().encode(secretText));
+    const seedList = await Promise.all(listed.students.map(({ id }) => studentSeed(secret, course, id)));
+    const seedText = seedList.join('\n');
+    const panel = exports.call('class_csv', csv, seedText, base);
+    const native = await runNative('seminar-class', ['--course', course, '--secret-file', 'course.secret', '--base', base, 'class.csv'], folder);
+    assert.equal(native.code, 0, native.stderr);
+    assert.equal(panel.csv, native.stdout);
+    for (const [k, seed] of seedList.entries()) {
+      const check = exports.call('check_report', await moduleReport(seed), seedText);
+      assert.deepEqual([check.verdict, check.seedIndex], ['genuine', k], listed.students[k].id);
+    }
+    assert.equal(exports.call('check_report', await nativeReport(42), seedText).seedIndex, -1);
+    // What the panel refuses: the list's faults, seeds that do not fit, a bad address, the same seed twice.
+    assert.deepEqual(exports.call('class_list', 'id,name\ns1,A\ns1,B\n'), { error: 'line 3: the id s1 is that of line 2 too' });
+    assert.match(exports.call('class_csv', csv, '1\n2', base).error, /one seed per student/);
+    assert.match(exports.call('class_csv', csv, seedText, 'https://x.org/?a').error, /it has a query/);
+    const twice = exports.call('class_csv', 'id,name\na,A\nb,B\n', '7\n7', base);
+    assert.deepEqual(twice.same, ['line 2 (a) and line 3 (b)']);
+  } finally {
+    await rm(folder, { recursive: true, force: true });
+  }
 });

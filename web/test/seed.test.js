@@ -31,3 +31,26 @@ test('random seeds cover the 64 bits', () => {
   assert.equal(new Set(seeds).size, seeds.length);
   assert.ok(seeds.some((seed) => seed >= 1n << 63n)); // fails once in 2^64
 });
+
+test("WebCrypto's HMAC-SHA-256 gives RFC 4231's vectors, and a student's seed is seminar-class's", async () => {
+  const { hmacSha256, secretOfFile, studentSeed } = await import('../src/seeds.js');
+  const bytes = (count, byte) => new Uint8Array(count).fill(byte);
+  const text = (s) => new TextEncoder().encode(s);
+  const hex = (b) => Buffer.from(b).toString('hex');
+  const cases = [
+    [bytes(20, 0x0b), text('Hi There'), 'b0344c61d8db38535ca8afceaf0bf12b881dc200c9833da726e9376c2e32cff7'],
+    [text('Jefe'), text('what do ya want for nothing?'), '5bdcc146bf60754e6a042426089575c75a003f089d2739839dec58b964ec3843'],
+    [bytes(20, 0xaa), bytes(50, 0xdd), '773ea91e36800e46854db8ebd09181a72959098b3ef8c122d9635514ced565fe'],
+    [Uint8Array.from({ length: 25 }, (_, i) => i + 1), bytes(50, 0xcd), '82558a389a443c0ea4cc819899f2083a85f0faa3e578f8077a2e3ff46729665b'],
+    [bytes(20, 0x0c), text('Test With Truncation'), 'a3b6167473100ee06e0c796c2955552b'],
+    [bytes(131, 0xaa), text('Test Using Larger Than Block-Size Key - Hash Key First'), '60e431591ee0b67f0d8a26aacbf5b77f8e0bc6213728c5140546040f0ee37f54'],
+    [bytes(131, 0xaa), text('This is a test using a larger than block-size key and a larger than block-size data. The key needs to be hashed before being used by the HMAC algorithm.'),
+      '9b09ffa71b942fcb27635fbcd5b0e944bfdc63644f0713938a7f51535c3a35e2'],
+  ];
+  for (const [key, data, mac] of cases) assert.equal(hex(await hmacSha256(key, data)).slice(0, mac.length), mac);
+  // printf 'Orbits 2027\ns0001' | openssl dgst -sha256 -hmac 'correct horse battery staple'
+  const secret = secretOfFile(text('correct horse battery staple\r\n'));
+  assert.equal(await studentSeed(secret, 'Orbits 2027', 's0001'), 0x194eb570d3c74485n);
+  assert.deepEqual(secretOfFile(text('s\n\n')), text('s\n'));
+  assert.throws(() => secretOfFile(text('\n')), /the secret file is empty/);
+});

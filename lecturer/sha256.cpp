@@ -1,8 +1,6 @@
-#include "testing/sha256.hpp"
+#include "lecturer/sha256.hpp"
 
-#include <array>
-#include <cstddef>
-#include <cstdint>
+#include <algorithm>
 
 namespace {
 
@@ -56,26 +54,74 @@ void Compress(std::array<std::uint32_t, 8>& state, const unsigned char* block) {
 
 }  // namespace
 
+Sha256::Sha256()
+    // The first 32 bits of the fractional parts of the square roots of the first 8 primes.
+    : state_{0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a,
+             0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19} {}
+
+void Sha256::Add(std::string_view data) {
+  length_ += data.size();
+  for (const char c : data) {
+    block_[used_++] = static_cast<unsigned char>(c);
+    if (used_ == block_.size()) {
+      Compress(state_, block_.data());
+      used_ = 0;
+    }
+  }
+}
+
+Sha256Digest Sha256::Digest() {
+  // The bit 1, zeros, and the length in bits as 64 bits: into this block, or one more.
+  const std::uint64_t bits = length_ * 8;
+  block_[used_++] = 0x80;
+  if (used_ > 56) {
+    std::fill(block_.begin() + static_cast<std::ptrdiff_t>(used_), block_.end(), 0);
+    Compress(state_, block_.data());
+    used_ = 0;
+  }
+  std::fill(block_.begin() + static_cast<std::ptrdiff_t>(used_), block_.end() - 8, 0);
+  for (std::size_t i = 0; i < 8; ++i) block_[63 - i] = static_cast<unsigned char>(bits >> (8 * i));
+  Compress(state_, block_.data());
+  Sha256Digest digest;
+  for (std::size_t i = 0; i < 32; ++i)
+    digest[i] = static_cast<std::uint8_t>(state_[i / 4] >> (24 - 8 * (i % 4)));
+  return digest;
+}
+
 std::string Sha256Text(std::string_view data) {
-  // The first 32 bits of the fractional parts of the square roots of the first 8 primes.
-  std::array<std::uint32_t, 8> state = {0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a,
-                                        0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19};
-  std::size_t whole = data.size() / 64 * 64;
-  for (std::size_t offset = 0; offset < whole; offset += 64)
-    Compress(state, reinterpret_cast<const unsigned char*>(data.data()) + offset);
-  // The rest, the bit 1, zeros, and the length in bits as 64 bits: one block or two.
-  unsigned char tail[128] = {};
-  const std::size_t rest = data.size() - whole;
-  for (std::size_t i = 0; i < rest; ++i) tail[i] = static_cast<unsigned char>(data[whole + i]);
-  tail[rest] = 0x80;
-  const std::size_t tailSize = rest < 56 ? 64 : 128;
-  const std::uint64_t bits = std::uint64_t{data.size()} * 8;
-  for (int i = 0; i < 8; ++i)
-    tail[tailSize - 1 - static_cast<std::size_t>(i)] = static_cast<unsigned char>(bits >> (8 * i));
-  for (std::size_t offset = 0; offset < tailSize; offset += 64) Compress(state, tail + offset);
+  Sha256 sha;
+  sha.Add(data);
   static constexpr char HEX[] = "0123456789abcdef";
   std::string text;
-  for (const std::uint32_t word : state)
-    for (int shift = 28; shift >= 0; shift -= 4) text += HEX[(word >> shift) & 0xF];
+  for (const std::uint8_t byte : sha.Digest()) {
+    text += HEX[byte >> 4];
+    text += HEX[byte & 0xF];
+  }
   return text;
+}
+
+Sha256Digest OwnHmacSha256(std::string_view key, std::string_view message) {
+  // A key longer than a block is hashed first; the block is the key padded with zeros.
+  std::array<char, 64> block{};
+  if (key.size() > block.size()) {
+    Sha256 sha;
+    sha.Add(key);
+    const Sha256Digest hashed = sha.Digest();
+    std::copy(hashed.begin(), hashed.end(), block.begin());
+  } else {
+    std::copy(key.begin(), key.end(), block.begin());
+  }
+  std::array<char, 64> inner, outer;
+  for (std::size_t i = 0; i < block.size(); ++i) {
+    inner[i] = static_cast<char>(block[i] ^ 0x36);
+    outer[i] = static_cast<char>(block[i] ^ 0x5c);
+  }
+  Sha256 first;
+  first.Add({inner.data(), inner.size()});
+  first.Add(message);
+  const Sha256Digest innerDigest = first.Digest();
+  Sha256 second;
+  second.Add({outer.data(), outer.size()});
+  second.Add({reinterpret_cast<const char*>(innerDigest.data()), innerDigest.size()});
+  return second.Digest();
 }

@@ -1,0 +1,27 @@
+// Each student's seed: the first 8 bytes, big-endian, of HMAC-SHA-256 under the course's
+// secret of the course name, a line feed and the student's id. The link ?seed=N gives the
+// student the report of that seed; the lecturer, who keeps the secret, finds the student of a
+// report again (docs/lecturer.md has why the secret and what it protects).
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "lecturer/sha256.hpp"
+
+// HMAC_LIBRARY: what computes HMAC-SHA-256 in this build: "OpenSSL", "Nettle" or "own"
+// (lecturer/sha256.hpp), where the build has neither library.
+extern const std::string_view HMAC_LIBRARY;
+
+// HmacSha256: HMAC-SHA-256 of `message` under `key`, by HMAC_LIBRARY.
+Sha256Digest HmacSha256(std::string_view key, std::string_view message);
+
+#if SEMINAR_HAVE_OPENSSL
+Sha256Digest OpenSslHmacSha256(std::string_view key, std::string_view message);
+#endif
+#if SEMINAR_HAVE_NETTLE
+Sha256Digest NettleHmacSha256(std::string_view key, std::string_view message);
+#endif
+
+// StudentSeed: the seed of the student `id` of the course `course` under `secret`.
+std::uint64_t StudentSeed(std::string_view secret, std::string_view course, std::string_view id);

@@ -1,0 +1,74 @@
+// The time of a call of the module's exports (web/src/module.js), under Node and in headless
+// Chromium (a benchmark, not a test: it prints and asserts nothing):
+//   CHROMIUM=/usr/bin/chromium SEMINAR_NODE_MODULES=build/web/npm/node_modules \
+//     node web/bench-exports.mjs build/web/site REPORT [ROUNDS]
+// For each operation, ROUNDS batches of 50 calls on one instance after as many to warm the
+// engine up (a browser's clock has steps of 0.1 ms: a call is timed as its batch's share): the
+// call overhead (an empty argument, which read_report refuses at once: copying the argument
+// in, the call, decoding and parsing the JSON answer), and each operation on the report file
+// REPORT. Each line gives the median, the fastest and the slowest, in microseconds.
+import { readFile } from 'node:fs/promises';
+import { join } from 'node:path';
+import { pathToFileURL } from 'node:url';
+
+import { instantiateSeminar } from './src/module.js';
+import { launch, watchedPage } from './test/browser.js';
+import { startServer } from './test/server.js';
+
+const [site, reportFile, roundsText = '20'] = process.argv.slice(2);
+if (!site || !reportFile) {
+  console.error('usage: node web/bench-exports.mjs SITE REPORT [ROUNDS]');
+  process.exit(2);
+}
+const rounds = Number(roundsText);
+const report = new Uint8Array(await readFile(reportFile));
+
+// The calls that are timed: [what, operation, arguments].
+const CALLS = [
+  ['the call overhead (read_report of an empty file)', 'read_report', [[]]],
+  ['read_report of a whole report', 'read_report', [[...report]]],
+  ['check_report of a whole report (the seminar run on its draws, and the comparison)', 'check_report', [[...report]]],
+];
+
+function line(where, what, times) {
+  const sorted = [...times].sort((a, b) => a - b);
+  const us = (t) => (t * 1000).toFixed(0);
+  console.log(`${where}: ${what}: median ${us(sorted[sorted.length >> 1])} us, ${us(sorted[0])} to ${us(sorted.at(-1))} us (${times.length} batches)`);
+}
+
+// The same function runs under Node and in the page: `seminar` is a SeminarModule.
+function timeCalls(seminar, calls, count) {
+  return calls.map(([, operation, args]) => {
+    const bytes = args.map((arg) => new Uint8Array(arg));
+    const times = [];
+    for (let round = 0; round < 2 * count; round += 1) {
+      const start = performance.now();
+      for (let call = 0; call < 50; call += 1) seminar.call(operation, ...bytes);
+      if (round >= count) times.push((performance.now() - start) / 50);
+    }
+    return times;
+  });
+}
+
+const shim = await import(pathToFileURL(join(process.env.SEMINAR_NODE_MODULES, '@bjorn3/browser_wasi_shim/dist/index.js')));
+const seminar = await instantiateSeminar(await WebAssembly.compile(await readFile(join(site, 'seminar.wasm'))), shim);
+timeCalls(seminar, CALLS, rounds).forEach((times, i) => line('node', CALLS[i][0], times));
+
+const server = await startServer({ root: site });
+const browser = await launch();
+try {
+  const { page } = await watchedPage(browser.context);
+  await page.goto(`${server.url}?seed=42`);
+  const timed = await page.evaluate(
+    async ([calls, count, source]) => {
+      const { openSeminar } = await import('./runner.js');
+      const time = new Function(`return ${source}`)();
+      return time(await openSeminar(), calls, count);
+    },
+    [CALLS, rounds, timeCalls.toString()],
+  );
+  timed.forEach((times, i) => line('chromium', CALLS[i][0], times));
+} finally {
+  await browser.close();
+  await server.close();
+}

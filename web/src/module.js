@@ -1,0 +1,85 @@
+// The exports of the seminar's WebAssembly module, seminar.wasm, as JavaScript functions: the
+// same module that runs the seminar (its _start, runner.js) reads and checks reports for the
+// page. The convention of every export (wasm/exports.hpp, docs/web.md):
+//
+//   seminar_argument(i, size) -> pointer   room for argument i of `size` bytes
+//   seminar_OPERATION(count) -> size       the operation on arguments 0 to count - 1, its
+//                                          answer `size` bytes of JSON
+//   seminar_answer() -> pointer            where the answer stands
+//
+// One instance serves any number of calls: no call keeps anything for the next. The instance
+// is never started (its _start is the seminar's run, which ends the instance); its WASI imports
+// are there for an error message of the run guard, which ends the call with an exception.
+
+import { ReportError } from './report.js';
+
+const encoder = new TextEncoder();
+const decoder = new TextDecoder();
+
+// A call that the module ended: the run guard's stop (a run-time error), a trap of the machine.
+export class ModuleError extends Error {
+  constructor(message) {
+    super(message);
+    this.name = 'ModuleError';
+  }
+}
+
+export class SeminarModule {
+  // `instance`: an instance of seminar.wasm whose WASI imports are those of `wasi` (a WASI of
+  // @bjorn3/browser_wasi_shim, or any with its initialize(instance)); `said`: the lines that
+  // its standard output and error receive.
+  constructor(instance, wasi, said = []) {
+    wasi.initialize(instance);
+    this.exports = instance.exports;
+    this.said = said;
+  }
+
+  // call(name, ...args): the answer of the export seminar_NAME to `args` (strings, encoded as
+  // UTF-8, or Uint8Arrays), parsed.
+  call(name, ...args) {
+    const operation = this.exports[`seminar_${name}`];
+    if (typeof operation !== 'function') throw new ModuleError(`seminar.wasm has no operation ${name}`);
+    args.forEach((arg, i) => {
+      const bytes = typeof arg === 'string' ? encoder.encode(arg) : arg;
+      const at = this.exports.seminar_argument(i, bytes.length);
+      if (at === 0) throw new ModuleError(`seminar.wasm has no room for an argument of ${bytes.length} bytes`);
+      new Uint8Array(this.exports.memory.buffer, at, bytes.length).set(bytes);
+    });
+    let size;
+    try {
+      size = operation(args.length);
+    } catch (error) {
+      if (error instanceof WebAssembly.RuntimeError) throw new ModuleError(`seminar.wasm stopped at a trap of WebAssembly: ${error.message}`);
+      if (error?.code !== undefined) throw new ModuleError(`seminar.wasm stopped with exit code ${error.code}: ${this.said.join(' ')}`);
+      throw error;
+    }
+    // The memory may have grown during the call: its buffer is taken afresh.
+    const answer = new Uint8Array(this.exports.memory.buffer, this.exports.seminar_answer(), size);
+    return JSON.parse(decoder.decode(answer));
+  }
+}
+
+// instantiateSeminar(wasm, shim): a SeminarModule of the compiled module `wasm`, with the WASI
+// of `shim` (WASI, OpenFile, File and ConsoleStdout of @bjorn3/browser_wasi_shim: the page
+// bundles them, a test imports them).
+export async function instantiateSeminar(wasm, shim) {
+  const said = [];
+  const line = (text) => said.push(text);
+  const wasi = new shim.WASI(['seminar'], [], [
+    new shim.OpenFile(new shim.File([])),
+    shim.ConsoleStdout.lineBuffered(line),
+    shim.ConsoleStdout.lineBuffered(line),
+  ]);
+  const instance = await WebAssembly.instantiate(wasm, { wasi_snapshot_preview1: wasi.wasiImport });
+  return new SeminarModule(instance, wasi, said);
+}
+
+// readReport(seminar, bytes): what readReport of report.js gives for the bytes (a Uint8Array)
+// of a file, read by the module's reader: { orbits, kepler, variants, text, lineEnds, bytes },
+// or a ReportError with the reader's message and the line it names.
+export function readReport(seminar, bytes) {
+  const answer = seminar.call('read_report', bytes);
+  if (answer.error !== undefined) throw new ReportError(answer.error, answer.line);
+  const whole = answer.lineEnds === 'CRLF' ? bytes : encoder.encode(answer.text.replaceAll('\n', '\r\n'));
+  return { ...answer, bytes: whole };
+}
