@@ -89,7 +89,7 @@ const orbitItems = (texts) =>
 
 // (a) Section 2: the iterations of both solvers and the size of their errors against the
 // eccentricity, on logarithmic axes with e = 0 and errors that print as zero past breaks.
-function keplerFigure(rows, width) {
+function keplerFigure(rows, width, short) {
   const boxes = [];
   const methods = [
     { key: 'simple', name: 'simple iteration', shape: 'circle', count: (r) => r.simpleCount, error: (r) => Math.abs(r.simpleError) },
@@ -105,8 +105,8 @@ function keplerFigure(rows, width) {
   const exponents = Array.from({ length: Math.log10(errorTop / PRINTED_STEP) + 1 }, (_, j) => ({ text: { exp: -16 + j } }));
   const left = PAD + axisDepth('left', [...countTicks, ...exponents, { text: '0' }], 'iterations');
   const right = width - PAD - textWidth('1') / 2;
-  const countPanel = [key.height + PAD + 10, key.height + PAD + 170];
-  const errorPanel = [countPanel[1] + lineHeight() + 24, countPanel[1] + lineHeight() + 174];
+  const countPanel = [key.height + PAD + 10, key.height + PAD + (short ? 120 : 170)];
+  const errorPanel = [countPanel[1] + lineHeight() + 24, countPanel[1] + lineHeight() + (short ? 124 : 174)];
   const counts = logarithmic(1, 300, countPanel[1] - 4, countPanel[0]);
 
   const xAxis = (xZero) => {
@@ -166,7 +166,7 @@ function keplerFigure(rows, width) {
 
 // (b) Section 3: the largest of |dx|, |dy|, |dz| against the interval, for each orbit, both axes
 // logarithmic; the interval of 0 days and errors that print as zero stand past breaks.
-function propagationFigure(variants, width) {
+function propagationFigure(variants, width, short) {
   const boxes = [];
   const key = legend(orbitItems(variants.map((_, v) => `orbit ${v + 1}`)), PAD, PAD, width - PAD, boxes);
   const largest = variants.map((v) => v.rows.map((r) => Math.max(Math.abs(r.dx), Math.abs(r.dy), Math.abs(r.dz))));
@@ -176,7 +176,7 @@ function propagationFigure(variants, width) {
   const left = PAD + axisDepth('left', [...exponents, { text: '0' }], title);
   const endLabel = Math.max(...variants.map((_, v) => textWidth(String(v + 1))));
   const right = width - PAD - endLabel - 14;
-  const plot = [key.height + PAD + 10, key.height + PAD + 10 + Math.max(230, textWidth(title) + 40)];
+  const plot = [key.height + PAD + 10, key.height + PAD + 10 + Math.max(short ? 170 : 230, textWidth(title) + 24)];
   const xAxis = (zero) => brokenScale(1, 500, left + 2, right, Math.max(zero, textWidth('0') + 4), Math.max(10, textWidth('0') / 2 + textWidth('1') / 2 + 4));
   const yAxis = (zero) => brokenScale(PRINTED_STEP, top, plot[1] - 2, plot[0], zero, 10);
   const build = (xZero, yZero) => {
@@ -225,7 +225,7 @@ function propagationFigure(variants, width) {
 // (c) Section 1: the six orbits to scale around the Earth, seen from the north pole (the
 // equatorial plane, x right and y up) and from the side (x right, z up), each with the
 // satellite at its mean anomaly; side by side where the width allows, else one above the other.
-function orbitsFigure(orbits, width) {
+function orbitsFigure(orbits, width, short) {
   const boxes = [];
   const key = legend(orbitItems(orbits.map((o, k) => `${k + 1}: a ${Math.round(o.a)} km, e ${o.e}`)), PAD, PAD, width - PAD, boxes);
   const views = [
@@ -237,7 +237,7 @@ function orbitsFigure(orbits, width) {
   const reach = Math.max(...paths.flat().flatMap((p) => p.map(Math.abs)));
   const half = Math.ceil((reach * 1.04) / 5000) * 5000;
   const across = width >= 460 ? 2 : 1;
-  const size = across === 2 ? (width - 2 * PAD - 12) / 2 : Math.min(width - 2 * PAD, 320);
+  const size = Math.min(across === 2 ? (width - 2 * PAD - 12) / 2 : width - 2 * PAD, short ? 200 : 320);
   const titleHeight = lineHeight() + 4;
   let bottom = key.height + PAD + 8;
   const panels = views.map((view, n) => {
@@ -300,26 +300,27 @@ function table(caption, head, rows) {
 const unsigned = (text) => text.replace(/^-/, '');
 
 const TABLES = {
-  kepler: (report) =>
+  kepler: (report) => [
     table('The numbers of figure 1: section 2, each row as the report prints it', ['n', 'e', 'E, degrees', 'simple iteration: i', 'simple iteration: dE, degrees', "Newton's method: i", "Newton's method: dE, degrees"],
       report.kepler.map((r) => [r.k, r.e.toFixed(3), r.E.toFixed(4), r.simpleCount, r.simpleErrorText, r.newtonCount, r.newtonErrorText].map(String))),
-  propagation: (report) =>
-    table('The numbers of figure 2: the largest of |dx|, |dy|, |dz| in km, as the report prints it, for each interval and orbit', ['interval, days', ...report.variants.map((_, v) => `orbit ${v + 1}`)],
-      DAYS.map((day, j) => [String(day), ...report.variants.map((variant) => {
-        const row = variant.rows[j];
-        return [row.dxText, row.dyText, row.dzText].map(unsigned).reduce((a, b) => (Number(b) > Number(a) ? b : a));
-      })])),
-  orbits: (report) =>
-    table("The numbers of figure 3: each orbit's elements and the satellite's position, as section 1 prints them", ['orbit', 'a, km', 'e', 'i, degrees', 'Omega, degrees', 'omega, degrees', 'M, degrees', 'x, km', 'y, km', 'z, km'],
-      report.orbits.map((o, k) => [String(k + 1), o.aText, o.eText, o.iText, String(o.Omega), String(o.omega), String(o.M), ...o.positionText])),
+  ],
+  propagation: (report) => [
+    table('The numbers of figure 2: for each orbit and interval, the largest of |dx|, |dy|, |dz| as the report prints it', ['orbit', 'interval, days', 'largest of |dx|, |dy|, |dz|, km'],
+      report.variants.flatMap((variant, v) => variant.rows.map((row) => [String(v + 1), String(row.day), [row.dxText, row.dyText, row.dzText].map(unsigned).reduce((a, b) => (Number(b) > Number(a) ? b : a))]))),
+  ],
+  orbits: (report) => [
+    table("The numbers of figure 3: each orbit's elements, as section 1 prints them", ['orbit', 'a, km', 'e', 'i, degrees', 'Omega, degrees', 'omega, degrees', 'M, degrees'],
+      report.orbits.map((o, k) => [String(k + 1), o.aText, o.eText, o.iText, String(o.Omega), String(o.omega), String(o.M)])),
+    table("The satellite's position at M, as section 1 prints it", ['orbit', 'x, km', 'y, km', 'z, km'], report.orbits.map((o, k) => [String(k + 1), ...o.positionText])),
+  ],
 };
 
 export const FIGURES = [
-  { id: 'figure-kepler', table: 'kepler', draw: (report, width) => keplerFigure(report.kepler, width),
+  { id: 'figure-kepler', table: 'kepler', draw: (report, width, short) => keplerFigure(report.kepler, width, short),
     caption: `Figure 1. Section 2: iterations (above; the cap of ${ITERATION_CAP} dashed) and |dE| in degrees (below; errors printed as 0 in the band past the break) against e, all three axes logarithmic; circles simple iteration, squares Newton's method.` },
-  { id: 'figure-propagation', table: 'propagation', draw: (report, width) => propagationFigure(report.variants, width),
+  { id: 'figure-propagation', table: 'propagation', draw: (report, width, short) => propagationFigure(report.variants, width, short),
     caption: 'Figure 2. Section 3: largest of |dx|, |dy|, |dz| in km against the interval in days, both logarithmic; 0 days and errors printed as 0 stand past the axis breaks.' },
-  { id: 'figure-orbits', table: 'orbits', draw: (report, width) => orbitsFigure(report.orbits, width),
+  { id: 'figure-orbits', table: 'orbits', draw: (report, width, short) => orbitsFigure(report.orbits, width, short),
     caption: 'Figure 3. Section 1: the six orbits to scale, projected on the equatorial plane (x, y) and on the x, z plane, the Earth at the centre, each satellite at its mean anomaly M.' },
 ];
 
@@ -338,7 +339,7 @@ export function drawFigures(report, width) {
     numbers.tabIndex = 0;
     numbers.setAttribute('role', 'region');
     numbers.setAttribute('aria-label', `The numbers of ${figure.caption.slice(0, 9).toLowerCase()}`);
-    numbers.append(TABLES[figure.table](report));
+    numbers.append(...TABLES[figure.table](report));
     const toggle = document.createElement('button');
     toggle.type = 'button';
     toggle.className = 'show-numbers';
@@ -351,11 +352,12 @@ export function drawFigures(report, width) {
   return fragment;
 }
 
-// Draws the figures of `report` again, for a new width, in the figures `figures` holds.
-export function redrawFigures(figures, report, width) {
+// Draws the figures of `report` again, for a new width, in the figures `figures` holds; `short`
+// for a printed page, where all three stand on the first.
+export function redrawFigures(figures, report, width, short = false) {
   for (const figure of FIGURES) {
     const svg = figures.querySelector(`#${figure.id} > svg`);
-    if (svg) svg.replaceWith(figure.draw(report, width));
+    if (svg) svg.replaceWith(figure.draw(report, width, short));
   }
 }
 

@@ -150,6 +150,10 @@ function figureWidth() {
 
 let drawnWidth = 0;
 
+// Printed, the figures are drawn this wide, shorter, and shown 12 cm wide (style.css): their
+// words 7.9 pt, all three on the first page.
+const PRINT_WIDTH = 520;
+
 // Shows the report `report` (from readReport): the view, the download and the figures, all
 // made first and put in the page together. `origin` is { seed } or { file }.
 function show(report, origin, status) {
@@ -365,6 +369,11 @@ function start() {
       const seed = addressSeed();
       if (seed !== null && !(shown?.seed !== undefined && seed === shown.seed)) inTurn(() => runAddress('keep'));
     }
+  });
+  matchMedia('print').addEventListener('change', (event) => {
+    if (!shown) return;
+    drawnWidth = event.matches ? PRINT_WIDTH : figureWidth();
+    redrawFigures($('figures'), shown.report, drawnWidth, event.matches);
   });
   let pending = 0;
   addEventListener('resize', () => {

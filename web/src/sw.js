@@ -29,12 +29,13 @@ self.addEventListener('activate', (event) => {
 });
 
 // Every address of the page (any query, any hash) is index.html; the other files are
-// themselves. What the cache lacks comes from the network.
+// themselves. What the cache lacks comes from the network. (caches.match with the cache's name
+// opens no cache: a worker that a newer one has replaced creates none anew.)
 self.addEventListener('fetch', (event) => {
   const { request } = event;
   if (request.method !== 'GET' || !request.url.startsWith(self.registration.scope)) return;
   const path = new URL(request.url).pathname.slice(new URL(self.registration.scope).pathname.length);
   const name = request.mode === 'navigate' && (path === '' || path === 'index.html') ? 'index.html' : path;
   if (!FILES.includes(name)) return;
-  event.respondWith(caches.open(CACHE).then((cache) => cache.match(scoped(name))).then((kept) => kept ?? fetch(request)));
+  event.respondWith(caches.match(scoped(name), { cacheName: CACHE }).then((kept) => kept ?? fetch(request)));
 });

@@ -94,8 +94,8 @@ function sections(bytes) {
   return found;
 }
 
-test('the site is the page and the stripped module; the build tree keeps its names and debug information', async () => {
-  assert.deepEqual((await readdir(site)).sort(), ['app.js', 'index.html', 'runner.js', 'seminar.wasm', 'style.css']);
+test('the site is the page, its service worker and the stripped module; the build tree keeps its names and debug information', async () => {
+  assert.deepEqual((await readdir(site)).sort(), ['app.js', 'index.html', 'runner.js', 'seminar.wasm', 'style.css', 'sw.js']);
   const stripped = sections(await readFile(seminar));
   const symbols = sections(await readFile(join(wasmBuild, 'seminar-symbols.wasm')));
   assert.deepEqual(stripped.filter((section) => section.length === 1), []);

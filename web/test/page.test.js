@@ -299,7 +299,12 @@ test('the keyboard reaches the run button first, Enter and Space open the file c
   assert.deepEqual(stops, ['Skip to the report', 'run', 'download', 'open-file']);
   assert.equal(await page.$eval('#open-file', (button) => getComputedStyle(button).outlineStyle), 'solid');
   for (const key of ['Enter', ' ']) {
-    const other = (await open('?seed=3')).page;
+    const { page: other } = await watchedPage(browser.context);
+    // Playwright takes over file choosers once it listens for them, which it starts to do
+    // without waiting: listening from the start, it has by the time the key is pressed.
+    other.on('filechooser', () => {});
+    await other.goto(`${server.url}?seed=3`);
+    await settled(other);
     await other.focus('#open-file');
     const [chooser] = await Promise.all([other.waitForEvent('filechooser'), other.keyboard.press(key)]);
     assert.equal(chooser.isMultiple(), false, key);
