@@ -10,6 +10,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { test } from 'node:test';
 
+import { File, runWasi as pageWasi } from '../src/runner.js';
 import { reportFolder } from './reports.js';
 
 const env = (name) => {
@@ -130,4 +131,28 @@ test("a fault of the software real ends the run with the run-time error's messag
   }
   // Without a fault the same program ends with 1: the cases above stopped at their fault.
   assert.equal((await runWasi(program, ['0'])).code, 1);
+});
+
+// The page's own WASI host (web/src/runner.js), here under Node: the same reports, the same
+// files and messages as Node's WASI gives above.
+test("the page's WASI host runs the module and the test programs as Node's WASI does", async () => {
+  const compile = async (path) => WebAssembly.compile(await readFile(path));
+  const module = await compile(seminar);
+  for (const seed of seeds) {
+    const run = await pageWasi(module, ['seminar', seed]);
+    assert.deepEqual([run.code, run.said, [...run.files.keys()]], [0, [], ['lect0101.txt']], seed);
+    assert.ok(Buffer.from(run.files.get('lect0101.txt').data).equals(await readFile(join(reports, `seed-${seed}.txt`))), `seed ${seed}`);
+  }
+  // A report already in the folder is emptied first; the usage goes to standard error.
+  const kept = new Map([['lect0101.txt', new File(new Uint8Array(30000).fill(0x41))]]);
+  const again = await pageWasi(module, ['seminar', '42'], kept);
+  assert.ok(Buffer.from(again.files.get('lect0101.txt').data).equals(await readFile(join(reports, 'seed-42.txt'))));
+  assert.deepEqual(await pageWasi(module, ['seminar', '+1']).then((run) => [run.code, run.said, run.files.size]), [2, ['usage: seminar SEED'], 0]);
+  const platform = await pageWasi(await compile(join(wasmBuild, 'wasm', 'platform_check.wasm')), ['platform_check']);
+  assert.deepEqual([platform.code, platform.said, [...platform.files.keys()]], [0, ['report: created, emptied, written', 'null device: written', 'missing folder: No such file or directory'], ['check.txt']]);
+  const faults = await compile(join(wasmBuild, 'wasm', 'fault_check.wasm'));
+  for (const [choice, code] of [['1', 200], ['2', 205], ['3', 207], ['4', 207]]) {
+    const run = await pageWasi(faults, ['fault_check', choice]);
+    assert.deepEqual([run.code, run.said], [code, [`Runtime error ${code} at 0000:0000.`]], choice);
+  }
 });
