@@ -81,8 +81,11 @@ test('at 320, 390, 768 and 1280 px every seed fits: the report whole from 390 px
       }
       assert.deepEqual(found.problems, [], at);
       if (seed === '42') {
-        await page.screenshot({ path: join(env('SEMINAR_TEST_OUTPUT'), `page-${width}.png`), fullPage: true });
-        t.diagnostic(`screenshot ${join(env('SEMINAR_TEST_OUTPUT'), `page-${width}.png`)}`);
+        // The whole page, and its top (the run, the report and the first figures).
+        const shot = (name, clip) => page.screenshot({ path: join(env('SEMINAR_TEST_OUTPUT'), name), fullPage: true, clip });
+        await shot(`page-${width}.png`);
+        await shot(`page-${width}-top.png`, { x: 0, y: 0, width, height: width >= 1040 ? 1100 : 2000 });
+        t.diagnostic(`screenshots ${join(env('SEMINAR_TEST_OUTPUT'), `page-${width}.png`)}, page-${width}-top.png`);
       }
       await page.close();
     }
