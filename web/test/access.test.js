@@ -227,3 +227,16 @@ test('a line of the report says what it is when focused, moved to by the arrow k
   assert.equal(await page.$eval('#report', (pre) => pre.textContent), native);
   await page.close();
 });
+
+test('with reduced motion asked for, nothing on the page moves', async () => {
+  const spinner = (page) =>
+    page.evaluate(() => {
+      document.body.dataset.state = 'running';
+      return getComputedStyle(document.getElementById('status'), '::before').animationName;
+    });
+  for (const [reducedMotion, expected] of [['no-preference', 'spin'], ['reduce', 'none']]) {
+    const { page } = await openPage(site, '?seed=2', { media: { reducedMotion } });
+    assert.equal(await spinner(page), expected, reducedMotion);
+    await page.close();
+  }
+});
