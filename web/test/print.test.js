@@ -4,7 +4,7 @@
 // no page but the last left blank for half its height.
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
-import { readFile, readdir } from 'node:fs/promises';
+import { readFile, readdir, rm } from 'node:fs/promises';
 import { join } from 'node:path';
 import { test } from 'node:test';
 import { promisify } from 'node:util';
@@ -60,6 +60,7 @@ test('printed: A4, the address first, the figures and every line of the report w
   await run('pdftoppm', ['-png', '-r', '60', '-f', '1', '-l', '1', '-singlefile', pdf, join(output(), 'page-print-1')]);
   t.diagnostic(`screenshot ${join(output(), 'page-print-1.png')}`);
   const stem = join(output(), 'page-print-grey');
+  for (const name of await readdir(output())) if (name.startsWith('page-print-grey')) await rm(join(output(), name));
   await run('pdftoppm', ['-gray', '-r', '30', pdf, stem]);
   const greys = (await readdir(output())).filter((name) => name.startsWith('page-print-grey')).sort();
   assert.equal(greys.length, pages);
