@@ -179,10 +179,15 @@ function show(report, origin, status) {
 }
 
 // Below some 390 px the report's lines are wider than its box: the box scrolls sideways, and
-// says so above it.
-function markOverflow() {
+// says so above it. Looked at once the page is laid out, before it is painted.
+const overflow = new ResizeObserver(() => {
   const report = $('report');
   $('report-section').toggleAttribute('data-overflow', report.scrollWidth > report.clientWidth + 1);
+});
+
+function markOverflow() {
+  overflow.unobserve($('report'));
+  overflow.observe($('report'));
 }
 
 function redraw() {
@@ -252,8 +257,10 @@ async function run(seed, how) {
     } catch (error) {
       throw new Error(`the seminar wrote ${error instanceof ReportError ? error.message : error}`);
     }
+    show(report, { seed }, []);
+    // From the start of the run to the report and its figures in the page.
     const took = Math.round(performance.now() - started);
-    show(report, { seed }, ['Run with seed ', seedLink(seed), `, shown in ${took} ms.`]);
+    say('Run with seed ', seedLink(seed), `, shown in ${took} ms.`);
     document.body.dataset.runMs = String(took);
     if (how !== 'keep') remember(seed);
     document.body.dataset.seed = seed.toString();

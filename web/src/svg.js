@@ -38,10 +38,18 @@ function measurer() {
   return canvas;
 }
 
+const widths = new Map();
+
 export function textWidth(text, size = TYPE) {
-  const context = measurer();
-  context.font = `${size}px ${family}`;
-  return context.measureText(text).width;
+  const key = `${size} ${text}`;
+  let width = widths.get(key);
+  if (width === undefined) {
+    const context = measurer();
+    context.font = `${size}px ${family}`;
+    width = context.measureText(text).width;
+    widths.set(key, width);
+  }
+  return width;
 }
 
 // The height of a line of text of `size`, and the drop from its middle to its baseline.
@@ -178,10 +186,15 @@ export function mark(shape, x, y, size, attributes) {
 }
 
 // Offsets (dx, dy) in steps of `step`, the nearest first, sideways before up and down.
+const offsetsByStep = new Map();
+
 function offsets(step) {
-  const all = [];
-  for (let i = -40; i <= 40; i += 1) for (let j = -6; j <= 6; j += 1) all.push([i * step, j * step, Math.abs(i) + 3 * Math.abs(j)]);
-  return all.sort((a, b) => a[2] - b[2]);
+  if (!offsetsByStep.has(step)) {
+    const all = [];
+    for (let i = -40; i <= 40; i += 1) for (let j = -6; j <= 6; j += 1) all.push([i * step, j * step, Math.abs(i) + 3 * Math.abs(j)]);
+    offsetsByStep.set(step, all.sort((a, b) => a[2] - b[2]));
+  }
+  return offsetsByStep.get(step);
 }
 
 // Sets apart marks that would cover each other: each of `marks` [{ x, y, region: { x0, x1, y0,

@@ -68,6 +68,8 @@ test('at 320, 390, 768 and 1280 px every seed fits: the report whole from 390 px
       const at = `${width} px, seed ${seed}`;
       assert.equal(state, 'done', at);
       assert.deepEqual(problems, [], at);
+      // The cue is set once the report is laid out, before the next frame is painted.
+      await page.evaluate(() => new Promise((painted) => requestAnimationFrame(() => requestAnimationFrame(painted))));
       const found = await page.evaluate(measure);
       assert.equal(found.figures, 3, at);
       assert.ok(found.pageWidth <= width, `${at}: the page is ${found.pageWidth} px wide`);
