@@ -226,10 +226,11 @@ async function loadRunner() {
   }
 }
 
-// One thing at a time: a run, or a file read; what comes during one waits for it.
+// One thing at a time: a run, or a file read; what comes during one waits for it (and comes
+// also when it failed).
 let queue = Promise.resolve();
 const inTurn = (task) => {
-  queue = queue.then(task);
+  queue = queue.then(task, task);
   return queue;
 };
 
