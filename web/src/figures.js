@@ -1,12 +1,16 @@
-// The three figures of a report, drawn by hand as SVG: the Kepler solvers (section 2), the
-// error of going forward and back in time (section 3) and the six orbits to scale (section 1).
+// The three figures of a report, drawn by hand as SVG for the width they are shown at: the
+// Kepler solvers (section 2), the error of going forward and back in time (section 3) and the
+// six orbits to scale (section 1); and beside each, a table of the numbers it draws.
 import { EARTH_RADIUS, ellipse, positionAtMeanAnomaly } from './orbit.js';
 import { DAYS, ITERATION_CAP } from './report.js';
-import { bottomAxis, decadeTicks, el, figureSvg, leftAxis, linear, logarithmic, mark, round } from './svg.js';
+import { SHAPES, axis, axisBreak, axisDepth, decades, el, label, labelAt, legend, lineHeight, linear, logarithmic, mark, placeMarks, round, spreadLabels, textWidth } from './svg.js';
 
-const WIDTH = 480;
-export const ORBIT_COLOURS = ['#0072b2', '#d55e00', '#009e73', '#cc79a7', '#56b4e9', '#e69f00'];
-const ORBIT_SHAPES = ['circle', 'square', 'triangle', 'diamond', 'down', 'cross'];
+const PAD = 4;
+// A mark's half width, and the square that it keeps to itself: where rows crowd (figure 1) a
+// whole mark and a gap; elsewhere enough that marks may touch but never hide one another.
+const R = 3.6;
+const CLEAR = 2 * R + 2;
+const TOUCH = 1.5 * R;
 
 // The smallest nonzero value a 16-decimal column can print.
 const PRINTED_STEP = 1e-16;
@@ -14,232 +18,353 @@ const PRINTED_STEP = 1e-16;
 // The decade above the largest of `values`, at least `least`.
 const decadeAbove = (values, least) => 10 ** Math.ceil(Math.log10(Math.max(least, ...values)));
 
-// A log axis for values that may print as zero: the decades from the printed step up, and a
-// row below them, past a break in the axis, where zeros stand.
-function errorAxis(top, bottom, largest) {
-  const zeroRow = bottom;
-  const scale = logarithmic(PRINTED_STEP, largest, bottom - 18, top);
-  const at = (value) => (value === 0 ? zeroRow : scale(Math.max(value, PRINTED_STEP)));
-  return Object.assign(at, { scale, zeroRow });
+// Every `step`-th decade of `scale` as ticks, the step such that their labels stand apart.
+function decadeTicks(scale) {
+  const span = Math.abs(scale.r0 - scale.r1) / Math.log10(scale.d1 / scale.d0);
+  const step = Math.ceil((lineHeight() + 6) / span);
+  return decades(scale, step);
 }
 
-function errorAxisTicks(axis, x, step) {
-  return [
-    ...decadeTicks(axis.scale, x, step),
-    { at: axis.zeroRow, label: el('text', { x: x - 7, y: axis.zeroRow + 4, 'text-anchor': 'end' }, '0') },
-  ];
+// An axis with a category "zero" past a break: a band of `zero` px at the `r0` end, and a
+// logarithmic scale from `d0` to `d1` over the rest, `gap` px further on. A value's place, with
+// `band` [from, to] for the zero band.
+function brokenScale(d0, d1, r0, r1, zero, gap) {
+  const sign = Math.sign(r1 - r0);
+  const band = [r0, r0 + sign * zero];
+  const log = logarithmic(d0, d1, band[1] + sign * gap, r1);
+  const at = (value) => (value === 0 ? (band[0] + band[1]) / 2 : log(value));
+  return Object.assign(at, { log, band, middle: (band[0] + band[1]) / 2 });
 }
 
-// Two short slashes across a vertical axis at y: the axis is broken there.
-function axisBreak(x, y) {
-  return el('path', { class: 'axis-break', d: `M${x - 5} ${y + 2}l10 -4M${x - 5} ${y + 6}l10 -4` });
+// The region where a mark of `value` may stand along a broken axis: the zero band, or a span
+// of the continuous part.
+function along(scale, value) {
+  const [a, b] = value === 0 ? scale.band : [scale.log.r0, scale.log.r1];
+  return [Math.min(a, b) + R + 1, Math.max(a, b) - R - 1];
 }
+
+// The marks of a figure set apart, with a zero band along x and one along y that grow until
+// each mark has a place (the rest of the axis shrinks by as much). `build(xZero, yZero)` gives
+// the marks of each panel, [[mark, ...], ...], for bands of those sizes; each mark keeps a
+// square of the first of `clears` for which every mark finds a place, else of the last. The
+// panels as placed and the sizes that served.
+function setApart(build, clears) {
+  let result;
+  for (const clear of clears) {
+    let [xZero, yZero] = [CLEAR + 4, CLEAR + 4];
+    for (let attempt = 0; attempt < 24; attempt += 1) {
+      const panels = build(xZero, yZero);
+      const unplaced = panels.flatMap((marks) => placeMarks(marks, clear));
+      result = { panels, xZero, yZero };
+      if (unplaced.length === 0) return result;
+      const [xFull, yFull] = [unplaced.some((m) => m.xZero), unplaced.some((m) => m.yZero)];
+      if (!xFull && !yFull) break;
+      if (xFull) xZero += clear;
+      if (yFull) yZero += clear;
+    }
+  }
+  return result;
+}
+
+// The bands where zeros stand, shaded: `x` and `y` are [from, to] along each axis, or null.
+function zeroBands(x, y, xSpan, ySpan) {
+  const rect = ([x0, x1], [y0, y1]) =>
+    el('rect', { class: 'zero-band', x: round(Math.min(x0, x1)), y: round(Math.min(y0, y1)), width: round(Math.abs(x1 - x0)), height: round(Math.abs(y1 - y0)) });
+  return [x && rect(x, ySpan), y && rect(xSpan, y)].filter(Boolean);
+}
+
+function figureSvg(id, width, height, title, description, children) {
+  return el('svg', { id, class: 'figure-svg', role: 'img', width: round(width), height: round(height), viewBox: `0 0 ${round(width)} ${round(height)}` },
+    [el('title', {}, title), el('desc', {}, description), ...children]);
+}
+
+// The items of a legend for the six orbits: each one's line, in its dash, and its mark.
+const orbitItems = (texts) =>
+  texts.map((text, k) => ({
+    text,
+    width: 24,
+    className: `series-${k + 1}`,
+    symbol: (x, y) => el('g', {}, [el('line', { class: 'series-line', x1: x - 12, x2: x + 12, y1: y, y2: y }), mark(SHAPES[k], x, y, R, { class: 'series-mark' })]),
+  }));
 
 // (a) Section 2: the iterations of both solvers and the size of their errors against the
-// eccentricity, one row of the table two marks in each panel.
-function keplerFigure(rows) {
-  const left = 58;
-  const right = WIDTH - 12;
-  const x = linear(0, 1, left, right);
-  const xTicks = [0, 0.2, 0.4, 0.6, 0.8, 1].map((e) => ({ at: x(e), label: e.toFixed(1) }));
-  // Logarithmic: Newton's few iterations, simple iteration's tens and the cap all show.
-  const counts = logarithmic(1, 300, 196, 34);
-  const errors = rows.flatMap((row) => [Math.abs(row.simpleError), Math.abs(row.newtonError)]);
-  const error = errorAxis(262, 420, decadeAbove(errors, 1e-14));
+// eccentricity, on logarithmic axes with e = 0 and errors that print as zero past breaks.
+function keplerFigure(rows, width, short) {
+  const boxes = [];
   const methods = [
-    { key: 'simple', name: 'simple iteration', shape: 'circle', count: (r) => r.simpleCount, err: (r) => r.simpleError, text: (r) => r.simpleErrorText },
-    { key: 'newton', name: "Newton's method", shape: 'square', count: (r) => r.newtonCount, err: (r) => r.newtonError, text: (r) => r.newtonErrorText },
+    { key: 'simple', name: 'simple iteration', shape: 'circle', count: (r) => r.simpleCount, error: (r) => Math.abs(r.simpleError) },
+    { key: 'newton', name: "Newton's method", shape: 'square', count: (r) => r.newtonCount, error: (r) => Math.abs(r.newtonError) },
   ];
-  const marks = rows.map((row) =>
-    el('g', { class: 'kepler-row', 'data-row': row.k }, methods.flatMap((m) => [
-      mark(m.shape, x(row.e), counts(m.count(row)), 3.6, { class: `count-mark ${m.key}`, 'data-row': row.k }),
-      mark(m.shape, x(row.e), error(Math.abs(m.err(row))), 3.6, { class: `error-mark ${m.key}`, 'data-row': row.k }),
-    ]).map((node, j) => {
-      const m = methods[j >> 1];
-      node.append(el('title', {}, `row ${row.k}: e ${row.e.toFixed(3)}, E ${row.E} degrees, ${m.name}: ${m.count(row)} iterations, dE ${m.text(row)} degrees`));
-      return node;
-    })),
-  );
-  const legend = methods.map((m, j) =>
-    el('g', { class: 'legend' }, [
-      mark(m.shape, left + 14 + j * 150, 14, 3.6, { class: m.key }),
-      el('text', { x: left + 24 + j * 150, y: 18 }, m.name),
-    ]),
-  );
-  return figureSvg(
-    'kepler-svg',
-    WIDTH,
-    462,
+  const key = legend([
+    ...methods.map((m) => ({ text: m.name, width: 10, symbol: (x, y) => mark(m.shape, x, y, R, { class: m.key }) })),
+    { text: `the cap of ${ITERATION_CAP} iterations`, width: 24, symbol: (x, y) => el('line', { class: 'cap', x1: x - 12, x2: x + 12, y1: y, y2: y }) },
+  ], PAD, PAD, width - PAD, boxes);
+  const countTicks = [1, 2, 5, 10, 20, 50, 100].map((n) => ({ value: n, text: String(n) }));
+  countTicks.push({ value: ITERATION_CAP, text: String(ITERATION_CAP), className: 'cap-label' });
+  const errorTop = decadeAbove(rows.flatMap((r) => methods.map((m) => m.error(r))), 1e-14);
+  const exponents = Array.from({ length: Math.log10(errorTop / PRINTED_STEP) + 1 }, (_, j) => ({ text: { exp: -16 + j } }));
+  const left = PAD + axisDepth('left', [...countTicks, ...exponents, { text: '0' }], 'iterations');
+  const right = width - PAD - textWidth('1') / 2;
+  const countPanel = [key.height + PAD + 10, key.height + PAD + (short ? 120 : 170)];
+  const errorPanel = [countPanel[1] + lineHeight() + 24, countPanel[1] + lineHeight() + (short ? 124 : 174)];
+  const counts = logarithmic(1, 300, countPanel[1] - 4, countPanel[0]);
+
+  const xAxis = (xZero) => {
+    const zero = Math.max(xZero, textWidth('0') + 4);
+    const gap = Math.max(10, (textWidth('0') + textWidth('0.001')) / 2 + 6 - zero / 2);
+    return brokenScale(0.001, 1, left + 2, right, zero, gap);
+  };
+  const yAxis = (yZero) => brokenScale(PRINTED_STEP, errorTop, errorPanel[1] - 2, errorPanel[0], yZero, 10);
+  // The marks of both panels for zero bands of e `xZero` px wide and of |dE| `yZero` px high.
+  const build = (xZero, yZero) => {
+    const [x, errors] = [xAxis(xZero), yAxis(yZero)];
+    const panel = (y, value, region) =>
+      rows.flatMap((row) => methods.map((m) => {
+        const v = value(m, row);
+        const [x0, x1] = along(x, row.e);
+        const [y0, y1] = region(v);
+        return { row, m, x: x(row.e), y: y(v), region: { x0, x1, y0, y1 }, xZero: row.e === 0, yZero: y === errors && v === 0 };
+      }));
+    return [
+      panel(counts, (m, r) => m.count(r), (v) => [counts(v), counts(v)]),
+      panel(errors, (m, r) => m.error(r), (v) => (v === 0 ? along(errors, 0) : [errors(v), errors(v)])),
+    ];
+  };
+  const set = setApart(build, [CLEAR, TOUCH]);
+  const [x, errors] = [xAxis(set.xZero), yAxis(set.yZero)];
+
+  const eTicks = [
+    { at: x.middle, text: '0' },
+    ...[1, 0.1, 0.01, 0.001].map((e) => ({ at: x(e), text: String(e) })),
+    ...[0.001, 0.01, 0.1].flatMap((d) => [2, 3, 4, 5, 6, 7, 8, 9].map((k) => ({ at: x(k * d) }))),
+  ];
+  const xBreak = (x.band[1] + x.log.r0) / 2;
+  const drawn = (marks, kind) =>
+    marks.map((m) => mark(m.m.shape, m.px, m.py, R, { class: `${kind}-mark ${m.m.key}`, 'data-row': m.row.k }));
+  const panelAxes = (panel, title) => [
+    axis('bottom', [left, right], panel[1], eTicks, title, boxes),
+    axisBreak(xBreak, panel[1], false),
+  ];
+  const height = errorPanel[1] + axisDepth('bottom', [], 'e') + PAD;
+  return figureSvg('kepler-svg', width, height,
     "Kepler's equation: iterations and error of both solvers against the eccentricity",
-    `For the 25 rows of section 2: above, the number of iterations of simple iteration (circles) and of Newton's method (squares) on a logarithmic axis, capped at ${ITERATION_CAP}; below, the size of the error dE in degrees on a logarithmic axis, errors that print as zero on the row marked 0.`,
+    `For the 25 rows of section 2: above, the iterations of simple iteration (circles) and of Newton's method (squares) on a logarithmic axis, capped at ${ITERATION_CAP}; below, the size of the error dE in degrees on a logarithmic axis, errors that print as zero in the band below its break. The eccentricity runs on a logarithmic axis, e = 0 left of its break; marks of equal values stand side by side. The table after the figure holds the numbers.`,
     [
-      ...legend,
+      key.node,
+      ...zeroBands(x.band, null, null, countPanel),
+      ...zeroBands(x.band, errors.band, [left, right], errorPanel),
       el('line', { class: 'cap', x1: left, x2: right, y1: counts(ITERATION_CAP), y2: counts(ITERATION_CAP) }),
-      el('text', { class: 'cap-label', x: right - 4, y: counts(ITERATION_CAP) - 4, 'text-anchor': 'end' }, `cap ${ITERATION_CAP}`),
-      leftAxis(counts, left, [1, 2, 5, 10, 20, 50, 100].map((n) => ({ at: counts(n), label: String(n) })), 'iterations'),
-      bottomAxis(x, 196, xTicks, ''),
-      leftAxis({ r0: error.zeroRow, r1: error.scale.r1 }, left, errorAxisTicks(error, left, 2), '|dE|, degrees'),
-      axisBreak(left, error.zeroRow - 9),
-      bottomAxis(x, 420, xTicks, 'eccentricity e'),
-      ...marks,
-    ],
-  );
+      axis('left', [countPanel[1], countPanel[0]], left, countTicks.map((t) => ({ ...t, at: counts(t.value) })), 'iterations', boxes),
+      ...panelAxes(countPanel, ''),
+      axis('left', [errorPanel[1], errorPanel[0]], left, [{ at: errors.middle, text: '0' }, ...decadeTicks(errors.log)], '|dE|, degrees', boxes),
+      axisBreak(left, (errors.band[1] + errors.log.r0) / 2, true),
+      ...panelAxes(errorPanel, 'eccentricity e'),
+      ...drawn(set.panels[0], 'count'),
+      ...drawn(set.panels[1], 'error'),
+    ]);
 }
 
 // (b) Section 3: the largest of |dx|, |dy|, |dz| against the interval, for each orbit, both axes
 // logarithmic; the interval of 0 days and errors that print as zero stand past breaks.
-function propagationFigure(variants) {
-  const left = 58;
-  const right = WIDTH - 40;
-  const zeroDay = left + 22;
-  const x = logarithmic(1, 500, zeroDay + 34, right);
-  const dayAt = (day) => (day === 0 ? zeroDay : x(day));
+function propagationFigure(variants, width, short) {
+  const boxes = [];
+  const key = legend(orbitItems(variants.map((_, v) => `orbit ${v + 1}`)), PAD, PAD, width - PAD, boxes);
   const largest = variants.map((v) => v.rows.map((r) => Math.max(Math.abs(r.dx), Math.abs(r.dy), Math.abs(r.dz))));
-  const error = errorAxis(36, 300, decadeAbove(largest.flat(), 1e-12));
-  const series = variants.map((variant, v) => {
-    const colour = ORBIT_COLOURS[v];
-    const points = variant.rows.map((row, j) => [dayAt(row.day), error(largest[v][j])]);
-    return el('g', { class: 'delta-series', 'data-orbit': v + 1, stroke: colour, fill: colour }, [
-      el('polyline', { class: 'delta-line', points: points.slice(1).map((p) => p.join(',')).join(' '), fill: 'none' }),
-      ...variant.rows.map((row, j) => {
-        const node = mark(ORBIT_SHAPES[v], points[j][0], points[j][1], 3.4, {
-          class: 'delta-mark',
-          'data-orbit': v + 1,
-          'data-day': row.day,
-        });
-        node.append(el('title', {}, `orbit ${v + 1}, ${row.day} days: largest of |dx|, |dy|, |dz| ${largest[v][j] === 0 ? '0' : largest[v][j].toExponential(1)} km`));
-        return node;
-      }),
-      el('text', { class: 'series-label', x: right + 8, y: points[6][1] + 4, stroke: 'none' }, String(v + 1)),
-    ]);
+  const top = decadeAbove(largest.flat(), 1e-12);
+  const exponents = Array.from({ length: Math.log10(top / PRINTED_STEP) + 1 }, (_, j) => ({ text: { exp: -16 + j } }));
+  const title = 'largest |dx|, |dy|, |dz|, km';
+  const left = PAD + axisDepth('left', [...exponents, { text: '0' }], title);
+  const endLabel = Math.max(...variants.map((_, v) => textWidth(String(v + 1))));
+  const right = width - PAD - endLabel - 14;
+  const plot = [key.height + PAD + 10, key.height + PAD + 10 + Math.max(short ? 170 : 230, textWidth(title) + 24)];
+  const xAxis = (zero) => brokenScale(1, 500, left + 2, right, Math.max(zero, textWidth('0') + 4), Math.max(10, textWidth('0') / 2 + textWidth('1') / 2 + 4));
+  const yAxis = (zero) => brokenScale(PRINTED_STEP, top, plot[1] - 2, plot[0], zero, 10);
+  const build = (xZero, yZero) => {
+    const [x, y] = [xAxis(xZero), yAxis(yZero)];
+    return [variants.flatMap((variant, v) => variant.rows.map((row, j) => {
+      const value = largest[v][j];
+      const [x0, x1] = along(x, row.day);
+      const [y0, y1] = value === 0 ? along(y, 0) : [y(value), y(value)];
+      return { v, day: row.day, x: x(row.day), y: y(value), region: { x0, x1, y0, y1 }, xZero: row.day === 0, yZero: value === 0 };
+    }))];
+  };
+  const set = setApart(build, [TOUCH]);
+  const [x, y] = [xAxis(set.xZero), yAxis(set.yZero)];
+  const series = variants.map((variant, v) => set.panels[0].filter((m) => m.v === v).sort((a, b) => a.day - b.day));
+  const ends = series.map((marks, v) => ({ v, y: marks[marks.length - 1].py, height: lineHeight() }));
+  spreadLabels(ends, plot[0], plot[1]);
+  const labelX = right + 10;
+  const lines = series.map((marks, v) => {
+    const end = ends[v];
+    const last = marks[marks.length - 1];
+    const words = labelAt(String(v + 1), labelX, end.at, { className: 'series-label' });
+    boxes.push(words.box);
+    return el('g', { class: `delta-series series-${v + 1}`, 'data-orbit': v + 1 }, [
+      el('polyline', { class: 'delta-line series-line', points: marks.slice(1).map((m) => `${m.px},${m.py}`).join(' ') }),
+      ...marks.map((m) => mark(SHAPES[v], m.px, m.py, R, { class: 'delta-mark series-mark', 'data-orbit': v + 1, 'data-day': m.day })),
+      Math.abs(end.at - last.py) > 1 ? el('line', { class: 'leader', x1: last.px + R + 2, x2: labelX - 2, y1: last.py, y2: end.at }) : null,
+      words.node,
+    ].filter(Boolean));
   });
-  const dayTicks = DAYS.map((day) => ({ at: dayAt(day), label: String(day) }));
-  const legend = variants.map((variant, v) =>
-    el('g', { class: 'legend', stroke: ORBIT_COLOURS[v], fill: ORBIT_COLOURS[v] }, [
-      mark(ORBIT_SHAPES[v], left + 18 + v * 66, 12, 3.4, {}),
-      el('text', { x: left + 26 + v * 66, y: 16, stroke: 'none' }, `orbit ${v + 1}`),
-    ]),
-  );
-  return figureSvg(
-    'propagation-svg',
-    WIDTH,
-    342,
+  const dayTicks = [0, 1, 10, 100, 500, 20, 50].map((day) => ({ at: day === 0 ? x.middle : x(day), text: String(day) }));
+  const height = plot[1] + axisDepth('bottom', [], title) + PAD;
+  return figureSvg('propagation-svg', width, height,
     'Forward and back in time: the largest position error against the interval',
-    'For each of the six orbits of section 3, the largest of |dx|, |dy| and |dz| in km after going forward by the interval and back, against the interval in days, both axes logarithmic; the interval of 0 days stands left of the break in the day axis, and errors that print as zero on the row marked 0.',
+    'For each of the six orbits of section 3, the largest of |dx|, |dy| and |dz| in km after going forward by the interval and back, against the interval in days, both axes logarithmic; the interval of 0 days stands left of the break in the day axis, and errors that print as zero in the band below the break of the error axis. The table after the figure holds the numbers.',
     [
-      leftAxis({ r0: error.zeroRow, r1: error.scale.r1 }, left, errorAxisTicks(error, left, 1), 'largest |dx|, |dy|, |dz|, km'),
-      axisBreak(left, error.zeroRow - 9),
-      bottomAxis({ r0: left, r1: right }, 300, dayTicks, 'interval, days'),
-      el('path', { class: 'axis-break', d: `M${zeroDay + 15} 305l4 -10M${zeroDay + 19} 305l4 -10` }),
-      ...legend,
-      ...series,
-    ],
-  );
+      key.node,
+      ...zeroBands(x.band, y.band, [left, right], plot),
+      axis('left', [plot[1], plot[0]], left, [{ at: y.middle, text: '0' }, ...decadeTicks(y.log)], title, boxes),
+      axisBreak(left, (y.band[1] + y.log.r0) / 2, true),
+      axis('bottom', [left, right], plot[1], dayTicks, 'interval, days', boxes),
+      axisBreak((x.band[1] + x.log.r0) / 2, plot[1], false),
+      ...lines,
+    ]);
 }
 
 // (c) Section 1: the six orbits to scale around the Earth, seen from the north pole (the
 // equatorial plane, x right and y up) and from the side (x right, z up), each with the
-// satellite at its mean anomaly.
-function orbitsFigure(orbits) {
+// satellite at its mean anomaly; side by side where the width allows, else one above the other.
+function orbitsFigure(orbits, width, short) {
+  const boxes = [];
+  const key = legend(orbitItems(orbits.map((o, k) => `${k + 1}: a ${Math.round(o.a)} km, e ${o.e}`)), PAD, PAD, width - PAD, boxes);
   const views = [
-    { key: 'xy', title: 'from the north pole: x, y', axes: [0, 1], labels: ['x', 'y'] },
-    { key: 'xz', title: 'from the side: x, z', axes: [0, 2], labels: ['x', 'z'] },
+    { key: 'xy', title: 'Seen from the north: x, y', axes: [0, 1] },
+    { key: 'xz', title: 'Seen from the side: x, z', axes: [0, 2] },
   ];
   const paths = orbits.map((orbit) => ellipse(orbit, 180));
   const positions = orbits.map(positionAtMeanAnomaly);
   const reach = Math.max(...paths.flat().flatMap((p) => p.map(Math.abs)));
   const half = Math.ceil((reach * 1.04) / 5000) * 5000;
-  const size = (WIDTH - 30) / 2;
+  const across = width >= 460 ? 2 : 1;
+  const size = Math.min(across === 2 ? (width - 2 * PAD - 12) / 2 : width - 2 * PAD, short ? 200 : 320);
+  const titleHeight = lineHeight() + 4;
+  let bottom = key.height + PAD + 8;
   const panels = views.map((view, n) => {
-    const x0 = 10 + n * (size + 10);
+    const x0 = PAD + (across === 2 ? n * (size + 12) : (width - 2 * PAD - size) / 2);
+    const y0 = (across === 2 ? key.height + PAD + 8 : key.height + PAD + 8 + n * (size + titleHeight + 8)) + titleHeight;
+    bottom = Math.max(bottom, y0 + size);
     const sx = linear(-half, half, x0, x0 + size);
-    const sy = linear(-half, half, 40 + size, 40);
+    const sy = linear(-half, half, y0 + size, y0);
     const [u, w] = view.axes;
     const project = (p) => [sx(p[u]), sy(p[w])];
+    const title = label(view.title, x0, y0 - 6 - lineHeight() * 0.24, { className: 'panel-title' });
+    boxes.push(title.box);
     return el('g', { class: 'orbit-view', 'data-view': view.key }, [
-      el('rect', { class: 'panel', x: x0, y: 40, width: size, height: size }),
-      el('text', { x: x0 + 6, y: 54, class: 'panel-title' }, view.title),
-      el('line', { class: 'grid', x1: sx(0), x2: sx(0), y1: 40, y2: 40 + size }),
-      el('line', { class: 'grid', x1: x0, x2: x0 + size, y1: sy(0), y2: sy(0) }),
-      el('text', { x: x0 + size - 6, y: sy(0) - 4, 'text-anchor': 'end', class: 'axis-letter' }, view.labels[0]),
-      el('text', { x: sx(0) + 5, y: 52 + 14, class: 'axis-letter' }, view.labels[1]),
+      title.node,
+      el('rect', { class: 'panel', x: round(x0), y: round(y0), width: round(size), height: round(size) }),
       el('circle', { class: 'earth', cx: sx(0), cy: sy(0), r: round(sx(EARTH_RADIUS) - sx(0)) }),
       ...orbits.map((orbit, k) =>
-        el('g', { class: 'orbit-group', stroke: ORBIT_COLOURS[k] }, [
+        el('g', { class: `orbit-group series-${k + 1}` }, [
           el('path', {
-            class: 'orbit',
+            class: 'orbit series-line',
             'data-orbit': k + 1,
             'data-view': view.key,
             d: paths[k].map((p, j) => `${j === 0 ? 'M' : 'L'}${project(p).join(' ')}`).join('') + 'Z',
-            fill: 'none',
-          }, el('title', {}, `orbit ${k + 1}: a ${orbit.a} km, e ${orbit.e}, i ${orbit.i}, Omega ${orbit.Omega}, omega ${orbit.omega} degrees`)),
-          el('circle', {
-            class: 'satellite',
-            'data-orbit': k + 1,
-            'data-view': view.key,
-            cx: project(positions[k])[0],
-            cy: project(positions[k])[1],
-            r: 4,
-            fill: ORBIT_COLOURS[k],
-          }, el('title', {}, `orbit ${k + 1} at M ${orbit.M} degrees`)),
+          }),
+          mark(SHAPES[k], ...project(positions[k]), R + 0.6, { class: 'satellite series-mark', 'data-orbit': k + 1, 'data-view': view.key }),
         ]),
       ),
     ]);
   });
-  // A scale bar of 10,000 km under the first panel, and the orbits' colours.
-  const bar = linear(0, half * 2, 0, size);
-  const legend = orbits.map((orbit, k) => {
-    const [x, y] = [12 + (k % 3) * 154, 12 + Math.floor(k / 3) * 16];
-    return el('g', { class: 'legend' }, [
-      el('line', { x1: x, x2: x + 14, y1: y, y2: y, stroke: ORBIT_COLOURS[k], 'stroke-width': 3 }),
-      el('text', { x: x + 19, y: y + 4 }, `${k + 1}: a ${Math.round(orbit.a)} km, e ${orbit.e}`),
-    ]);
-  });
-  return figureSvg(
-    'orbits-svg',
-    WIDTH,
-    size + 74,
+  // A scale bar of 10,000 km under the panels.
+  const bar = (10000 / (2 * half)) * size;
+  const barY = bottom + 14;
+  const barLabel = labelAt('10 000 km', PAD + bar + 6, barY);
+  boxes.push(barLabel.box);
+  return figureSvg('orbits-svg', width, barY + lineHeight() / 2 + PAD,
     'The six orbits of section 1 to scale around the Earth',
-    `The six orbits of section 1, drawn from a, e, i, Omega and omega, projected on the equatorial plane (left) and on the x, z plane (right), the Earth of radius ${EARTH_RADIUS} km at the centre and each satellite at the position of its mean anomaly M.`,
-    [
-      ...legend,
-      ...panels,
-      el('g', { class: 'scale-bar' }, [
-        el('line', { x1: 10, x2: 10 + bar(10000), y1: size + 58, y2: size + 58 }),
-        el('text', { x: 14 + bar(10000), y: size + 62 }, '10 000 km'),
-      ]),
-    ],
-  );
+    `The six orbits of section 1, drawn from a, e, i, Omega and omega, projected on the equatorial plane and on the x, z plane, the Earth of radius ${EARTH_RADIUS} km at the centre and each satellite at the position of its mean anomaly M. The table after the figure holds the numbers.`,
+    [key.node, ...panels, el('g', { class: 'scale-bar' }, [el('line', { x1: PAD, x2: round(PAD + bar), y1: barY, y2: barY }), barLabel.node])]);
 }
 
-function captioned(id, svg, caption) {
-  const node = document.createElement('figure');
-  node.id = id;
-  const text = document.createElement('figcaption');
-  text.textContent = caption;
-  node.append(svg, text);
+// The tables of the numbers that the figures draw, as the report prints them.
+function table(caption, head, rows) {
+  const node = document.createElement('table');
+  const cells = (values, name) => {
+    const tr = document.createElement('tr');
+    for (const value of values) {
+      const cell = document.createElement(name);
+      if (name === 'th') cell.scope = 'col';
+      cell.textContent = value;
+      tr.append(cell);
+    }
+    return tr;
+  };
+  node.createCaption().textContent = caption;
+  node.createTHead().append(cells(head, 'th'));
+  node.createTBody().append(...rows.map((row) => cells(row, 'td')));
   return node;
 }
 
-// The figures of `report` (as readReport gives it), as a fragment to put in the page.
-export function drawFigures(report) {
+const unsigned = (text) => text.replace(/^-/, '');
+
+const TABLES = {
+  kepler: (report) => [
+    table('The numbers of figure 1: section 2, each row as the report prints it', ['n', 'e', 'E, degrees', 'simple iteration: i', 'simple iteration: dE, degrees', "Newton's method: i", "Newton's method: dE, degrees"],
+      report.kepler.map((r) => [r.k, r.e.toFixed(3), r.E.toFixed(4), r.simpleCount, r.simpleErrorText, r.newtonCount, r.newtonErrorText].map(String))),
+  ],
+  propagation: (report) => [
+    table('The numbers of figure 2: for each orbit and interval, the largest of |dx|, |dy|, |dz| as the report prints it', ['orbit', 'interval, days', 'largest of |dx|, |dy|, |dz|, km'],
+      report.variants.flatMap((variant, v) => variant.rows.map((row) => [String(v + 1), String(row.day), [row.dxText, row.dyText, row.dzText].map(unsigned).reduce((a, b) => (Number(b) > Number(a) ? b : a))]))),
+  ],
+  orbits: (report) => [
+    table("The numbers of figure 3: each orbit's elements, as section 1 prints them", ['orbit', 'a, km', 'e', 'i, degrees', 'Omega, degrees', 'omega, degrees', 'M, degrees'],
+      report.orbits.map((o, k) => [String(k + 1), o.aText, o.eText, o.iText, String(o.Omega), String(o.omega), String(o.M)])),
+    table("The satellite's position at M, as section 1 prints it", ['orbit', 'x, km', 'y, km', 'z, km'], report.orbits.map((o, k) => [String(k + 1), ...o.positionText])),
+  ],
+};
+
+export const FIGURES = [
+  { id: 'figure-kepler', table: 'kepler', draw: (report, width, short) => keplerFigure(report.kepler, width, short),
+    caption: `Figure 1. Section 2: iterations (above; the cap of ${ITERATION_CAP} dashed) and |dE| in degrees (below; errors printed as 0 in the band past the break) against e, all three axes logarithmic; circles simple iteration, squares Newton's method.` },
+  { id: 'figure-propagation', table: 'propagation', draw: (report, width, short) => propagationFigure(report.variants, width, short),
+    caption: 'Figure 2. Section 3: largest of |dx|, |dy|, |dz| in km against the interval in days, both logarithmic; 0 days and errors printed as 0 stand past the axis breaks.' },
+  { id: 'figure-orbits', table: 'orbits', draw: (report, width, short) => orbitsFigure(report.orbits, width, short),
+    caption: 'Figure 3. Section 1: the six orbits to scale, projected on the equatorial plane (x, y) and on the x, z plane, the Earth at the centre, each satellite at its mean anomaly M.' },
+];
+
+// The figures of `report` (as readReport gives it), `width` px wide, as a fragment to put in the
+// page: each a <figure> with its drawing, its caption and its table, shown on request.
+export function drawFigures(report, width) {
   const fragment = document.createDocumentFragment();
-  fragment.append(
-    captioned(
-      'figure-kepler',
-      keplerFigure(report.kepler),
-      `Figure 1. Section 2: iterations (above, the cap of ${ITERATION_CAP} dashed) and |dE| in degrees (below; errors printed as 0 on the row past the break) against e, both logarithmic; circles simple iteration, squares Newton.`,
-    ),
-    captioned(
-      'figure-propagation',
-      propagationFigure(report.variants),
-      'Figure 2. Section 3: largest of |dx|, |dy|, |dz| in km against the interval in days, both logarithmic; 0 days and errors printed as 0 stand past the axis breaks.',
-    ),
-    captioned(
-      'figure-orbits',
-      orbitsFigure(report.orbits),
-      'Figure 3. Section 1: the six orbits to scale, projected on the equatorial plane (x, y) and on the x, z plane, the Earth at the centre, each satellite at its mean anomaly M.',
-    ),
-  );
+  for (const figure of FIGURES) {
+    const node = document.createElement('figure');
+    node.id = figure.id;
+    const caption = document.createElement('figcaption');
+    caption.textContent = figure.caption;
+    const numbers = document.createElement('div');
+    numbers.className = 'numbers visually-hidden';
+    numbers.id = `${figure.id}-numbers`;
+    numbers.tabIndex = 0;
+    numbers.setAttribute('role', 'region');
+    numbers.setAttribute('aria-label', `The numbers of ${figure.caption.slice(0, 9).toLowerCase()}`);
+    numbers.append(...TABLES[figure.table](report));
+    const toggle = document.createElement('button');
+    toggle.type = 'button';
+    toggle.className = 'show-numbers';
+    toggle.textContent = 'Show the numbers';
+    toggle.setAttribute('aria-expanded', 'false');
+    toggle.setAttribute('aria-controls', numbers.id);
+    node.append(figure.draw(report, width), caption, toggle, numbers);
+    fragment.append(node);
+  }
   return fragment;
+}
+
+// Draws the figures of `report` again, for a new width, in the figures `figures` holds; `short`
+// for a printed page, where all three stand on the first.
+export function redrawFigures(figures, report, width, short = false) {
+  for (const figure of FIGURES) {
+    const svg = figures.querySelector(`#${figure.id} > svg`);
+    if (svg) svg.replaceWith(figure.draw(report, width, short));
+  }
+}
+
+// The button under a figure that shows or hides its table.
+export function toggleNumbers(button) {
+  const open = button.getAttribute('aria-expanded') !== 'true';
+  button.setAttribute('aria-expanded', String(open));
+  button.textContent = open ? 'Hide the numbers' : 'Show the numbers';
+  document.getElementById(button.getAttribute('aria-controls')).classList.toggle('visually-hidden', !open);
 }

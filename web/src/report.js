@@ -158,7 +158,7 @@ function readElements(lines, n, k, lead, motionWidth, motionDecimals, descriptio
   const a = shapeLine(0, [text(`${lead}a=`), real(18, 6, 'a'), text('  km')], 'a', 'semi-major axis');
   const e = shapeLine(1, [text(`${lead}e=`), real(18, 6, 'e')], 'e', 'eccentricity');
   const i = shapeLine(2, [text(`${lead}i=`), real(18, 6, 'i'), text('  degree')], 'i', 'inclination');
-  const orbit = { a: Number(a), e: Number(e), i: Number(i) };
+  const orbit = { a: Number(a), e: Number(e), i: Number(i), aText: a, eText: e, iText: i };
   ANGLE_LINES.forEach(([label, unit, name], j) => {
     const value = lines.read(n + 3 + j, [text(`${lead}${label}=`), real(18, 6, name), text(unit)], `${name} of ${description}`)[name];
     orbit[name] = wholeDegrees(value, n + 3 + j, name);
@@ -179,6 +179,7 @@ function readRoundTrip(lines) {
     const what = `orbit ${k} of section 1`;
     const orbit = readElements(lines, n, k, '', 18, 6, what);
     orbit.position = [];
+    orbit.positionText = [];
     orbit.positionDif = [];
     orbit.velocity = [];
     orbit.velocityDif = [];
@@ -189,6 +190,7 @@ function readRoundTrip(lines) {
         `a position line of ${what}`,
       );
       orbit.position.push(Number(p.value));
+      orbit.positionText.push(p.value);
       orbit.positionDif.push(Number(p.dif));
     }
     for (let j = 0; j < 3; j += 1) {
@@ -256,7 +258,7 @@ function readPropagation(lines) {
     variant.rows = DAYS.map((day, j) => {
       const row = lines.read(n + 9 + j, DELTA_ROW, `the row of ${day} days of ${what}`);
       check(Number(row.day) === day, n + 9 + j, `the day should be ${day}, it is ${row.day}`);
-      return { day, dx: Number(row.dx), dy: Number(row.dy), dz: Number(row.dz) };
+      return { day, dx: Number(row.dx), dy: Number(row.dy), dz: Number(row.dz), dxText: row.dx, dyText: row.dy, dzText: row.dz };
     });
     variants.push(variant);
   }

@@ -17,6 +17,7 @@ import { instantiateSeminar, readReport as readReportByModule } from '../src/mod
 import { readReport, ReportError } from '../src/report.js';
 import { secretOfFile, studentSeed } from '../src/seeds.js';
 import { damagedFiles, mendedFiles } from './damaged.js';
+import { File, runWasi as pageWasi } from '../src/runner.js';
 import { reportFolder } from './reports.js';
 
 const env = (name) => {
@@ -129,8 +130,8 @@ function sections(bytes) {
   return found;
 }
 
-test('the site is the page and the stripped module; the build tree keeps its names and debug information', async () => {
-  assert.deepEqual((await readdir(site)).sort(), ['app.js', 'index.html', 'runner.js', 'seminar.wasm', 'style.css']);
+test('the site is the page, its service worker and the stripped module; the build tree keeps its names and debug information', async () => {
+  assert.deepEqual((await readdir(site)).sort(), ['app.js', 'index.html', 'runner.js', 'seminar.wasm', 'style.css', 'sw.js']);
   const stripped = sections(await readFile(seminar));
   const symbols = sections(await readFile(join(wasmBuild, 'seminar-symbols.wasm')));
   assert.deepEqual(stripped.filter((section) => section.length === 1), []);
@@ -298,5 +299,26 @@ test('a class of 300: the seeds of WebCrypto, the CSV of seminar-class, each rep
     assert.deepEqual(twice.same, ['line 2 (a) and line 3 (b)']);
   } finally {
     await rm(folder, { recursive: true, force: true });
+// The page's own WASI host (web/src/runner.js), here under Node: the same reports, the same
+// files and messages as Node's WASI gives above.
+test("the page's WASI host runs the module and the test programs as Node's WASI does", async () => {
+  const compile = async (path) => WebAssembly.compile(await readFile(path));
+  const module = await compile(seminar);
+  for (const seed of seeds) {
+    const run = await pageWasi(module, ['seminar', seed]);
+    assert.deepEqual([run.code, run.said, [...run.files.keys()]], [0, [], ['lect0101.txt']], seed);
+    assert.ok(Buffer.from(run.files.get('lect0101.txt').data).equals(await readFile(join(reports, `seed-${seed}.txt`))), `seed ${seed}`);
+  }
+  // A report already in the folder is emptied first; the usage goes to standard error.
+  const kept = new Map([['lect0101.txt', new File(new Uint8Array(30000).fill(0x41))]]);
+  const again = await pageWasi(module, ['seminar', '42'], kept);
+  assert.ok(Buffer.from(again.files.get('lect0101.txt').data).equals(await readFile(join(reports, 'seed-42.txt'))));
+  assert.deepEqual(await pageWasi(module, ['seminar', '+1']).then((run) => [run.code, run.said, run.files.size]), [2, ['usage: seminar SEED'], 0]);
+  const platform = await pageWasi(await compile(join(wasmBuild, 'wasm', 'platform_check.wasm')), ['platform_check']);
+  assert.deepEqual([platform.code, platform.said, [...platform.files.keys()]], [0, ['report: created, emptied, written', 'null device: written', 'missing folder: No such file or directory'], ['check.txt']]);
+  const faults = await compile(join(wasmBuild, 'wasm', 'fault_check.wasm'));
+  for (const [choice, code] of [['1', 200], ['2', 205], ['3', 207], ['4', 207]]) {
+    const run = await pageWasi(faults, ['fault_check', choice]);
+    assert.deepEqual([run.code, run.said], [code, [`Runtime error ${code} at 0000:0000.`]], choice);
   }
 });

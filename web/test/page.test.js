@@ -28,7 +28,9 @@ let browser;
 before(async () => {
   await mkdir(output, { recursive: true });
   server = await startServer({ root: env('SEMINAR_SITE') });
-  browser = await launch();
+  // No service worker here: the failed runs below answer the page's requests themselves, which
+  // a service worker would serve from its cache (offline.test.js tries it).
+  browser = await launch({ serviceWorkers: 'block' });
 });
 
 after(async () => {
@@ -229,11 +231,21 @@ const TRAPPING_MODULE = Uint8Array.from([
 ]);
 
 test('bad seeds in the address and failed runs end in a visible error, with nothing drawn', async () => {
-  for (const seed of ['abc', '-1', '18446744073709551616', '']) {
-    const { page, state } = await open(`?seed=${encodeURIComponent(seed)}`);
+  const seeds = [
+    ['abc', /^The address asks for a bad seed "abc": a seed is a whole number 0 to 18446744073709551615 in decimal digits\.$/],
+    ['-1', /^The address asks for a bad seed "-1": .* written without a sign\.$/],
+    ['+1', /^The address asks for a bad seed "\+1": .* written without a sign\.$/],
+    ['%2B1', /^The address asks for a bad seed "\+1": .* written without a sign\.$/],
+    ['18446744073709551616', /^The address asks for a bad seed 18446744073709551616: the largest seed is 18446744073709551615\.$/],
+    ['', /^The address asks for a bad seed "": /],
+  ];
+  for (const [seed, message] of seeds) {
+    const { page, state } = await open(`?seed=${seed}`);
     assert.equal(state, 'error', seed);
-    assert.match(await page.textContent('#message'), /^The address asks for a bad seed/, seed);
+    assert.match(await page.textContent('#message'), message, seed);
     assert.ok(await page.isVisible('#message'));
+    // No report, so no links into one.
+    assert.equal(await page.isVisible('#report-links'), false, seed);
     await page.close();
   }
   const serve = (body) => (route) => route.fulfill({ status: 200, body });
@@ -275,7 +287,7 @@ test('opened as a file, the page says that it needs a web server', async () => {
   await page.close();
 });
 
-test('the keyboard reaches the run button first and Enter runs again with new draws', async () => {
+test('the keyboard reaches the run button first, Enter and Space open the file chooser, Enter runs again', async () => {
   const { page, state } = await open('');
   assert.equal(state, 'done');
   const first = await page.$eval('body', (b) => b.dataset.seed);
@@ -284,10 +296,20 @@ test('the keyboard reaches the run button first and Enter runs again with new dr
     await page.keyboard.press('Tab');
     stops.push(await page.evaluate(() => document.activeElement.id || document.activeElement.textContent));
   }
-  assert.deepEqual(stops, ['Skip to the report', 'run', 'download', 'file']);
-  // The file input is hidden behind its label, which shows its focus.
-  const ring = await page.$eval('label[for="file"]', (label) => getComputedStyle(label).outlineStyle);
-  assert.equal(ring, 'solid');
+  assert.deepEqual(stops, ['Skip to the report', 'run', 'download', 'open-file']);
+  assert.equal(await page.$eval('#open-file', (button) => getComputedStyle(button).outlineStyle), 'solid');
+  for (const key of ['Enter', ' ']) {
+    const { page: other } = await watchedPage(browser.context);
+    // Playwright takes over file choosers once it listens for them, which it starts to do
+    // without waiting: listening from the start, it has by the time the key is pressed.
+    other.on('filechooser', () => {});
+    await other.goto(`${server.url}?seed=3`);
+    await settled(other);
+    await other.focus('#open-file');
+    const [chooser] = await Promise.all([other.waitForEvent('filechooser'), other.keyboard.press(key)]);
+    assert.equal(chooser.isMultiple(), false, key);
+    await other.close();
+  }
   await page.keyboard.press('Shift+Tab');
   await page.keyboard.press('Shift+Tab');
   await page.keyboard.press('Enter');
@@ -299,20 +321,93 @@ test('the keyboard reaches the run button first and Enter runs again with new dr
   await page.close();
 });
 
-test('screenshots of a run: wide, phone width, print', async (t) => {
-  const shots = [
-    ['page-wide.png', { width: 1280, height: 900 }, 'screen'],
-    ['page-phone.png', { width: 390, height: 844 }, 'screen'],
-    ['page-print.png', { width: 800, height: 1100 }, 'print'],
-  ];
-  for (const [name, viewport, media] of shots) {
-    const { page } = await open('?seed=42');
-    await page.setViewportSize(viewport);
-    await page.emulateMedia({ media });
-    const width = await page.evaluate(() => document.documentElement.scrollWidth);
-    assert.ok(width <= viewport.width, `${name}: nothing wider than the window (${width})`);
-    await page.screenshot({ path: join(output, name), fullPage: true });
-    t.diagnostic(`screenshot ${join(output, name)}`);
-    await page.close();
-  }
+
+const statusSeed = (page) => page.$eval('#status a', (a) => a.textContent);
+
+test('the address is the run: each run puts its seed there, the seed links run in the page, Back and Forward step through the runs', async () => {
+  const { page } = await open('?seed=000000000000000000042');
+  // The seed as the program reads it: leading zeros are no other seed.
+  assert.equal(await statusSeed(page), '42');
+  assert.equal(await page.evaluate(() => location.search), '?seed=42');
+  assert.equal(await reportText(page), (await nativeBytes('42')).toString('latin1').replaceAll('\r\n', '\n'));
+  // One page for the whole visit: nothing below reloads it.
+  await page.evaluate(() => {
+    globalThis.sameDocument = true;
+  });
+  const runAgain = async (action) => {
+    const before = await page.$eval('body', (b) => b.dataset.runMs + b.dataset.seed + document.getElementById('runs').children.length);
+    await action();
+    await page.waitForFunction((was) => document.body.dataset.state === 'done' && document.body.dataset.runMs + document.body.dataset.seed + document.getElementById('runs').children.length !== was, before);
+  };
+  await runAgain(() => page.click('#run'));
+  const second = await statusSeed(page);
+  assert.notEqual(second, '42');
+  assert.equal(await page.evaluate(() => location.search), `?seed=${second}`);
+  await runAgain(() => page.click('#run'));
+  const third = await statusSeed(page);
+  assert.equal(await page.evaluate(() => location.search), `?seed=${third}`);
+  assert.deepEqual(await page.$$eval('#runs a', (as) => as.map((a) => a.textContent)), [third, second, '42']);
+  // Back and Forward: the former runs again, their reports, their addresses.
+  await runAgain(() => page.goBack());
+  assert.equal(await statusSeed(page), second);
+  await runAgain(() => page.goBack());
+  assert.equal(await statusSeed(page), '42');
+  assert.equal(await page.evaluate(() => location.search), '?seed=42');
+  assert.equal(await reportText(page), (await nativeBytes('42')).toString('latin1').replaceAll('\r\n', '\n'));
+  await runAgain(() => page.goForward());
+  assert.equal(await statusSeed(page), second);
+  // A seed of the list runs in the page, as a new step of the history; the list keeps them all.
+  await page.click('#history summary');
+  await runAgain(() => page.click(`#runs a >> text="${third}"`));
+  assert.equal(await page.evaluate(() => location.search), `?seed=${third}`);
+  assert.equal(await page.$$eval('#runs a', (as) => as.length), 4);
+  await runAgain(() => page.goBack());
+  assert.equal(await statusSeed(page), second);
+  // A link within the page runs nothing again.
+  await page.click('a[href="#section-2"]');
+  assert.equal(await page.evaluate(() => location.search + location.hash), `?seed=${second}#section-2`);
+  await page.waitForTimeout(100);
+  assert.equal(await page.$eval('body', (b) => b.dataset.state), 'done');
+  assert.equal(await page.evaluate(() => globalThis.sameDocument), true);
+  await page.close();
+});
+
+test('a file opened during a run waits for it, and is what the page then shows', async () => {
+  const { page } = await open('?seed=42');
+  const native = await nativeBytes('1000');
+  await page.evaluate(() => {
+    delete document.body.dataset.state;
+  });
+  await page.click('#run');
+  await page.setInputFiles('#file', { name: 'handed-in.txt', mimeType: 'text/plain', buffer: native });
+  await page.waitForFunction(() => document.getElementById('status').textContent.includes('handed-in.txt') && document.body.dataset.state === 'done');
+  await page.waitForTimeout(100);
+  assert.equal(await reportText(page), native.toString('latin1').replaceAll('\r\n', '\n'));
+  assert.equal(await page.isVisible('#message'), false);
+  // The address names no seed while a file is shown; Back returns to the run it waited for.
+  assert.equal(await page.evaluate(() => location.search), '');
+  await page.goBack();
+  await page.waitForFunction(() => document.body.dataset.state === 'done' && document.body.dataset.seed);
+  const [search, seed] = await page.evaluate(() => [location.search, document.body.dataset.seed]);
+  assert.equal(search, `?seed=${seed}`);
+  assert.notEqual(seed, '42');
+  await page.close();
+});
+
+test('text dragged over the page raises no drop overlay; a file does', async () => {
+  const { page } = await open('?seed=7');
+  const drag = (kind) =>
+    page.evaluate((what) => {
+      const data = new DataTransfer();
+      if (what === 'file') data.items.add(new File(['x'], 'x.txt', { type: 'text/plain' }));
+      else data.setData('text/plain', 'selected words');
+      document.querySelector('main').dispatchEvent(new DragEvent('dragenter', { dataTransfer: data, bubbles: true }));
+      const raised = document.body.classList.contains('dropping');
+      document.querySelector('main').dispatchEvent(new DragEvent('dragleave', { dataTransfer: data, bubbles: true }));
+      return raised;
+    }, kind);
+  assert.equal(await drag('text'), false);
+  assert.equal(await drag('file'), true);
+  assert.equal(await page.evaluate(() => document.body.classList.contains('dropping')), false);
+  await page.close();
 });

@@ -1,10 +1,12 @@
 // A small static server on 127.0.0.1 for the tests and for trying the site by hand:
-//   node server.js FOLDER [PORT]
-// It serves the files of FOLDER, and nothing else.
+//   node server.js FOLDER [PORT] [--gzip]
+// It serves the files of FOLDER, and nothing else; with --gzip (`gzip: true`), compressed by
+// gzip -9 for a browser that accepts it, as a server set up as docs/web.md says would.
 import { readFile, stat } from 'node:fs/promises';
 import { createServer } from 'node:http';
 import { extname, join, normalize, resolve, sep } from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { gzipSync } from 'node:zlib';
 
 const TYPES = {
   '.html': 'text/html; charset=utf-8',
@@ -17,11 +19,16 @@ const TYPES = {
 };
 
 // Serves `root` on 127.0.0.1 at `port` (0: any free one); resolves to { url, close() }.
-export function startServer({ root, port = 0 }) {
+export function startServer({ root, port = 0, gzip = false }) {
   const base = resolve(root);
   const server = createServer(async (request, response) => {
     const send = (status, body, type = 'text/plain; charset=utf-8') => {
-      response.writeHead(status, { 'content-type': type, 'cache-control': 'no-store' });
+      const headers = { 'content-type': type, 'cache-control': 'no-store' };
+      if (gzip && /\bgzip\b/.test(request.headers['accept-encoding'] ?? '')) {
+        body = gzipSync(body, { level: 9 });
+        Object.assign(headers, { 'content-encoding': 'gzip', vary: 'Accept-Encoding' });
+      }
+      response.writeHead(status, headers);
       response.end(body);
     };
     try {
@@ -54,11 +61,13 @@ export function startServer({ root, port = 0 }) {
 }
 
 if (process.argv[1] === fileURLToPath(import.meta.url)) {
-  const [root, port = '8080'] = process.argv.slice(2);
+  const args = process.argv.slice(2);
+  const gzip = args.includes('--gzip');
+  const [root, port = '8080'] = args.filter((arg) => arg !== '--gzip');
   if (!root) {
-    console.error('usage: node server.js FOLDER [PORT]');
+    console.error('usage: node server.js FOLDER [PORT] [--gzip]');
     process.exit(2);
   }
-  const { url } = await startServer({ root, port: Number(port) });
+  const { url } = await startServer({ root, port: Number(port), gzip });
   console.log(`serving ${resolve(root)} at ${url}`);
 }
