@@ -93,7 +93,6 @@ constexpr bool IsNaNEncoding(SoftReal x) {
 }
 constexpr bool IsSignaling(SoftReal x) { return IsNaNEncoding(x) && (x.mantissa & QUIET_BIT) == 0; }
 constexpr bool IsZero(SoftReal x) { return ExponentOf(x) == 0 && x.mantissa == 0; }
-constexpr bool IsNormal(SoftReal x) { return ExponentOf(x) - 1 < EXPONENT - 1 && HasLeadingBit(x); }
 
 constexpr SoftReal Infinity(unsigned sign) { return Pack(sign | EXPONENT, LEADING_BIT); }
 
