@@ -19,6 +19,7 @@
 // one instruction.
 #include <benchmark/benchmark.h>
 
+#include <boost/multiprecision/cpp_bin_float.hpp>
 #include <cmath>
 
 #include "real/soft_real.hpp"
@@ -131,5 +132,47 @@ void X87Horner(benchmark::State& state) {
 }
 BENCHMARK(SoftHorner)->Name("SoftReal/MultiplyAddDivide");
 BENCHMARK(X87Horner)->Name("long_double/MultiplyAddDivide");
+
+// Chains of dependent additions and divisions in three kinds of extended real: SoftReal, the
+// x87's long double, and Boost.Multiprecision's cpp_bin_float of the same format (a 64-bit
+// mantissa, the x87's exponent range, rounding to nearest even; header-only, Debian's
+// libboost-dev), the software extended real of a general library. The sums take operands of
+// both signs; each quotient divides the same operand twice in turn, so that the chain returns
+// to its start and stays in range, x, a / x, x, ...
+using CppBinFloat = boost::multiprecision::number<
+    boost::multiprecision::cpp_bin_float<64, boost::multiprecision::digit_base_2, void,
+                                         std::int16_t, -16382, 16383>,
+    boost::multiprecision::et_off>;
+
+template <typename Number>
+void DependentAdd(benchmark::State& state) {
+  static const Operands<Number> operands;
+  Number x = operands.b[0];
+  int k = 0;
+  for (auto _ : state) {
+    x = x + operands.a[k];
+    k = (k + 1) & (PAIRS - 1);
+  }
+  benchmark::DoNotOptimize(x);
+}
+
+template <typename Number>
+void DependentDivide(benchmark::State& state) {
+  static const Operands<Number> operands;
+  Number x = operands.b[0];
+  int k = 0;
+  for (auto _ : state) {
+    x = operands.b[k >> 1] / x;
+    k = (k + 1) & (2 * PAIRS - 1);
+  }
+  benchmark::DoNotOptimize(x);
+}
+
+BENCHMARK(DependentAdd<SoftReal>)->Name("SoftReal/DependentAdd");
+BENCHMARK(DependentAdd<long double>)->Name("long_double/DependentAdd");
+BENCHMARK(DependentAdd<CppBinFloat>)->Name("cpp_bin_float/DependentAdd");
+BENCHMARK(DependentDivide<SoftReal>)->Name("SoftReal/DependentDivide");
+BENCHMARK(DependentDivide<long double>)->Name("long_double/DependentDivide");
+BENCHMARK(DependentDivide<CppBinFloat>)->Name("cpp_bin_float/DependentDivide");
 
 }  // namespace
