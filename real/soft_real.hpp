@@ -110,10 +110,12 @@ SOFT_REAL_INLINE constexpr SoftReal RoundPackNormal(unsigned sign, unsigned expo
 }
 
 // RestBelow: the 64 bits below a quotient or a root whose exact rest is never half a unit of its
-// last place, as the rounding to nearest takes them: above half a unit (the half bit and the
-// sticky bit), or below it, where it rounds down as from an exact value.
-SOFT_REAL_INLINE constexpr std::uint64_t RestBelow(bool aboveHalf) {
-  return aboveHalf ? LEADING_BIT | 1 : 0;
+// last place: the half bit, whether the rest exceeds half a unit, and the sticky bit, whether
+// there is any rest. A normal result rounds at that place, where only the half bit decides: the
+// fast paths give it for the sticky bit too, which spares them the test of an exact rest (a
+// result below the normal range rounds higher up, where the sticky bit counts).
+SOFT_REAL_INLINE constexpr std::uint64_t RestBelow(bool aboveHalf, bool inexact) {
+  return (aboveHalf ? LEADING_BIT : 0) | (inexact ? 1 : 0);
 }
 
 // The integer steps of division and square root, shared by the fast paths and the slow ones.
@@ -163,7 +165,7 @@ constexpr QuotientRemainder DivideStep(std::uint64_t high, std::uint64_t low,
 // the dividend would be an odd multiple of divisor / 2, which would then hold 2^64.
 SOFT_REAL_INLINE constexpr std::uint64_t QuotientRestBelow(QuotientRemainder q,
                                                            std::uint64_t divisor) {
-  return RestBelow(q.remainder > (divisor >> 1));
+  return RestBelow(q.remainder > (divisor >> 1), q.remainder != 0);
 }
 
 constexpr std::uint64_t IntegerRootOf64(std::uint64_t n) {
@@ -463,7 +465,8 @@ constexpr SoftReal SquareRoot(SoftReal x, const void* position) {
   // The analyzer takes the entries of RECIPROCAL_ROOTS, which a constexpr function makes, for
   // undefined, and so the root.
   // NOLINTNEXTLINE(clang-analyzer-core.UndefinedBinaryOperatorResult)
-  return RoundPack(0, BIAS + 63 + (e - s) / 2, root.root, RestBelow(root.above), position);
+  return RoundPack(0, BIAS + 63 + (e - s) / 2, root.root, RestBelow(root.above, !root.exact),
+                   position);
 }
 
 // ToDouble: the x87's store to a double: rounded to nearest even to 53 bits, to the subnormal
@@ -825,7 +828,8 @@ SOFT_REAL_INLINE constexpr SoftReal operator/(SoftReal a, SoftReal b) {
     const unsigned sign = (a.signExponent ^ b.signExponent) & SIGN;
     const QuotientRemainder q = smaller ? DivideStep(a.mantissa, 0, b.mantissa)
                                         : DivideStep(a.mantissa >> 1, a.mantissa << 63, b.mantissa);
-    return RoundPackNormal(sign, exponent, q.quotient, QuotientRestBelow(q, b.mantissa));
+    const bool aboveHalf = q.remainder > (b.mantissa >> 1);  // see QuotientRestBelow
+    return RoundPackNormal(sign, exponent, q.quotient, RestBelow(aboveHalf, aboveHalf));
   }
   if (std::is_constant_evaluated()) return soft_real_general::Divide(a, b, nullptr);
   SoftReal result;
@@ -923,7 +927,7 @@ SOFT_REAL_INLINE constexpr SoftReal Sqrt(SoftReal x) {
     const Root root =
         SquareRootOf(oddE ? x.mantissa : x.mantissa >> 1, oddE ? 0 : x.mantissa << 63);
     return RoundPackNormal(0, (x.signExponent + static_cast<unsigned>(BIAS)) >> 1, root.root,
-                           RestBelow(root.above));
+                           RestBelow(root.above, root.above));
   }
   if (std::is_constant_evaluated()) return soft_real_general::SquareRoot(x, nullptr);
   SoftReal result;
