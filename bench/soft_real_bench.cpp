@@ -1,22 +1,8 @@
 // ns per operation of SoftReal beside the same operation in long double (the x87), on normal
 // operands: the common case that the inline fast paths take (a rounding function goes out of
-// line always). Medians of five runs on the build machine (AMD EPYC, Zen 5, 2.6 GHz; GCC 12,
-// -O2), each loop on one processor:
-//
-//                                    SoftReal   long double
-//   Add                                 3.1         3.7
-//   Subtract                            3.2         3.7
-//   Multiply                            2.7         3.8
-//   Divide                              5.9         3.7
-//   Less                                1.7         2.4
-//   Equal                               1.6         2.3
-//   Sqrt                                8.5         3.2
-//   ToDouble                            1.6         1.5
-//   Floor                               2.6         4.3
-//   MultiplyAddDivide (dependent)      22.5         7.9
-//
-// Division is two 64-bit divisions of the processor, in a dependent chain; the x87 divides in
-// one instruction.
+// line always); chains of dependent operations, where each waits for the one before, as in the
+// report's formulas, beside Boost.Multiprecision's cpp_bin_float too. The figures, with the
+// command and the commit they were measured on, stand in docs/performance.md.
 #include <benchmark/benchmark.h>
 
 #include <boost/multiprecision/cpp_bin_float.hpp>
