@@ -462,11 +462,12 @@ constexpr SoftReal SquareRoot(SoftReal x, const void* position) {
   const int s = (e & 1) != 0 ? 63 : 64;
   const Root root =
       SquareRootOf(s == 64 ? u.mantissa : u.mantissa >> 1, s == 64 ? 0 : u.mantissa << 63);
-  // The analyzer takes the entries of RECIPROCAL_ROOTS, which a constexpr function makes, for
-  // undefined, and so the root.
+  // The root of every finite positive value is normal (from 2^-8223 to below 2^8192), and never
+  // exactly halfway (see SquareRootOf). The analyzer takes the entries of RECIPROCAL_ROOTS,
+  // which a constexpr function makes, for undefined, and so the root.
   // NOLINTNEXTLINE(clang-analyzer-core.UndefinedBinaryOperatorResult)
-  return RoundPack(0, BIAS + 63 + (e - s) / 2, root.root, RestBelow(root.above, !root.exact),
-                   position);
+  return soft_real::RoundPackNormal(0, static_cast<unsigned>(BIAS + 63 + (e - s) / 2), root.root,
+                                    RestBelow(root.above, !root.exact));
 }
 
 // ToDouble: the x87's store to a double: rounded to nearest even to 53 bits, to the subnormal
