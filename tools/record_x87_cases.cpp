@@ -1,7 +1,7 @@
 // Records what the x87 of this machine gives for the cases of SoftReal's tables, as C++
-// initialisers: every operation on the special values (SPECIAL_VALUES of
-// real/x87_reference.hpp, and on a few more values for the
-// operations of one operand), and drawn operands (real/x87_reference.hpp, fixed seeds).
+// initialisers: every operation on the special values (SPECIAL_VALUES, and a few more values for
+// the operations of one operand), and drawn operands (DrawCase, fixed seeds), both of
+// real/x87_reference.hpp.
 //
 //   record_x87_cases EDGE_FILE RANDOM_FILE
 //
