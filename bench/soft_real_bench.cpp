@@ -1,24 +1,11 @@
 // ns per operation of SoftReal beside the same operation in long double (the x87), on normal
 // operands: the common case that the inline fast paths take (a rounding function goes out of
-// line always). Medians of five runs on the build machine (AMD EPYC, Zen 5, 2.6 GHz; GCC 12,
-// -O2), each loop on one processor:
-//
-//                                    SoftReal   long double
-//   Add                                 3.1         3.7
-//   Subtract                            3.2         3.7
-//   Multiply                            2.7         3.8
-//   Divide                              5.9         3.7
-//   Less                                1.7         2.4
-//   Equal                               1.6         2.3
-//   Sqrt                                8.5         3.2
-//   ToDouble                            1.6         1.5
-//   Floor                               2.6         4.3
-//   MultiplyAddDivide (dependent)      22.5         7.9
-//
-// Division is two 64-bit divisions of the processor, in a dependent chain; the x87 divides in
-// one instruction.
+// line always); chains of dependent operations, where each waits for the one before, as in the
+// report's formulas, beside Boost.Multiprecision's cpp_bin_float too. The figures, with the
+// command and the commit they were measured on, stand in docs/performance.md.
 #include <benchmark/benchmark.h>
 
+#include <boost/multiprecision/cpp_bin_float.hpp>
 #include <cmath>
 
 #include "real/soft_real.hpp"
@@ -131,5 +118,47 @@ void X87Horner(benchmark::State& state) {
 }
 BENCHMARK(SoftHorner)->Name("SoftReal/MultiplyAddDivide");
 BENCHMARK(X87Horner)->Name("long_double/MultiplyAddDivide");
+
+// Chains of dependent additions and divisions in three kinds of extended real: SoftReal, the
+// x87's long double, and Boost.Multiprecision's cpp_bin_float of the same format (a 64-bit
+// mantissa, the x87's exponent range, rounding to nearest even; header-only, Debian's
+// libboost-dev), the software extended real of a general library. The sums take operands of
+// both signs; each quotient divides the same operand twice in turn, so that the chain returns
+// to its start and stays in range, x, a / x, x, ...
+using CppBinFloat = boost::multiprecision::number<
+    boost::multiprecision::cpp_bin_float<64, boost::multiprecision::digit_base_2, void,
+                                         std::int16_t, -16382, 16383>,
+    boost::multiprecision::et_off>;
+
+template <typename Number>
+void DependentAdd(benchmark::State& state) {
+  static const Operands<Number> operands;
+  Number x = operands.b[0];
+  int k = 0;
+  for (auto _ : state) {
+    x = x + operands.a[k];
+    k = (k + 1) & (PAIRS - 1);
+  }
+  benchmark::DoNotOptimize(x);
+}
+
+template <typename Number>
+void DependentDivide(benchmark::State& state) {
+  static const Operands<Number> operands;
+  Number x = operands.b[0];
+  int k = 0;
+  for (auto _ : state) {
+    x = operands.b[k >> 1] / x;
+    k = (k + 1) & (2 * PAIRS - 1);
+  }
+  benchmark::DoNotOptimize(x);
+}
+
+BENCHMARK(DependentAdd<SoftReal>)->Name("SoftReal/DependentAdd");
+BENCHMARK(DependentAdd<long double>)->Name("long_double/DependentAdd");
+BENCHMARK(DependentAdd<CppBinFloat>)->Name("cpp_bin_float/DependentAdd");
+BENCHMARK(DependentDivide<SoftReal>)->Name("SoftReal/DependentDivide");
+BENCHMARK(DependentDivide<long double>)->Name("long_double/DependentDivide");
+BENCHMARK(DependentDivide<CppBinFloat>)->Name("cpp_bin_float/DependentDivide");
 
 }  // namespace

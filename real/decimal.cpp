@@ -4,6 +4,8 @@
 #include <cstring>
 #include <utility>
 
+#include "real/rounding.hpp"
+
 namespace {
 
 __extension__ typedef unsigned __int128 UInt128;
@@ -32,6 +34,16 @@ constexpr std::array<PowerOfFive, POWER_OF_FIVE_COUNT> MakePowersOfFive() {
     }
   }
   return powers;
+}
+
+// TenthsBelow: the bits below the last place of q, for the number q + last/10 + rest with
+// last a digit and rest standing for anything in [0, 1/10) (not zero when `more`), as the
+// rounding to nearest takes them: the half bit, whether last/10 reaches one half, and from
+// there the sticky bit, whether anything lies above the half (below it, the number rounds down
+// as an exact one does). So that a 19-digit number, rounded to 18 digits, rounds through
+// RoundToNearestEven.
+std::uint64_t TenthsBelow(std::uint64_t last, bool more) {
+  return (last >= 5 ? std::uint64_t{1} << 63 : 0) | (last > 5 || more ? 1 : 0);
 }
 
 // ---- Every other finite value: exact big integers ----------------------------------------
@@ -230,19 +242,17 @@ SmallQuotient DivideWithSmallQuotient(const BigNatural& a, const BigNatural& b,
   ShiftLeft(b, std::max(-f, 0));
   const SmallQuotient twice = DivideWithSmallQuotient(a, b, scratch);
 
+  // N = n + (its half bit) / 2 + (a remainder below that).
   const std::uint64_t n = twice.q >> 1;
   const bool half = (twice.q & 1) != 0;
   if (n < TEN_TO_18) {
-    const bool up = half && (twice.remainder || (n & 1) != 0);
-    const std::uint64_t digits = n + (up ? 1 : 0);
+    const std::uint64_t below = (half ? std::uint64_t{1} << 63 : 0) | (twice.remainder ? 1 : 0);
+    const std::uint64_t digits = RoundToNearestEven(n, below);
     if (digits == TEN_TO_18) return {TEN_TO_17, p + 1};
     return {digits, p};
   }
   const std::uint64_t q = n / 10;
-  const std::uint64_t last = n % 10;
-  const bool rest = half || twice.remainder;
-  const bool up = last > 5 || (last == 5 && (rest || (q & 1) != 0));
-  return {q + (up ? 1 : 0), p + 1};
+  return {RoundToNearestEven(q, TenthsBelow(n - 10 * q, half || twice.remainder)), p + 1};
 }
 
 constexpr char DIGIT_PAIRS[] =
@@ -311,22 +321,18 @@ Decimal18 RoundTo18Digits(Real x) {
   const int w = power.scale + 63 - j - b - 128;
 
   const std::uint64_t n = top >> w;
-  const std::uint64_t fraction = top & ((std::uint64_t{1} << w) - 1);
-  const std::uint64_t half = std::uint64_t{1} << (w - 1);
   const bool exact = j < EXACT_POWER_OF_FIVE_COUNT;
   const bool restBelow = !exact || (middle | bottom) != 0;  // beyond the top word's bits
+  // The bits below n: the fraction's w bits at the top, what follows them in bit 0.
+  const std::uint64_t below = (top << (64 - w)) | (restBelow ? 1 : 0);
 
   if (n < TEN_TO_18) {
-    const bool up = fraction > half || (fraction == half && (restBelow || (n & 1) != 0));
-    const std::uint64_t digits = n + (up ? 1 : 0);
+    const std::uint64_t digits = RoundToNearestEven(n, below);
     if (digits == TEN_TO_18) return {TEN_TO_17, p + 1};
     return {digits, p};
   }
   const std::uint64_t q = n / 10;
-  const std::uint64_t last = n % 10;
-  const bool rest = fraction != 0 || restBelow;
-  const bool up = last > 5 || (last == 5 && (rest || (q & 1) != 0));
-  return {q + (up ? 1 : 0), p + 1};
+  return {RoundToNearestEven(q, TenthsBelow(n - 10 * q, below != 0)), p + 1};
 }
 
 void Put18Digits(std::uint64_t n, char* out) {

@@ -25,8 +25,20 @@ constexpr Real RealFromBits(std::uint16_t signExponent, std::uint64_t mantissa) 
   return SoftRealFromBits(signExponent, mantissa);
 }
 
-// BitsOfReal: the sign and exponent word and the mantissa of x.
-constexpr RealBits BitsOfReal(Real x) { return {x.mantissa, x.signExponent}; }
+// BitsOfReal: the sign and exponent word and the mantissa of x. As the hardware kind, which
+// reads them through the arithmetic, a NaN gives the quiet NaN of its sign, without its
+// payload, and an encoding that the arithmetic refuses (an unnormal, a pseudo-infinity, a
+// pseudo-NaN) the exponent all ones with the mantissa 0.
+constexpr RealBits BitsOfReal(Real x) {
+  const unsigned exponent = x.signExponent & REAL_EXPONENT_MASK;
+  const bool leading = (x.mantissa & REAL_LEADING_BIT) != 0;
+  if (exponent == REAL_EXPONENT_MASK ? x.mantissa != REAL_LEADING_BIT : exponent != 0 && !leading)
+      [[unlikely]] {
+    const auto notANumber = static_cast<std::uint16_t>(x.signExponent | REAL_EXPONENT_MASK);
+    return {leading ? REAL_QUIET_NAN_MANTISSA : 0, notANumber};
+  }
+  return {x.mantissa, x.signExponent};
+}
 
 // DeliverPendingRealFaults: the software reports every fault at its operation; none waits.
 inline void DeliverPendingRealFaults() {}

@@ -17,6 +17,7 @@
 #include <type_traits>
 
 #include "real/real_fault.hpp"
+#include "real/rounding.hpp"
 
 // The x87 layout: bit 15 of signExponent the sign, bits 0 to 14 the exponent biased by 16383;
 // the mantissa carries its leading bit explicitly (bit 63).
@@ -93,9 +94,29 @@ constexpr bool IsNaNEncoding(SoftReal x) {
 }
 constexpr bool IsSignaling(SoftReal x) { return IsNaNEncoding(x) && (x.mantissa & QUIET_BIT) == 0; }
 constexpr bool IsZero(SoftReal x) { return ExponentOf(x) == 0 && x.mantissa == 0; }
-constexpr bool IsNormal(SoftReal x) { return ExponentOf(x) - 1 < EXPONENT - 1 && HasLeadingBit(x); }
 
 constexpr SoftReal Infinity(unsigned sign) { return Pack(sign | EXPONENT, LEADING_BIT); }
+
+// RoundPackNormal: RoundPack (below) where the result is normal: the extended real of the given
+// sign nearest to (high + low 2^-64) 2^(exponent - BIAS - 63), for high with its top bit set and
+// an exponent from 1 to EXPONENT - 2, so that a carry out of the mantissa stays normal. The fast
+// paths round through it, inlined.
+SOFT_REAL_INLINE constexpr SoftReal RoundPackNormal(unsigned sign, unsigned exponent,
+                                                    std::uint64_t high, std::uint64_t low) {
+  const std::uint64_t mantissa = RoundToNearestEven(high, low);
+  if (mantissa == 0) [[unlikely]]  // 2^64: one place up
+    return Pack(sign | (exponent + 1), LEADING_BIT);
+  return Pack(sign | exponent, mantissa);
+}
+
+// RestBelow: the 64 bits below a quotient or a root whose exact rest is never half a unit of its
+// last place: the half bit, whether the rest exceeds half a unit, and the sticky bit, whether
+// there is any rest. A normal result rounds at that place, where only the half bit decides: the
+// fast paths give it for the sticky bit too, which spares them the test of an exact rest (a
+// result below the normal range rounds higher up, where the sticky bit counts).
+SOFT_REAL_INLINE constexpr std::uint64_t RestBelow(bool aboveHalf, bool inexact) {
+  return (aboveHalf ? LEADING_BIT : 0) | (inexact ? 1 : 0);
+}
 
 // The integer steps of division and square root, shared by the fast paths and the slow ones.
 
@@ -136,6 +157,15 @@ constexpr QuotientRemainder DivideStep(std::uint64_t high, std::uint64_t low,
   const std::uint64_t q1 = DigitStep(high, low >> 32, divisor, rest);
   const std::uint64_t q0 = DigitStep(rest, low & 0xFFFFFFFF, divisor, rest);
   return {(q1 << 32) + q0, rest};
+}
+
+// QuotientRestBelow: the bits below the last place of the quotient q of (high 2^64 + low) /
+// divisor, for a dividend 2^63 or 2^64 times a mantissa (its leading bit set) and a divisor
+// with its leading bit set: up when the rest exceeds half the divisor. Never exactly half:
+// the dividend would be an odd multiple of divisor / 2, which would then hold 2^64.
+SOFT_REAL_INLINE constexpr std::uint64_t QuotientRestBelow(QuotientRemainder q,
+                                                           std::uint64_t divisor) {
+  return RestBelow(q.remainder > (divisor >> 1), q.remainder != 0);
 }
 
 constexpr std::uint64_t IntegerRootOf64(std::uint64_t n) {
@@ -293,39 +323,40 @@ constexpr Unpacked Normalize(SoftReal x) {
   return {x.mantissa << shift, 1 - shift};
 }
 
-// RoundPack: the extended real of the given sign nearest to significand 2^(exponent - BIAS -
-// 127), ties to even, for a significand of 128 bits with its top bit set whose bit 0 may stand
-// for any nonzero bits below it. The one place that rounds. Below the normal range the value is
-// rounded once, to the subnormal grid (the x87 with underflow masked); one that rounds up to
-// 2^-16382 is the smallest normal. Above, the overflow fault and a signed infinity.
-constexpr SoftReal RoundPack(unsigned sign, int exponent, U128 significand, const void* position) {
-  if (exponent < 1) {
-    const int shift = 1 - exponent;
-    significand = shift < 128
-                      ? (significand >> shift) | U128{(significand & ((U128{1} << shift) - 1)) != 0}
-                      : U128{significand != 0};
-    exponent = 0;
-  }
-  std::uint64_t mantissa = soft_real::High(significand);
-  const std::uint64_t rest = soft_real::Low(significand);
-  if (rest > LEADING_BIT || (rest == LEADING_BIT && (mantissa & 1) != 0)) {
-    ++mantissa;
-    if (mantissa == 0) {  // 2^64: one place up
-      mantissa = LEADING_BIT;
-      ++exponent;
-    }
-  }
-  if (exponent == 0 && (mantissa & LEADING_BIT) != 0) exponent = 1;
-  if (exponent >= static_cast<int>(EXPONENT))
+// RoundPack: the extended real of the given sign nearest to (high + low 2^-64) 2^(exponent -
+// BIAS - 63), ties to even, for high with its top bit set and the bits below its last place in
+// low, bit 0 standing for any nonzero bits below it: the one function that rounds and packs
+// every result. Normal results through RoundPackNormal, which the fast paths call inlined.
+// Below the normal range the value is rounded once, to the subnormal grid (the x87 with
+// underflow masked); one that rounds up to 2^-16382 is the smallest normal. Above, the overflow
+// fault and a signed infinity.
+constexpr SoftReal RoundPack(unsigned sign, int exponent, std::uint64_t high, std::uint64_t low,
+                             const void* position) {
+  if (exponent >= 1 && exponent <= static_cast<int>(EXPONENT) - 2)
+    return soft_real::RoundPackNormal(sign, static_cast<unsigned>(exponent), high, low);
+  if (exponent >= 1) {
+    const std::uint64_t mantissa = RoundToNearestEven(high, low);
+    if (exponent == static_cast<int>(EXPONENT) - 1 && mantissa != 0)
+      return Pack(sign | static_cast<unsigned>(exponent), mantissa);
     return Fault(RealFault::RESULT_OVERFLOW, soft_real::Infinity(sign), position);
-  return Pack(sign | static_cast<unsigned>(exponent), mantissa);
+  }
+  // To the subnormal grid, the bits shifted out kept in bit 0; the mantissa then lies below 2^63,
+  // and reaches it only by rounding up to the smallest normal, of exponent 1.
+  const int shift = 1 - exponent;
+  const U128 significand = (U128{high} << 64) | low;
+  const U128 shifted =
+      shift < 128 ? (significand >> shift) | U128{(significand & ((U128{1} << shift) - 1)) != 0}
+                  : U128{significand != 0};
+  const std::uint64_t mantissa =
+      RoundToNearestEven(soft_real::High(shifted), soft_real::Low(shifted));
+  return Pack(sign | static_cast<unsigned>(mantissa >> 63), mantissa);
 }
 
 // Exact: x itself as the x87 writes it, a pseudo-denormal as the normal of its value.
 constexpr SoftReal Exact(SoftReal x) {
   if (soft_real::IsZero(x) || soft_real::ExponentOf(x) != 0) return x;
   const Unpacked u = Normalize(x);
-  return RoundPack(soft_real::SignOf(x), u.exponent, U128{u.mantissa} << 64, nullptr);
+  return RoundPack(soft_real::SignOf(x), u.exponent, u.mantissa, 0, nullptr);
 }
 
 constexpr SoftReal Add(SoftReal a, SoftReal b, const void* position) {
@@ -359,7 +390,9 @@ constexpr SoftReal Add(SoftReal a, SoftReal b, const void* position) {
   if (sum == 0) return Pack(0, 0);  // x + (-x) is +0 when rounding to nearest
   const int leadingZeros =
       High(sum) != 0 ? std::countl_zero(High(sum)) : 64 + std::countl_zero(Low(sum));
-  return RoundPack(sign, x.exponent + 2 - leadingZeros, sum << leadingZeros, position);
+  const U128 normalized = sum << leadingZeros;
+  return RoundPack(sign, x.exponent + 2 - leadingZeros, High(normalized), Low(normalized),
+                   position);
 }
 
 // Subtract: a - b, which the x87 computes as a + (-b) but for a NaN b, which keeps its sign.
@@ -388,15 +421,7 @@ constexpr SoftReal Multiply(SoftReal a, SoftReal b, const void* position) {
     product <<= 1;
     --exponent;
   }
-  return RoundPack(sign, exponent, product, position);
-}
-
-// RestBits: the 64 bits below a quotient or root, from its rest in units of its last place:
-// 0 when `exact`, else below, at or above 2^63 as the rest compares with half a unit
-// (`comparedWithHalf` negative, zero or positive).
-constexpr std::uint64_t RestBits(bool exact, int comparedWithHalf) {
-  if (exact) return 0;
-  return comparedWithHalf < 0 ? 1 : comparedWithHalf == 0 ? LEADING_BIT : LEADING_BIT | 1;
+  return RoundPack(sign, exponent, High(product), Low(product), position);
 }
 
 constexpr SoftReal Divide(SoftReal a, SoftReal b, const void* position) {
@@ -421,11 +446,7 @@ constexpr SoftReal Divide(SoftReal a, SoftReal b, const void* position) {
     --exponent;
   }
   const QuotientRemainder q = DivideStep(High(dividend), Low(dividend), y.mantissa);
-  const std::uint64_t other = y.mantissa - q.remainder;  // rest < half exactly when rest < other
-  const std::uint64_t below = RestBits(q.remainder == 0, q.remainder < other    ? -1
-                                                         : q.remainder == other ? 0
-                                                                                : 1);
-  return RoundPack(sign, exponent, (U128{q.quotient} << 64) | below, position);
+  return RoundPack(sign, exponent, q.quotient, QuotientRestBelow(q, y.mantissa), position);
 }
 
 constexpr SoftReal SquareRoot(SoftReal x, const void* position) {
@@ -441,11 +462,12 @@ constexpr SoftReal SquareRoot(SoftReal x, const void* position) {
   const int s = (e & 1) != 0 ? 63 : 64;
   const Root root =
       SquareRootOf(s == 64 ? u.mantissa : u.mantissa >> 1, s == 64 ? 0 : u.mantissa << 63);
-  const std::uint64_t below = RestBits(root.exact, root.above ? 1 : -1);
-  // The analyzer takes the entries of RECIPROCAL_ROOTS, which a constexpr function makes, for
-  // undefined, and so the root.
+  // The root of every finite positive value is normal (from 2^-8223 to below 2^8192), and never
+  // exactly halfway (see SquareRootOf). The analyzer takes the entries of RECIPROCAL_ROOTS,
+  // which a constexpr function makes, for undefined, and so the root.
   // NOLINTNEXTLINE(clang-analyzer-core.UndefinedBinaryOperatorResult)
-  return RoundPack(0, BIAS + 63 + (e - s) / 2, (U128{root.root} << 64) | below, position);
+  return soft_real::RoundPackNormal(0, static_cast<unsigned>(BIAS + 63 + (e - s) / 2), root.root,
+                                    RestBelow(root.above, !root.exact));
 }
 
 // ToDouble: the x87's store to a double: rounded to nearest even to 53 bits, to the subnormal
@@ -473,16 +495,10 @@ constexpr double ToDouble(SoftReal x, const void* position) {
   }
   // The double's units: 2^-52 of its leading bit, or 2^-1074 below the normal range.
   const int shift = exponent >= 1 ? 11 : 11 + 1 - exponent;
-  std::uint64_t units = 0;
-  bool roundUp = false;
-  if (shift < 64) {
-    units = u.mantissa >> shift;
-    const std::uint64_t rest = u.mantissa << (64 - shift);
-    roundUp = rest > LEADING_BIT || (rest == LEADING_BIT && (units & 1) != 0);
-  } else if (shift == 64) {
-    roundUp = u.mantissa > LEADING_BIT;
-  }
-  units += roundUp ? 1 : 0;
+  const std::uint64_t units =
+      shift < 64    ? RoundToNearestEven(u.mantissa >> shift, u.mantissa << (64 - shift))
+      : shift == 64 ? RoundToNearestEven(0, u.mantissa)
+                    : 0;
   // The units and the exponent field add up: a carry to 2^53 (or to 2^52 below the normal
   // range) moves into the exponent.
   const std::uint64_t bits = exponent >= 1 ? (std::uint64_t(exponent - 1) << 52) + units : units;
@@ -589,7 +605,7 @@ constexpr SoftReal Ldexp(SoftReal x, int n, const void* position) {
   const Unpacked u = Normalize(x);
   // Beyond 2^17 the result is an infinity or a zero however far it goes.
   const int scale = n > 0x20000 ? 0x20000 : n < -0x20000 ? -0x20000 : n;
-  return RoundPack(SignOf(x), u.exponent + scale, U128{u.mantissa} << 64, position);
+  return RoundPack(SignOf(x), u.exponent + scale, u.mantissa, 0, position);
 }
 
 // Compare: the ordering of a and b, unordered when either is a NaN or an unsupported
@@ -637,18 +653,6 @@ SOFT_REAL_OUT_OF_LINE void FloorOutOfLine(SoftReal& result, SoftReal x);
 SOFT_REAL_OUT_OF_LINE void LdexpOutOfLine(SoftReal& result, SoftReal x, int n);
 SOFT_REAL_OUT_OF_LINE void CompareOutOfLine(soft_real_general::Ordering& result, SoftReal a,
                                             SoftReal b, bool signaling);
-
-// RoundedMantissa: `high` rounded by the 64 bits `low` below it, to nearest, ties to even; 0
-// when it rounds up to 2^64. The one rounding of the fast paths of + - and *. The carry of
-// low + low is the bit below the last place, and what is left of the sum the bits below that:
-// nothing left at an exact half, where to even clears the last bit again, and for an exact
-// result, which adds nothing.
-SOFT_REAL_INLINE constexpr std::uint64_t RoundedMantissa(std::uint64_t high, std::uint64_t low) {
-  std::uint64_t below = 0;
-  std::uint64_t mantissa = high + (__builtin_add_overflow(low, low, &below) ? 1 : 0);
-  if (below == 0) mantissa &= ~(low >> 63);
-  return mantissa;
-}
 
 // BothNormal: a and b normal, given their exponents.
 SOFT_REAL_INLINE constexpr bool BothNormal(SoftReal a, SoftReal b, unsigned ea, unsigned eb) {
@@ -707,26 +711,17 @@ SOFT_REAL_INLINE constexpr SoftReal operator*(SoftReal a, SoftReal b) {
   using namespace soft_real;
   const unsigned ea = ExponentOf(a);
   const unsigned eb = ExponentOf(b);
-  // The exponent of a product below 2^127, one less than above: normal either way for the
-  // range taken here, so that nothing after the check goes to the slow path.
-  unsigned exponent = ea + eb - BIAS;
-  if (BothNormal(a, b, ea, eb) && exponent - 1 < EXPONENT - 2) [[likely]] {
+  // The exponent of a product below 2^127, one less than above: from 1 to EXPONENT - 2 either
+  // way for the range taken here, and a product of 2^127 or more never rounds up to 2^64 (it is
+  // at most (2^64 - 1)^2, its top at most 2^64 - 2).
+  const unsigned exponent = ea + eb - BIAS;
+  if (BothNormal(a, b, ea, eb) && exponent - 1 < EXPONENT - 3) [[likely]] {
     const unsigned sign = (a.signExponent ^ b.signExponent) & SIGN;
     const U128 product = U128{a.mantissa} * b.mantissa;  // in [2^126, 2^128)
-    std::uint64_t mantissa = 0;
-    if (High(product) >= LEADING_BIT) {
-      // Never rounds up to 2^64: the product is at most (2^64 - 1)^2, its top at most 2^64 - 2.
-      ++exponent;
-      mantissa = RoundedMantissa(High(product), Low(product));
-    } else {
-      const U128 doubled = product + product;
-      mantissa = RoundedMantissa(High(doubled), Low(doubled));
-      if (mantissa == 0) [[unlikely]] {  // rounded up to 2^64
-        mantissa = LEADING_BIT;
-        ++exponent;
-      }
-    }
-    return Pack(sign | exponent, mantissa);
+    if (High(product) >= LEADING_BIT)
+      return RoundPackNormal(sign, exponent + 1, High(product), Low(product));
+    const U128 doubled = product + product;
+    return RoundPackNormal(sign, exponent, High(doubled), Low(doubled));
   }
   if (std::is_constant_evaluated()) return soft_real_general::Multiply(a, b, nullptr);
   SoftReal result;
@@ -740,7 +735,8 @@ namespace soft_real {
 // less than 64, and ex from 65 to EXPONENT - 3 (with the shift below 64 this keeps ey above
 // 0); false for every other case. In that range every sum is normal: at most 2^(ex - BIAS +
 // 2), where a carry out of the top and one of the rounding meet, and at least 2^(ex - BIAS -
-// 64), the least difference of x and y, so that nothing after the check goes to the slow path.
+// 64), the least difference of x and y, so that nothing after the check goes to the slow path
+// (the exponent before rounding from ex - 64 to ex + 1, as RoundPackNormal takes it).
 SOFT_REAL_INLINE constexpr bool AddOrdered(SoftReal x, SoftReal y, unsigned ex, unsigned ey,
                                            SoftReal& sum) {
   const unsigned shift = ex - ey;
@@ -783,12 +779,7 @@ SOFT_REAL_INLINE constexpr bool AddOrdered(SoftReal x, SoftReal y, unsigned ex, 
       exponent -= static_cast<unsigned>(leadingZeros);
     }
   }
-  std::uint64_t mantissa = RoundedMantissa(high, low);
-  if (mantissa == 0) [[unlikely]] {  // rounded up to 2^64
-    mantissa = LEADING_BIT;
-    ++exponent;
-  }
-  sum = Pack(sign | exponent, mantissa);
+  sum = RoundPackNormal(sign, exponent, high, low);
   return true;
 }
 
@@ -834,14 +825,12 @@ SOFT_REAL_INLINE constexpr SoftReal operator/(SoftReal a, SoftReal b) {
   // when it is the smaller, and the exponent final before it.
   const bool smaller = a.mantissa < b.mantissa;
   const unsigned exponent = ea - eb + BIAS - (smaller ? 1 : 0);
-  if (BothNormal(a, b, ea, eb) && exponent - 1 < EXPONENT - 1) [[likely]] {
+  if (BothNormal(a, b, ea, eb) && exponent - 1 < EXPONENT - 2) [[likely]] {
     const unsigned sign = (a.signExponent ^ b.signExponent) & SIGN;
     const QuotientRemainder q = smaller ? DivideStep(a.mantissa, 0, b.mantissa)
                                         : DivideStep(a.mantissa >> 1, a.mantissa << 63, b.mantissa);
-    // Up when the rest exceeds half the divisor. Never exactly half: the dividend, 2^63 or
-    // 2^64 times a's mantissa, would be an odd multiple of b's mantissa / 2, which would then
-    // hold 2^64. Never up to 2^64 either: the quotient is below 2^64 - 1/2.
-    return Pack(sign | exponent, q.quotient + (q.remainder > (b.mantissa >> 1) ? 1 : 0));
+    const bool aboveHalf = q.remainder > (b.mantissa >> 1);  // see QuotientRestBelow
+    return RoundPackNormal(sign, exponent, q.quotient, RestBelow(aboveHalf, aboveHalf));
   }
   if (std::is_constant_evaluated()) return soft_real_general::Divide(a, b, nullptr);
   SoftReal result;
@@ -938,8 +927,8 @@ SOFT_REAL_INLINE constexpr SoftReal Sqrt(SoftReal x) {
     const bool oddE = (x.signExponent & 1) == 0;  // BIAS is odd
     const Root root =
         SquareRootOf(oddE ? x.mantissa : x.mantissa >> 1, oddE ? 0 : x.mantissa << 63);
-    return Pack((x.signExponent + static_cast<unsigned>(BIAS)) >> 1,
-                root.root + (root.above ? 1 : 0));
+    return RoundPackNormal(0, (x.signExponent + static_cast<unsigned>(BIAS)) >> 1, root.root,
+                           RestBelow(root.above, root.above));
   }
   if (std::is_constant_evaluated()) return soft_real_general::SquareRoot(x, nullptr);
   SoftReal result;
@@ -955,9 +944,7 @@ SOFT_REAL_INLINE constexpr double ToDouble(SoftReal x) {
   // field add up, so the rounding carries into the exponent by itself.
   if (e - (BIAS - 1022) < 2046 && HasLeadingBit(x)) {
     const std::uint64_t bits = (std::uint64_t{e - (BIAS - 1023) - 1} << 52) + (x.mantissa >> 11);
-    const std::uint64_t rest = x.mantissa << 53;
-    const std::uint64_t rounded =
-        bits + ((rest > LEADING_BIT || (rest == LEADING_BIT && (bits & 1) != 0)) ? 1 : 0);
+    const std::uint64_t rounded = RoundToNearestEven(bits, x.mantissa << 53);
     if (rounded < 0x7FF0000000000000)
       return std::bit_cast<double>((std::uint64_t{SignOf(x)} << 48) | rounded);
   }

@@ -94,6 +94,26 @@ TEST(SoftReal, ComputesConstantsAsAtRunTime) {
   EXPECT_TRUE(SameBits(NEGATIVE_ZERO, -(x - one) * 7));
 }
 
+// A quotient below the normal range rounds once, at its subnormal place, where the bits of the
+// rest below the 64-bit quotient's last place decide: the x87's results, from the sweeps.
+TEST(SoftReal, RoundsASubnormalQuotientByItsWholeRest) {
+  struct Case {
+    SoftReal a, b, quotient;
+  };
+  const Case cases[] = {
+      {SoftRealFromBits(0x9B6B, 0xAF912A2D23507C78), SoftRealFromBits(0xDB6A, 0xB45721CF9841EE55),
+       SoftRealFromBits(0x0000, 0x3E4E57BCEECCF317)},
+      {SoftRealFromBits(0x3404, 0x9B03EDD5CFAFAE25), SoftRealFromBits(0x7402, 0xFAFD12171A8FC8FF),
+       SoftRealFromBits(0x0000, 0x4F0E253955160DB7)},
+      {SoftRealFromBits(0x10D3, 0x931B5D4C38CA0541), SoftRealFromBits(0xD0D1, 0xCA815F66C40324D1),
+       SoftRealFromBits(0x8000, 0x5CFBCEB6B7DF5F9D)},
+  };
+  for (const Case& c : cases) {
+    EXPECT_TRUE(SameBits(c.a / c.b, c.quotient)) << Describe(SoftOutcome(
+        {DIVIDE, c.a.signExponent, c.a.mantissa, c.b.signExponent, c.b.mantissa, 0, {}}));
+  }
+}
+
 // Integers convert exactly and implicitly; doubles only explicitly (0.5 must not become 0).
 static_assert(std::is_convertible_v<int, SoftReal> && std::is_convertible_v<unsigned, SoftReal> &&
               std::is_convertible_v<long, SoftReal> &&

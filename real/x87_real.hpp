@@ -1,7 +1,7 @@
 // The hardware kind of Real: long double where it is the x87 80-bit format itself (x86-64 with
-// GCC or Clang). The processor computes; these functions give the format's fields, built and
-// read through the arithmetic (no code reads the memory image of a long double), and the
-// arithmetic's traps.
+// GCC or Clang). The processor computes; these functions give the format's fields, read through
+// the arithmetic (the program never reads the memory image of a long double) and built by
+// writing that image, and the arithmetic's traps.
 #pragma once
 
 #include <cstdint>
@@ -38,6 +38,10 @@ constexpr RealBits FieldsAtCompileTime(long double x) {
   const std::uint16_t sign = __builtin_copysignl(1, x) < 0 ? REAL_SIGN_BIT : 0;
   long double a = x < 0 ? -x : x;
   if (a == 0) return {0, sign};
+  if (!(a == a))
+    return {REAL_QUIET_NAN_MANTISSA, static_cast<std::uint16_t>(REAL_EXPONENT_MASK | sign)};
+  if (a > std::numeric_limits<long double>::max())
+    return {REAL_LEADING_BIT, static_cast<std::uint16_t>(REAL_EXPONENT_MASK | sign)};
   int e = 0;
   while (a >= 2) a /= 2, ++e;
   while (a < 1 && e > 1 - REAL_EXPONENT_BIAS) a *= 2, --e;
@@ -67,7 +71,13 @@ inline RealBits FieldsAtRunTime(long double x) {
   }
   if (kind == ZERO_CLASS) return {0, sign};
   if (kind == SUBNORMAL_CLASS) {
+    // A pseudo-denormal (exponent 0, leading bit set) is of this class too: its mantissa, from
+    // 2^63 up, is past the integer conversion's range, and its bits below the leading one are
+    // not.
     const long double scaled = __builtin_fabsl(x) * SUBNORMAL_SCALE_HIGH * SUBNORMAL_SCALE_LOW;
+    if (scaled >= 0x1p63L)
+      return {static_cast<std::uint64_t>(__builtin_llrintl(scaled - 0x1p63L)) | REAL_LEADING_BIT,
+              sign};
     return {static_cast<std::uint64_t>(__builtin_llrintl(scaled)), sign};
   }
   if (kind == INFINITY_CLASS)
@@ -80,12 +90,23 @@ inline RealBits FieldsAtRunTime(long double x) {
   return {0, static_cast<std::uint16_t>(REAL_EXPONENT_MASK | sign)};
 }
 
+// ClassAtRunTime: the class bits of FXAM, which raises nothing (a comparison, which the
+// compilers' isnan and isfinite use, raises the invalid operation on a signaling NaN and on
+// an unsupported pattern).
+inline unsigned ClassAtRunTime(long double x) {
+  unsigned short status = 0;
+  __asm__("fxam\n\tfnstsw %0" : "=a"(status) : "t"(x));
+  return status & CLASS_BITS;
+}
+
 }  // namespace x87
 
 using Real = long double;
 
-// RealFromBits: the extended real with the sign and exponent word and the 64-bit mantissa given,
-// built from that pattern.
+// RealFromBits: the extended real with the sign and exponent word and the 64-bit mantissa given:
+// its memory image written, which the x87 loads as it stands. Only so can any encoding be built
+// (a NaN's payload, a signaling NaN, the encodings that the arithmetic refuses); the tests'
+// reference (real/x87_reference.hpp) writes it so too.
 constexpr Real RealFromBits(std::uint16_t signExponent, std::uint64_t mantissa) {
   struct Image {
     std::uint64_t mantissa;
@@ -103,7 +124,8 @@ constexpr Real RealFromBits(std::uint16_t signExponent, std::uint64_t mantissa) 
 }
 
 // BitsOfReal: the sign and exponent word and the mantissa of x. A NaN's payload is not kept: a
-// NaN gives the quiet NaN of its sign.
+// NaN gives the quiet NaN of its sign, and an encoding that the arithmetic refuses (an
+// unnormal, a pseudo-infinity, a pseudo-NaN) the exponent all ones with the mantissa 0.
 constexpr RealBits BitsOfReal(Real x) {
   if (std::is_constant_evaluated()) return x87::FieldsAtCompileTime(x);
   return x87::FieldsAtRunTime(x);
@@ -118,8 +140,17 @@ constexpr bool SignBit(Real x) {
   if (std::is_constant_evaluated()) return __builtin_copysignl(1, x) < 0;
   return __builtin_signbit(x) != 0;
 }
-constexpr bool IsNaN(Real x) { return __builtin_isnan(x); }
-constexpr bool IsFinite(Real x) { return __builtin_isfinite(x); }
+// IsNaN and IsFinite raise nothing. An unsupported pattern is neither finite nor infinite: like
+// a NaN, it compares unordered.
+constexpr bool IsNaN(Real x) {
+  if (std::is_constant_evaluated()) return __builtin_isnan(x);
+  return (x87::ClassAtRunTime(x) & (x87::ZERO_CLASS | x87::NORMAL_CLASS)) == 0;
+}
+constexpr bool IsFinite(Real x) {
+  if (std::is_constant_evaluated()) return __builtin_isfinite(x);
+  const unsigned kind = x87::ClassAtRunTime(x);
+  return kind == x87::NORMAL_CLASS || kind == x87::ZERO_CLASS || kind == x87::SUBNORMAL_CLASS;
+}
 
 // DeliverPendingRealFaults: an x87 fault surfaces only at the next x87 instruction, so a fault in
 // the very last computation of a run would be lost at exit; this executes one (FWAIT).

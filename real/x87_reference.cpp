@@ -303,23 +303,6 @@ std::uint64_t DrawMantissa(CaseRandom& random) {
   }
 }
 
-// The special values: zeros, the smallest and largest subnormal, a pseudo-denormal, the smallest
-// and largest normal, one, infinities, quiet and signaling NaNs, the default NaN, an unnormal.
-constexpr SoftReal SPECIALS[] = {
-    SoftRealFromBits(0x0000, 0),
-    SoftRealFromBits(0x0000, 1),
-    SoftRealFromBits(0x0000, 0x7FFFFFFFFFFFFFFF),
-    SoftRealFromBits(0x0000, 0x8000000000000001),
-    SoftRealFromBits(0x0001, 0x8000000000000000),
-    SoftRealFromBits(0x7FFE, 0xFFFFFFFFFFFFFFFF),
-    SoftRealFromBits(0x3FFF, 0x8000000000000000),
-    SoftRealFromBits(0x7FFF, 0x8000000000000000),
-    SoftRealFromBits(0x7FFF, 0xC000000000000001),
-    SoftRealFromBits(0x7FFF, 0x8000000000000001),
-    SoftRealFromBits(0xFFFF, 0xC000000000000000),
-    SoftRealFromBits(0x3FFF, 0x4000000000000000),
-};
-
 SoftReal WithSign(SoftReal x, CaseRandom& random) {
   return SoftRealFromBits(static_cast<std::uint16_t>(x.signExponent ^ (random() & 0x8000)),
                           x.mantissa);
@@ -338,7 +321,7 @@ SoftReal Uniform(CaseRandom& random) {
 }
 
 SoftReal Special(CaseRandom& random) {
-  return WithSign(SPECIALS[Below(random, std::size(SPECIALS))], random);
+  return WithSign(SPECIAL_VALUES[Below(random, std::size(SPECIAL_VALUES))], random);
 }
 
 int Between(CaseRandom& random, int low, int high) {

@@ -89,10 +89,37 @@ constexpr bool X87ComputesAsRecorded(Operation operation) {
 #endif
 }
 
-// The one place that reads the memory image of a long double, and the one that writes it.
+// BitsOf: the fields of x as its memory image holds them, NaN payloads and the encodings that
+// the arithmetic refuses included: the one place that reads the memory image of a long double.
 SoftReal BitsOf(long double x);
+// LongDoubleOf: the long double of x's fields, any encoding, by writing its memory image, as
+// the hardware kind's RealFromBits does (which a build whose Real is SoftReal does not have).
 long double LongDoubleOf(SoftReal x);
 #endif
+
+// The special values of the recorded tables, of the drawn cases and of the test that holds the
+// two kinds of Real against each other: zeros, the smallest and largest subnormal, a
+// pseudo-denormal, the smallest and largest normal, one, infinities, quiet and signaling NaNs
+// with and without payloads, unnormals (one of them below 2^-32), a pseudo-infinity and a
+// pseudo-NaN. The tables take each with both signs.
+inline constexpr SoftReal SPECIAL_VALUES[] = {
+    SoftRealFromBits(0x0000, 0),
+    SoftRealFromBits(0x0000, 1),
+    SoftRealFromBits(0x0000, 0x7FFFFFFFFFFFFFFF),
+    SoftRealFromBits(0x0000, 0x8000000000000001),  // a pseudo-denormal
+    SoftRealFromBits(0x0001, 0x8000000000000000),
+    SoftRealFromBits(0x7FFE, 0xFFFFFFFFFFFFFFFF),
+    SoftRealFromBits(0x3FFF, 0x8000000000000000),
+    SoftRealFromBits(0x7FFF, 0x8000000000000000),
+    SoftRealFromBits(0x7FFF, 0xC000000000000001),  // quiet, with a payload
+    SoftRealFromBits(0x7FFF, 0x8000000000000001),  // signaling, with a payload
+    SoftRealFromBits(0x7FFF, 0xC000000000000000),  // the default NaN, negated
+    SoftRealFromBits(0x7FFF, 0xA000000000000000),  // signaling
+    SoftRealFromBits(0x3FFF, 0x4000000000000000),  // an unnormal
+    SoftRealFromBits(0x0001, 0x0000000000000000),  // an unnormal below 2^-32
+    SoftRealFromBits(0x7FFF, 0x0000000000000000),  // a pseudo-infinity
+    SoftRealFromBits(0x7FFF, 0x4000000000000001),  // a pseudo-NaN
+};
 
 // CaseRandom: SplitMix64: fast, and the same numbers on every platform.
 struct CaseRandom {

@@ -1,6 +1,7 @@
 // Records what the x87 of this machine gives for the cases of SoftReal's tables, as C++
-// initialisers: every operation on the special values (and on a few more values for the
-// operations of one operand), and drawn operands (real/x87_reference.hpp, fixed seeds).
+// initialisers: every operation on the special values (SPECIAL_VALUES, and a few more values for
+// the operations of one operand), and drawn operands (DrawCase, fixed seeds), both of
+// real/x87_reference.hpp.
 //
 //   record_x87_cases EDGE_FILE RANDOM_FILE
 //
@@ -15,25 +16,6 @@
 #include "real/x87_reference.hpp"
 
 namespace {
-
-// The values of the edge table: zeros, the smallest and largest subnormal, a
-// pseudo-denormal, the smallest and largest normal, one, infinities, quiet and signaling NaNs,
-// the default NaN, an unnormal, a pseudo-infinity; each with both signs.
-constexpr SoftReal SPECIALS[] = {
-    SoftRealFromBits(0x0000, 0),
-    SoftRealFromBits(0x0000, 1),
-    SoftRealFromBits(0x0000, 0x7FFFFFFFFFFFFFFF),
-    SoftRealFromBits(0x0000, 0x8000000000000001),
-    SoftRealFromBits(0x0001, 0x8000000000000000),
-    SoftRealFromBits(0x7FFE, 0xFFFFFFFFFFFFFFFF),
-    SoftRealFromBits(0x3FFF, 0x8000000000000000),
-    SoftRealFromBits(0x7FFF, 0x8000000000000000),
-    SoftRealFromBits(0x7FFF, 0xC000000000000001),
-    SoftRealFromBits(0x7FFF, 0x8000000000000001),
-    SoftRealFromBits(0x7FFF, 0xC000000000000000),
-    SoftRealFromBits(0x3FFF, 0x4000000000000000),
-    SoftRealFromBits(0x7FFF, 0x0000000000000000),
-};
 
 // More values for the operations of one operand: halves and integers about the rounding
 // functions' and the integer conversion's limits, the double's range.
@@ -129,7 +111,7 @@ int main(int argc, char** argv) {
   }
   std::FILE* edge = Open(argv[1]);
   if (edge == nullptr) return 1;
-  const std::vector<SoftReal> values = WithBothSigns(SPECIALS, std::size(SPECIALS));
+  const std::vector<SoftReal> values = WithBothSigns(SPECIAL_VALUES, std::size(SPECIAL_VALUES));
   for (Operation operation : BINARY)
     for (SoftReal a : values)
       for (SoftReal b : values) Write(edge, CaseOf(operation, a, b, 0));

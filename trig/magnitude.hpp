@@ -33,19 +33,17 @@ inline Magnitude MagnitudeOf(Real x) {
           (bits.signExponent & REAL_SIGN_BIT) != 0};
 }
 
-// ValueOf: x again, from its bits (so that a function using it on a path of its own leaves its
-// argument where the caller put it: a use of the argument itself makes the compiler copy it
-// first through the x87 registers, and the bits are then read back from a store that the
-// processor cannot forward).
-inline Real ValueOf(const Magnitude& x) {
-  return RealFromBits(static_cast<std::uint16_t>(x.biased | (x.negative ? REAL_SIGN_BIT : 0)),
-                      x.mantissa);
-}
-
 // Invalid: whether x is infinite, a NaN, or no extended real at all (a bit pattern without its
-// leading mantissa bit, which the processor takes for an invalid operand).
-inline bool Invalid(const Magnitude& x) {
-  return x.biased == NOT_FINITE || (x.mantissa >> 63) == 0;
+// leading mantissa bit, which the processor takes for an invalid operand, and whose exponent
+// BitsOfReal gives as all ones).
+inline bool Invalid(const Magnitude& x) { return x.biased == NOT_FINITE; }
+
+// Tiny: x below 2^-32 (zeros and subnormals included) as the arithmetic gives it, the value of
+// its bits: a pseudo-denormal (exponent 0, leading bit set) as the normal number it denotes.
+inline Real Tiny(const Magnitude& x) {
+  const int biased = x.biased == 0 && (x.mantissa >> 63) != 0 ? 1 : x.biased;
+  return RealFromBits(static_cast<std::uint16_t>(biased | (x.negative ? REAL_SIGN_BIT : 0)),
+                      x.mantissa);
 }
 
 // ReducedOf: the reduced argument of a finite x >= 2^-32: x itself up to pi/4.

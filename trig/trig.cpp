@@ -33,33 +33,38 @@ inline Real Settle(const FastValue& fast, const Magnitude& x, bool negative,
 
 }  // namespace
 
+// An infinity, a NaN or a pattern that the arithmetic refuses gives what the x87's own
+// arithmetic gives for it, x - x: a quiet NaN passes its payload on, a signaling one raises the
+// invalid operation and gives its payload quieted, and an infinity or a refused pattern raises
+// it and gives the default NaN. (x itself: BitsOfReal keeps no payload.)
+
 Real Sin(Real x) {
   const Magnitude m = MagnitudeOf(x);
-  if (m.biased < TINY) [[unlikely]]
-    return x;
   if (Invalid(m)) [[unlikely]]
-    return ValueOf(m) - ValueOf(m);
+    return x - x;
+  if (m.biased < TINY) [[unlikely]]
+    return Tiny(m);
   return SinOrCos(m, 0, m.negative);
 }
 
 Real Cos(Real x) {
   const Magnitude m = MagnitudeOf(x);
+  if (Invalid(m)) [[unlikely]]
+    return x - x;
   if (m.biased < TINY) [[unlikely]]
     return 1;
-  if (Invalid(m)) [[unlikely]]
-    return ValueOf(m) - ValueOf(m);
   return SinOrCos(m, 1, false);
 }
 
 void SinCos(Real x, Real& sinX, Real& cosX) {
   const Magnitude m = MagnitudeOf(x);
-  if (m.biased < TINY) {
-    sinX = x;
-    cosX = 1;
+  if (Invalid(m)) [[unlikely]] {
+    sinX = cosX = x - x;
     return;
   }
-  if (Invalid(m)) {
-    sinX = cosX = ValueOf(m) - ValueOf(m);
+  if (m.biased < TINY) [[unlikely]] {
+    sinX = Tiny(m);
+    cosX = 1;
     return;
   }
   const ReducedArgument r = ReducedOf(m);
@@ -79,13 +84,14 @@ void SinCos(Real x, Real& sinX, Real& cosX) {
 
 Real ArcTan(Real x) {
   const Magnitude m = MagnitudeOf(x);
-  if (m.biased < TINY) [[unlikely]]
-    return x;
-  if (m.biased >= ARC_TAN_HUGE || Invalid(m)) {
-    const bool infinite = m.biased == NOT_FINITE && m.mantissa == Limb{1} << 63;
-    if (Invalid(m) && !infinite) return ValueOf(m) + ValueOf(m);
+  if (m.biased >= ARC_TAN_HUGE) [[unlikely]] {
+    // Beyond 2^65 and at the infinities pi/2; x - x of any other invalid x, as above.
+    const bool infinite = m.mantissa == Limb{1} << 63;
+    if (Invalid(m) && !infinite) return x - x;
     return m.negative ? MINUS_HALF_PI : HALF_PI;
   }
+  if (m.biased < TINY) [[unlikely]]
+    return Tiny(m);
   const FastValue fast = ArcTanKernel(m.mantissa, m.biased - REAL_EXPONENT_BIAS, m.negative);
   Real rounded;
   if (RoundFast(fast, rounded)) [[likely]]

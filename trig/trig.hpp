@@ -3,7 +3,11 @@
 // mpfr_cos and mpfr_atan give it at 64 bits with MPFR_RNDN, for every finite argument, on
 // every platform whose long double is the x87 format. No finite argument raises division by
 // zero, overflow or an invalid operation; an infinite argument of Sin or Cos raises invalid and
-// gives NaN, as the C library's do.
+// gives NaN, as the C library's do. Every other special operand gives what the x87's own
+// arithmetic gives for it: a quiet NaN passes its payload on, a signaling NaN raises invalid and
+// gives its payload quieted, an encoding that the arithmetic refuses (an unnormal, a
+// pseudo-infinity, a pseudo-NaN) raises invalid and gives the default NaN, and a pseudo-denormal
+// is the number it denotes.
 #pragma once
 
 #include "real/real.hpp"

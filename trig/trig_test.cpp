@@ -9,6 +9,7 @@
 #include <random>
 #include <vector>
 
+#include "real/x87_reference.hpp"
 #include "testing/arithmetic_faults.hpp"
 #include "testing/mpfr_reference.hpp"
 #include "testing/program_run.hpp"
@@ -119,6 +120,66 @@ TEST(SpecialValues, NotANumberStaysOne) {
   EXPECT_TRUE(IsNaN(Sin(nan)));
   EXPECT_TRUE(IsNaN(Cos(nan)));
   EXPECT_TRUE(IsNaN(ArcTan(nan)));
+}
+
+// The bits of x exactly, a NaN's payload included (BitsOfReal keeps none).
+SoftReal ExactBits(Real x) {
+#if SEMINAR_SOFTWARE_REAL
+  return x;
+#else
+  return BitsOf(x);
+#endif
+}
+
+// The special operands give what the x87's own arithmetic gives for them: a quiet NaN passes its
+// payload on, a signaling one is quieted and raises invalid, a pattern that the arithmetic
+// refuses raises invalid however small its exponent, and a pseudo-denormal is the number it
+// denotes. Sin, SinCos's sine and ArcTan alike; Cos and SinCos's cosine where they differ.
+TEST(SpecialValues, SpecialOperandsGiveWhatTheArithmeticGives) {
+  struct Case {
+    std::uint16_t signExponent;
+    std::uint64_t mantissa;
+    std::uint16_t resultSignExponent;  // of Sin and ArcTan
+    std::uint64_t resultMantissa;
+    std::uint16_t cosSignExponent;
+    std::uint64_t cosMantissa;
+    bool invalid;
+  };
+  const Case cases[] = {
+      {0x7FFF, 0xC000000000000001, 0x7FFF, 0xC000000000000001, 0x7FFF, 0xC000000000000001, false},
+      {0xFFFF, 0xC123456789ABCDEF, 0xFFFF, 0xC123456789ABCDEF, 0xFFFF, 0xC123456789ABCDEF, false},
+      {0x7FFF, 0x8000000000000001, 0x7FFF, 0xC000000000000001, 0x7FFF, 0xC000000000000001, true},
+      {0xFFFF, 0xA000000000000000, 0xFFFF, 0xE000000000000000, 0xFFFF, 0xE000000000000000, true},
+      {0x0001, 0x0000000000000000, 0xFFFF, 0xC000000000000000, 0xFFFF, 0xC000000000000000, true},
+      {0xBFDE, 0x7FFFFFFFFFFFFFFF, 0xFFFF, 0xC000000000000000, 0xFFFF, 0xC000000000000000, true},
+      {0x7FFF, 0x4000000000000001, 0xFFFF, 0xC000000000000000, 0xFFFF, 0xC000000000000000, true},
+      {0x0000, 0x8000000000000001, 0x0001, 0x8000000000000001, 0x3FFF, 0x8000000000000000, false},
+      {0x8000, 0xC000000000000000, 0x8001, 0xC000000000000000, 0x3FFF, 0x8000000000000000, false},
+  };
+  const auto same = [](Real y, std::uint16_t signExponent, std::uint64_t mantissa) {
+    const SoftReal bits = ExactBits(y);
+    return bits.signExponent == signExponent && bits.mantissa == mantissa;
+  };
+  for (const Case& c : cases) {
+    const Real x = RealFromBits(c.signExponent, c.mantissa);
+    SCOPED_TRACE(HexText(x));
+    ClearRealFaults();
+    EXPECT_TRUE(same(Sin(x), c.resultSignExponent, c.resultMantissa));
+    EXPECT_EQ(RealFaultRaised(RealFault::INVALID_OPERATION), c.invalid);
+    ClearRealFaults();
+    EXPECT_TRUE(same(ArcTan(x), c.resultSignExponent, c.resultMantissa));
+    EXPECT_EQ(RealFaultRaised(RealFault::INVALID_OPERATION), c.invalid);
+    ClearRealFaults();
+    EXPECT_TRUE(same(Cos(x), c.cosSignExponent, c.cosMantissa));
+    EXPECT_EQ(RealFaultRaised(RealFault::INVALID_OPERATION), c.invalid);
+    ClearRealFaults();
+    Real s;
+    Real co;
+    SinCos(x, s, co);
+    EXPECT_TRUE(same(s, c.resultSignExponent, c.resultMantissa));
+    EXPECT_TRUE(same(co, c.cosSignExponent, c.cosMantissa));
+    EXPECT_EQ(RealFaultRaised(RealFault::INVALID_OPERATION), c.invalid);
+  }
 }
 
 // The edges: the shortcuts for tiny arguments, the subnormals, the ends of the series without a
