@@ -312,7 +312,10 @@ SoftReal Normal(int exponent, CaseRandom& random) {
   if (exponent < 0) exponent = 0;
   if (exponent > 0x7FFE) exponent = 0x7FFE;
   std::uint64_t m = DrawMantissa(random);
-  if (exponent == 0) m >>= 1 + Below(random, 64);  // a subnormal
+  // A subnormal; the count is taken modulo 64, as the x86's shift takes it, so that a count of
+  // 64 leaves the mantissa whole (a pseudo-denormal when its leading bit is set) and the
+  // recorded draws stay what they are.
+  if (exponent == 0) m >>= (1 + Below(random, 64)) % 64;
   return WithSign(SoftRealFromBits(static_cast<std::uint16_t>(exponent), m), random);
 }
 
