@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "real/one_based.hpp"
 #include "real/real.hpp"
 
 // 86400/(2 pi): an angular rate in rad/s to revolutions per day.
@@ -19,6 +20,16 @@ inline constexpr Real KEPLER_TOLERANCE = RealFromBits(0x3FCD, 0x901D7CF73AB0ACDA
 // solve performs at most 241 updates.
 extern std::uint8_t SimpleIterCount;
 extern std::uint8_t NewtonIterCount;
+
+// The most values of E that one solve goes through: the start and 241 updates.
+inline constexpr int KEPLER_MAX_COUNT = 242;
+
+// The iterates of one solve, in order: E[1] the start, E[k] the value after k - 1 updates, up to
+// E[count], the result; count is what the solver's counter reads.
+struct KeplerTrace {
+  int count;
+  OneBased<Real, KEPLER_MAX_COUNT> E;
+};
 
 // MeanMotion: given the semi-major axis a (km), returns the mean motion in revolutions per day.
 Real MeanMotion(Real a);
@@ -41,3 +52,9 @@ Real SolveKeplerSimple(Real e, Real M);
 // e = 0.9936) into a cycle that runs to the cap: the counter reads 242 and E comes back
 // anywhere, up to 7e60 rad measured.
 Real SolveKeplerNewton(Real e, Real M);
+
+// SolveKeplerSimple, SolveKeplerNewton with their iterates: the same solve, its result and its
+// counter, with every value that E takes in `trace`, also where the solver takes the cap's
+// iterate at once (the iterates then alternate between two values up to the cap).
+Real SolveKeplerSimple(Real e, Real M, KeplerTrace& trace);
+Real SolveKeplerNewton(Real e, Real M, KeplerTrace& trace);
