@@ -59,3 +59,16 @@ void ElementsToState(Vec3 shape, Vec3 angles, Vec3& position, Vec3& velocity) {
   velocity[2] = vr * Py + vt * Qy;
   velocity[3] = vr * Pz + vt * Qz;
 }
+
+// Steps 3 to 5 of ElementsToState, written out once more rather than shared: a function that
+// both called would change the conversion's code, the report's run with it.
+void AnomaliesOfMean(Real e, Real M, Real& E, Real& v) {
+  const Real Mr = DEG_TO_RAD * M;
+  E = SolveKeplerNewton(e, Mr);
+  Real sinE;
+  Real cosE;
+  SinCos(E, sinE, cosE);
+  const Real sinV = Sqrt(1 - e * e) * sinE / (1 - e * cosE);
+  const Real cosV = (cosE - e) / (1 - e * cosE);
+  v = ArcTan((sinV * cosE - cosV * sinE) / (cosV * cosE + sinV * sinE)) + E;
+}
