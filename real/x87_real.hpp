@@ -120,6 +120,8 @@ constexpr bool SignBit(Real x) {
 }
 constexpr bool IsNaN(Real x) { return __builtin_isnan(x); }
 constexpr bool IsFinite(Real x) { return __builtin_isfinite(x); }
+// ToDouble: x rounded to a double, as the software kind's ToDouble.
+inline double ToDouble(Real x) { return static_cast<double>(x); }
 
 // DeliverPendingRealFaults: an x87 fault surfaces only at the next x87 instruction, so a fault in
 // the very last computation of a run would be lost at exit; this executes one (FWAIT).
