@@ -2,6 +2,7 @@
 
 #include "orbit/constants.hpp"
 #include "orbit/kepler.hpp"
+#include "real/compact_real.hpp"
 #include "trig/trig.hpp"
 
 void ElementsToState(Vec3 shape, Vec3 angles, Vec3& position, Vec3& velocity) {
@@ -61,14 +62,16 @@ void ElementsToState(Vec3 shape, Vec3 angles, Vec3& position, Vec3& velocity) {
 }
 
 // Steps 3 to 5 of ElementsToState, written out once more rather than shared: a function that
-// both called would change the conversion's code, the report's run with it.
+// both called would change the conversion's code, the report's run with it. In CompactReal,
+// the same operations as calls, for the page's module, which has it once per page action.
 void AnomaliesOfMean(Real e, Real M, Real& E, Real& v) {
-  const Real Mr = DEG_TO_RAD * M;
-  E = SolveKeplerNewton(e, Mr);
+  E = SolveKeplerNewton(e, (CompactReal{DEG_TO_RAD} * M).value);
   Real sinE;
   Real cosE;
   SinCos(E, sinE, cosE);
-  const Real sinV = Sqrt(1 - e * e) * sinE / (1 - e * cosE);
-  const Real cosV = (cosE - e) / (1 - e * cosE);
-  v = ArcTan((sinV * cosE - cosV * sinE) / (cosV * cosE + sinV * sinE)) + E;
+  const CompactReal c = cosE;
+  const CompactReal s = sinE;
+  const CompactReal sinV = Sqrt(1 - CompactReal{e} * e) * s / (1 - CompactReal{e} * c);
+  const CompactReal cosV = (c - e) / (1 - CompactReal{e} * c);
+  v = (CompactReal{ArcTan(((sinV * c - cosV * s) / (cosV * c + sinV * s)).value)} + E).value;
 }

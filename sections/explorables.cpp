@@ -1,10 +1,12 @@
 #include "sections/explorables.hpp"
 
+#include <cmath>
 #include <cstdint>
 
 #include "orbit/constants.hpp"
 #include "orbit/elements_to_state.hpp"
 #include "orbit/kepler.hpp"
+#include "real/compact_real.hpp"
 #include "real/decimal.hpp"
 #include "report/report.hpp"
 #include "sections/element_line.hpp"
@@ -74,9 +76,11 @@ std::string_view ChooseWithoutRow(const DecimalNumber& e, KeplerChoice& choice) 
   }
   // Not a multiple of its step: say which, or that it lies outside the range.
   Real value = 0;
-  if (!NearestReal(e, value) || value < 0 || value > KEPLER_EXPLORABLE_LAST_MULTIPLE * coarse.step)
+  if (!NearestReal(e, value)) return E_OUT_OF_RANGE;
+  const CompactReal x = value;
+  if (x < 0 || x > KEPLER_EXPLORABLE_LAST_MULTIPLE * CompactReal{coarse.step})
     return E_OUT_OF_RANGE;
-  return value <= fine.lastMultiple * fine.step ? E_FINE_STEPS : E_COARSE_STEPS;
+  return x <= fine.lastMultiple * CompactReal{fine.step} ? E_FINE_STEPS : E_COARSE_STEPS;
 }
 
 }  // namespace
@@ -104,28 +108,34 @@ std::string_view ChooseKeplerCase(std::string_view eText, std::string_view degre
 
 void ExploreKeplerCase(const KeplerChoice& choice, KeplerCaseSteps& steps) {
   // As the section draws them: the integers converted exactly, times the step and the degree.
-  const Real e = static_cast<Real>(choice.multiple) * choice.step;
-  const Real Et = static_cast<Real>(choice.degrees) * DEG_TO_RAD;
-  TraceKeplerCase(e, Et, steps);
+  const CompactReal e = CompactReal{choice.multiple} * choice.step;
+  const CompactReal Et = CompactReal{choice.degrees} * DEG_TO_RAD;
+  TraceKeplerCase(e.value, Et.value, steps);
 }
 
 KeplerStep StepOf(const KeplerCaseSteps& steps, const KeplerTrace& trace, int k) {
-  const Real e = steps.row.e;
-  const Real E = trace.E[static_cast<std::size_t>(k)];
+  const CompactReal e = steps.row.e;
+  const CompactReal E = trace.E[static_cast<std::size_t>(k)];
+  const CompactReal before = trace.E[static_cast<std::size_t>(k == 1 ? 1 : k - 1)];
   KeplerStep step;
-  step.degrees = RAD_TO_DEG * E;
-  step.error = (E - steps.row.Et) * RAD_TO_DEG;
-  step.residual = steps.M - (E - e * Sin(E));
-  step.change = k == 1 ? Real{0} : Abs(E - trace.E[static_cast<std::size_t>(k - 1)]);
+  step.degrees = (RAD_TO_DEG * E).value;
+  step.error = ((E - steps.row.Et) * RAD_TO_DEG).value;
+  step.residual = (steps.M - (E - e * Sin(E.value))).value;
+  step.change = Abs(E - before).value;
   return step;
 }
 
-bool Converged(const KeplerTrace& trace) {
-  const std::size_t last = static_cast<std::size_t>(trace.count);
-  return last >= 2 && Abs(trace.E[last] - trace.E[last - 1]) <= KEPLER_TOLERANCE;
+bool Converged(const KeplerCaseSteps& steps, const KeplerTrace& trace) {
+  return CompactReal{StepOf(steps, trace, trace.count).change} <= KEPLER_TOLERANCE;
 }
 
-Real Contraction(const KeplerCaseSteps& steps) { return Abs(steps.row.e * Cos(steps.row.Et)); }
+Real Contraction(const KeplerCaseSteps& steps) {
+  Real sinE;
+  Real cosE;
+  // SinCos, which the conversions call too: Cos alone would add its own code to the module.
+  SinCos(steps.row.Et, sinE, cosE);
+  return Abs(steps.row.e * CompactReal{cosE}).value;
+}
 
 std::string_view KeplerRowLine(int row, const KeplerCase& result) {
   BeginReportText();
@@ -136,6 +146,9 @@ std::string_view KeplerRowLine(int row, const KeplerCase& result) {
 // ---- One orbit ----------------------------------------------------------------------------
 
 namespace {
+
+// The drawing's doubles, by one call each.
+double AsDouble(Real x) { return ToDouble(CompactReal{x}); }
 
 // The largest extended real below 2 sqrt(2)/3 = 0.94280904158206336586...: up to there the
 // conversions find the true and eccentric anomalies by arctan(tan(v - E)) + E.
@@ -159,7 +172,7 @@ constexpr ElementText ELEMENT_TEXTS[ORBIT_TEXT_COUNT] = {
     {"M must be a decimal number of degrees", "M must lie between -360 and 360 degrees"},
 };
 
-bool Within(Real x, Real least, Real most) { return x >= least && x <= most; }
+bool Within(CompactReal x, CompactReal least, CompactReal most) { return x >= least && x <= most; }
 
 }  // namespace
 
@@ -172,9 +185,9 @@ std::string_view ChooseOrbit(const std::array<std::string_view, ORBIT_TEXT_COUNT
     // Beyond the largest extended real is beyond every range.
     if (!NearestReal(number, values[j])) return ELEMENT_TEXTS[j].outOfRange;
   }
-  const Real a = values[0];
-  const Real e = values[1];
-  if (!Within(a, MIN_SEMI_MAJOR_AXIS, MAX_SEMI_MAJOR_AXIS)) return ELEMENT_TEXTS[0].outOfRange;
+  const CompactReal e = values[1];
+  if (!Within(values[0], MIN_SEMI_MAJOR_AXIS, MAX_SEMI_MAJOR_AXIS))
+    return ELEMENT_TEXTS[0].outOfRange;
   if (e < 0) return "e must be at least 0";
   if (e >= 1)
     return "e must be below 1: from 1 on the orbit is a parabola or a hyperbola, no ellipse";
@@ -185,7 +198,7 @@ std::string_view ChooseOrbit(const std::array<std::string_view, ORBIT_TEXT_COUNT
   if (!Within(values[2], 0, HALF_TURN)) return ELEMENT_TEXTS[2].outOfRange;
   for (std::size_t j = 3; j < ORBIT_TEXT_COUNT; ++j)
     if (!Within(values[j], -TURN, TURN)) return ELEMENT_TEXTS[j].outOfRange;
-  choice.shape = Vec3{{a, e, values[2]}};
+  choice.shape = Vec3{{values[0], values[1], values[2]}};
   choice.angles = Vec3{{values[3], values[4], values[5]}};
   return "";
 }
@@ -200,7 +213,7 @@ void ExploreOrbit(const OrbitChoice& choice, OrbitRoundTrip& trip) {
   // StateToElements holds an orbit whose plane it finds to be the equator (an inclination
   // within about 2e-8 degrees of 0 or 180) at i = 0, where the node is undefined: its
   // elements then give NaN or another orbit.
-  if (trip.shapeBack[3] == 0) {
+  if (CompactReal{trip.shapeBack[3]} == 0) {
     trip.undefined =
         "the state's orbit lies in the equator, as far as 80 bits tell (its inclination comes "
         "back as 0): the ascending node is undefined, and with it the argument of perigee and "
@@ -217,7 +230,7 @@ void ExploreOrbit(const OrbitChoice& choice, OrbitRoundTrip& trip) {
         "perigee is undefined, and the elements cannot be recovered from the state";
     return;
   }
-  if (choice.shape[2] == 0)
+  if (CompactReal{choice.shape[2]} == 0)
     trip.note =
         "e = 0: a circle has no perigee, so omega and M are each undefined; the recovered pair "
         "is one of many with the same sum, which gives the same state";
@@ -252,8 +265,9 @@ std::string_view RecoveredLine(const OrbitRoundTrip& trip, int line) {
 }
 
 void DrawOrbit(const OrbitChoice& choice, const OrbitRoundTrip& trip, OrbitDrawing& drawing) {
-  const Real a = choice.shape[1];
-  const Real e = choice.shape[2];
+  // In doubles: the drawing needs no more, and the module's code stays small.
+  const double a = AsDouble(choice.shape[1]);
+  const double e = AsDouble(choice.shape[2]);
   // The orbit's plane from its state at the perigee (M = 0), where the position points to the
   // perigee and the velocity 90 degrees ahead of it.
   Vec3 perigeeAngles = choice.angles;
@@ -261,24 +275,24 @@ void DrawOrbit(const OrbitChoice& choice, const OrbitRoundTrip& trip, OrbitDrawi
   Vec3 position;
   Vec3 velocity;
   ElementsToState(choice.shape, perigeeAngles, position, velocity);
-  const Real r =
-      Sqrt(position[1] * position[1] + position[2] * position[2] + position[3] * position[3]);
-  const Real speed =
-      Sqrt(velocity[1] * velocity[1] + velocity[2] * velocity[2] + velocity[3] * velocity[3]);
-  for (std::size_t j = 1; j <= 3; ++j) {
-    drawing.perigee[j] = position[j] / r;
-    drawing.ahead[j] = velocity[j] / speed;
-  }
+  auto unit = [](const Vec3& v, DrawingPoint& direction) {
+    for (std::size_t j = 0; j < 3; ++j) direction[j] = AsDouble(v[j + 1]);
+    const double length = std::sqrt(direction[0] * direction[0] + direction[1] * direction[1] +
+                                    direction[2] * direction[2]);
+    for (double& c : direction) c /= length;
+  };
+  unit(position, drawing.perigee);
+  unit(velocity, drawing.ahead);
   drawing.centreX = -a * e;
-  drawing.semiMinor = a * Sqrt(1 - e * e);
-  for (int n = 0; n < ORBIT_DRAWING_POINTS; ++n) {
+  drawing.semiMinor = a * std::sqrt(1 - e * e);
+  for (std::size_t n = 0; n < ORBIT_DRAWING_POINTS; ++n) {
     Real sinE;
     Real cosE;
-    SinCos(2 * PI * static_cast<Real>(n) / ORBIT_DRAWING_POINTS, sinE, cosE);
-    const Real x = a * cosE + drawing.centreX;
-    const Real y = drawing.semiMinor * sinE;
-    Vec3& point = drawing.ellipse[static_cast<std::size_t>(n + 1)];
-    for (std::size_t j = 1; j <= 3; ++j) point[j] = x * drawing.perigee[j] + y * drawing.ahead[j];
+    SinCos((2 * CompactReal{PI} * static_cast<int>(n) / ORBIT_DRAWING_POINTS).value, sinE, cosE);
+    const double x = a * AsDouble(cosE) + drawing.centreX;
+    const double y = drawing.semiMinor * AsDouble(sinE);
+    for (std::size_t j = 0; j < 3; ++j)
+      drawing.ellipse[n][j] = x * drawing.perigee[j] + y * drawing.ahead[j];
   }
   Real sinE;
   Real cosE;
@@ -286,9 +300,9 @@ void DrawOrbit(const OrbitChoice& choice, const OrbitRoundTrip& trip, OrbitDrawi
   Real sinV;
   Real cosV;
   SinCos(trip.v, sinV, cosV);
-  const Real radius = (1 - e * cosE) * a;
-  drawing.satelliteX = radius * cosV;
-  drawing.satelliteY = radius * sinV;
-  drawing.circleX = a * cosE + drawing.centreX;
-  drawing.circleY = a * sinE;
+  const double radius = (1 - e * AsDouble(cosE)) * a;
+  drawing.satelliteX = radius * AsDouble(cosV);
+  drawing.satelliteY = radius * AsDouble(sinV);
+  drawing.circleX = a * AsDouble(cosE) + drawing.centreX;
+  drawing.circleY = a * AsDouble(sinE);
 }

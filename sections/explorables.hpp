@@ -12,7 +12,6 @@
 
 #include "orbit/kepler.hpp"
 #include "orbit/vec3.hpp"
-#include "real/one_based.hpp"
 #include "real/real.hpp"
 #include "sections/kepler_comparison.hpp"
 
@@ -56,7 +55,7 @@ KeplerStep StepOf(const KeplerCaseSteps& steps, const KeplerTrace& trace, int k)
 
 // Converged: whether the solve stopped at the tolerance (its last change at most
 // KEPLER_TOLERANCE), not at the cap.
-bool Converged(const KeplerTrace& trace);
+bool Converged(const KeplerCaseSteps& steps, const KeplerTrace& trace);
 
 // Contraction: |e cos E| at the root E, the factor by which each update of simple iteration
 // shrinks its error near the root: close to 1, the 241 updates end before the tolerance.
@@ -113,24 +112,26 @@ std::string_view OrbitLine(const OrbitChoice& choice, const OrbitRoundTrip& trip
 // RecoveredLine: line 1 to 6 of the recovered elements, as the report writes elements.
 std::string_view RecoveredLine(const OrbitRoundTrip& trip, int line);
 
-// What the page draws of the orbit (km), for the drawing only: points of the ellipse evenly
-// spaced in the eccentric anomaly, from the perigee, in the frame of the state; the unit
-// vectors to the perigee and 90 degrees ahead of it in the orbit's plane; and in that plane,
-// x to the perigee from the focus (the Earth's centre), the ellipse's centre (-a e, 0) and
-// semi-minor axis, the satellite at the true anomaly and the point of the eccentric anomaly on
-// the circle of radius a around the centre.
+// What the page draws of the orbit (km), in doubles, for the drawing only: points of the
+// ellipse evenly spaced in the eccentric anomaly, from the perigee, in the frame of the state;
+// the unit vectors to the perigee and 90 degrees ahead of it in the orbit's plane; and in that
+// plane, x to the perigee from the focus (the Earth's centre), the ellipse's centre (-a e, 0)
+// and semi-minor axis, the satellite at the true anomaly and the point of the eccentric anomaly
+// on the circle of radius a around the centre.
 inline constexpr int ORBIT_DRAWING_POINTS = 144;
 
+using DrawingPoint = std::array<double, 3>;
+
 struct OrbitDrawing {
-  OneBased<Vec3, ORBIT_DRAWING_POINTS> ellipse;
-  Vec3 perigee;
-  Vec3 ahead;
-  Real centreX;
-  Real semiMinor;
-  Real satelliteX;
-  Real satelliteY;
-  Real circleX;
-  Real circleY;
+  std::array<DrawingPoint, ORBIT_DRAWING_POINTS> ellipse;
+  DrawingPoint perigee;
+  DrawingPoint ahead;
+  double centreX;
+  double semiMinor;
+  double satelliteX;
+  double satelliteY;
+  double circleX;
+  double circleY;
 };
 
 void DrawOrbit(const OrbitChoice& choice, const OrbitRoundTrip& trip, OrbitDrawing& drawing);

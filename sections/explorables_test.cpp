@@ -126,7 +126,7 @@ TEST(StepOf, GivesEachIterateWithItsErrorAndResidual) {
         ASSERT_EQ(trace->count, simple ? steps.row.simpleCount : steps.row.newtonCount);
         const KeplerStep last = StepOf(steps, *trace, trace->count);
         EXPECT_TRUE(SameBits(last.error, simple ? steps.row.dEs : steps.row.dEn));
-        EXPECT_EQ(Converged(*trace),
+        EXPECT_EQ(Converged(steps, *trace),
                   trace->count < KEPLER_MAX_COUNT || last.change <= KEPLER_TOLERANCE);
         EXPECT_TRUE(SameBits(StepOf(steps, *trace, 1).change, 0));
         for (int k = 1; k <= trace->count; ++k) {
@@ -146,7 +146,7 @@ TEST(StepOf, GivesEachIterateWithItsErrorAndResidual) {
           }
         }
       }
-      if (steps.row.simpleCount == KEPLER_MAX_COUNT && !Converged(steps.simple)) {
+      if (steps.row.simpleCount == KEPLER_MAX_COUNT && !Converged(steps, steps.simple)) {
         ++capped;
         // Simple iteration reaches its cap only where it contracts slowly.
         EXPECT_GT(Contraction(steps), 0.85) << e << " " << degrees;
@@ -326,18 +326,16 @@ TEST(DrawOrbit, PutsTheSatelliteWhereTheStateIs) {
       while (v - E > QUAD_PI) v -= 2 * QUAD_PI;
       while (v - E < -QUAD_PI) v += 2 * QUAD_PI;
       EXPECT_LE(fabsq(ToQuad(trip.v) - v), 1e-16L);
-      for (std::size_t j = 1; j <= 3; ++j) {
-        const Quad satellite = ToQuad(drawing.satelliteX) * ToQuad(drawing.perigee[j]) +
-                               ToQuad(drawing.satelliteY) * ToQuad(drawing.ahead[j]);
-        EXPECT_NEAR(static_cast<double>(satellite), static_cast<double>(ToQuad(trip.P1[j])),
+      for (std::size_t j = 0; j < 3; ++j) {
+        const double satellite =
+            drawing.satelliteX * drawing.perigee[j] + drawing.satelliteY * drawing.ahead[j];
+        EXPECT_NEAR(satellite, ToDouble(trip.P1[j + 1]), 1e-9 * ToDouble(choice.shape[1]));
+        const Quad perigee = a * (1 - qe) * drawing.perigee[j];
+        EXPECT_NEAR(drawing.ellipse[0][j], static_cast<double>(perigee),
                     1e-9 * static_cast<double>(a));
-        const Quad perigee = a * (1 - qe) * ToQuad(drawing.perigee[j]);
-        EXPECT_NEAR(static_cast<double>(ToQuad(drawing.ellipse[1][j])),
-                    static_cast<double>(perigee), 1e-9 * static_cast<double>(a));
       }
-      // The eccentric anomaly's point on the circle and the satellite share their y/b and x.
-      EXPECT_NEAR(static_cast<double>(ToQuad(drawing.circleX)),
-                  static_cast<double>(ToQuad(drawing.satelliteX)), 1e-9 * static_cast<double>(a));
+      // The eccentric anomaly's point on the circle and the satellite share their x.
+      EXPECT_NEAR(drawing.circleX, drawing.satelliteX, 1e-9 * static_cast<double>(a));
     }
 }
 

@@ -3,6 +3,7 @@
 #include "orbit/constants.hpp"
 #include "orbit/kepler.hpp"
 #include "random/random.hpp"
+#include "real/compact_real.hpp"
 #include "report/report.hpp"
 #include "trig/trig.hpp"
 
@@ -45,20 +46,21 @@ void WriteKeplerHeader() {
 
 // The case built backwards from the root Et, so the exact answer is known, solved by
 // `solveSimple` and then `solveNewton`; M goes to `caseM`. Inlined into each caller, so that
-// the report's has the code it had before the traced one came.
-template <typename SolveSimple, typename SolveNewton>
+// the report's has the code it had before the traced one came; in Number, Real for the
+// report's run, CompactReal for the traced case, which the page's module holds besides.
+template <typename Number, typename SolveSimple, typename SolveNewton>
 [[gnu::always_inline]] inline void SolveCase(Real e, Real Et, SolveSimple solveSimple,
                                              SolveNewton solveNewton, KeplerCase& result,
                                              Real& caseM) {
-  const Real M = Et - e * Sin(Et);
+  const Real M = ValueOf(Number{Et} - Number{e} * Sin(Et));
   const Real Es = solveSimple(e, M);
   result.simpleCount = SimpleIterCount;
   const Real En = solveNewton(e, M);
   result.newtonCount = NewtonIterCount;
   result.e = e;
   result.Et = Et;
-  result.dEs = (Es - Et) * RAD_TO_DEG;
-  result.dEn = (En - Et) * RAD_TO_DEG;
+  result.dEs = ValueOf((Number{Es} - Et) * RAD_TO_DEG);
+  result.dEn = ValueOf((Number{En} - Et) * RAD_TO_DEG);
   caseM = M;
 }
 
@@ -66,14 +68,14 @@ template <typename SolveSimple, typename SolveNewton>
 
 void SolveKeplerCase(Real e, Real Et, KeplerCase& result) {
   Real M;
-  SolveCase(
+  SolveCase<Real>(
       e, Et, [](Real eccentricity, Real mean) { return SolveKeplerSimple(eccentricity, mean); },
       [](Real eccentricity, Real mean) { return SolveKeplerNewton(eccentricity, mean); }, result,
       M);
 }
 
 void TraceKeplerCase(Real e, Real Et, KeplerCaseSteps& steps) {
-  SolveCase(
+  SolveCase<CompactReal>(
       e, Et,
       [&steps](Real eccentricity, Real mean) {
         return SolveKeplerSimple(eccentricity, mean, steps.simple);
