@@ -157,7 +157,7 @@ test("a fault of the software real ends the run with the run-time error's messag
 
 test('the exports: any number of calls on one instance, each argument in its buffer, each answer JSON', async () => {
   const names = WebAssembly.Module.exports(compiled).map((e) => e.name).sort();
-  assert.deepEqual(names, ['_start', 'memory', 'seminar_answer', 'seminar_argument', 'seminar_read_report']);
+  assert.deepEqual(names, ['_start', 'memory', 'seminar_answer', 'seminar_argument', 'seminar_explorables', 'seminar_kepler', 'seminar_orbit', 'seminar_read_report']);
   // No call keeps anything for the next: the same bytes give the same answer after others.
   const sample = await nativeReport(42);
   const first = exports.call('read_report', sample);
