@@ -11,10 +11,10 @@
 #include "orbit/kepler.hpp"
 #include "orbit/state_to_elements.hpp"
 #include "report/run_guard.hpp"
-#include "trig/trig.hpp"
 #include "testing/program_run.hpp"
 #include "testing/quad_reference.hpp"
 #include "testing/runtime_error_checks.hpp"
+#include "trig/trig.hpp"
 
 namespace {
 
@@ -478,7 +478,7 @@ TEST(AnomaliesOfMean, AreTheAnomaliesThatElementsToStateFinds) {
   for (const char* eText : {"0", "0.001", "0.2", "0.7", "0.94"}) {
     const Real e = RealFromDecimal(eText);
     for (int degrees = -360; degrees <= 360; degrees += 7) {
-      const Real M = Real{degrees} + RealFromDecimal("0.25");
+      const Real M = static_cast<Real>(degrees) + RealFromDecimal("0.25");
       Real E;
       Real v;
       AnomaliesOfMean(e, M, E, v);

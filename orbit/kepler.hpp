@@ -17,9 +17,10 @@ inline constexpr Real RADS_TO_REV_PER_DAY = RealFromBits(0x400C, 0xD6DBF2C5EC2EC
 // is one unit in the last place above the extended number nearest to 1e-15.
 inline constexpr Real KEPLER_TOLERANCE = RealFromBits(0x3FCD, 0x901D7CF73AB0ACDA);
 // Updates of the last solve plus one (the starting value counts as one step), 2 to 242: a
-// solve performs at most 241 updates.
-extern std::uint8_t SimpleIterCount;
-extern std::uint8_t NewtonIterCount;
+// solve performs at most 241 updates. (Constant-initialised; clang-tidy 14 takes the
+// declaration for a dynamic initialisation when it analyses for wasm32.)
+extern std::uint8_t SimpleIterCount;  // NOLINT(bugprone-dynamic-static-initializers)
+extern std::uint8_t NewtonIterCount;  // NOLINT(bugprone-dynamic-static-initializers)
 
 // The most values of E that one solve goes through: the start and 241 updates.
 inline constexpr int KEPLER_MAX_COUNT = 242;

@@ -12,6 +12,8 @@
 struct CompactReal {
   Real value;
 
+  // Uninitialised, as a Real is.
+  // cppcheck-suppress uninitMemberVar
   CompactReal() = default;
   // Reals and integers mix in, as they do into Real.
   constexpr CompactReal(Real x) : value(x) {}  // NOLINT(google-explicit-constructor)

@@ -489,8 +489,8 @@ DecimalScan ScanDecimal(std::string_view text, DecimalNumber& number) {
   if (number.count > 0) {
     // The zeros still waiting follow the last digit kept, before the point or after it.
     const std::int64_t exponent = written - fractionDigits + zeros;
-    number.exponent = static_cast<int>(
-        std::clamp<std::int64_t>(exponent, -2 * MAX_SCANNED_EXPONENT, 2 * MAX_SCANNED_EXPONENT));
+    number.exponent = static_cast<int>(std::clamp<std::int64_t>(
+        exponent, std::int64_t{-2} * MAX_SCANNED_EXPONENT, std::int64_t{2} * MAX_SCANNED_EXPONENT));
   }
   return DecimalScan::NUMBER;
 }
@@ -533,7 +533,10 @@ bool NearestReal(const DecimalNumber& number, Real& x) {
   const int drop = normal ? t - 64 : SUBNORMAL_UNIT_EXPONENT - (e - s);
   auto m = static_cast<std::uint64_t>(q >> drop);
   const bool half = ((q >> (drop - 1)) & 1) != 0;
-  const bool beyond = (q & ((UInt128{1} << (drop - 1)) - 1)) != 0 || quotient.remainder;
+  // Q >= 2^65, so t >= 66 and drop >= 2; the analyser cannot see that.
+  const bool beyond =
+      (q & ((UInt128{1} << (drop - 1)) - 1)) != 0 ||  // NOLINT(*UndefinedBinaryOperatorResult)
+      quotient.remainder;
   if (half && (beyond || (m & 1) != 0)) ++m;
   if (!normal) {
     // Rounded up to 2^63 units, it is the smallest normal number.

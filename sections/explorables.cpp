@@ -286,9 +286,10 @@ void DrawOrbit(const OrbitChoice& choice, const OrbitRoundTrip& trip, OrbitDrawi
   drawing.centreX = -a * e;
   drawing.semiMinor = a * std::sqrt(1 - e * e);
   for (std::size_t n = 0; n < ORBIT_DRAWING_POINTS; ++n) {
+    const Real angle = (2 * CompactReal{PI} * static_cast<int>(n) / ORBIT_DRAWING_POINTS).value;
     Real sinE;
     Real cosE;
-    SinCos((2 * CompactReal{PI} * static_cast<int>(n) / ORBIT_DRAWING_POINTS).value, sinE, cosE);
+    SinCos(angle, sinE, cosE);
     const double x = a * AsDouble(cosE) + drawing.centreX;
     const double y = drawing.semiMinor * AsDouble(sinE);
     for (std::size_t j = 0; j < 3; ++j)

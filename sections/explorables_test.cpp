@@ -149,7 +149,7 @@ TEST(StepOf, GivesEachIterateWithItsErrorAndResidual) {
       if (steps.row.simpleCount == KEPLER_MAX_COUNT && !Converged(steps, steps.simple)) {
         ++capped;
         // Simple iteration reaches its cap only where it contracts slowly.
-        EXPECT_GT(Contraction(steps), 0.85) << e << " " << degrees;
+        EXPECT_GT(ToDouble(Contraction(steps)), 0.85) << e << " " << degrees;
         EXPECT_LE(fabsq(ToQuad(Contraction(steps)) - fabsq(qe * cosq(root))), 1e-18L);
       }
     }
@@ -262,7 +262,7 @@ TEST(ExploreOrbit, KeepsEveryLineInItsColumnsAcrossTheDomain) {
     for (const std::string e : {"0", "1e-30", "0.5", "0.9428090415820633658"})
       for (const std::string i : {"0", "1e-7", "90", "179.9999", "180"})
         for (const std::string angle : {"-360", "0", "137.25", "360"}) {
-          SCOPED_TRACE(a + " " + e + " " + i + " " + angle);
+          SCOPED_TRACE(testing::Message() << a << " " << e << " " << i << " " << angle);
           OrbitChoice choice;
           ASSERT_EQ(ChooseOrbit({a, e, i, angle, angle, angle}, choice), "");
           OrbitRoundTrip trip;
