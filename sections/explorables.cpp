@@ -27,6 +27,9 @@ bool WholeNumber(std::string_view text, std::int64_t least, std::int64_t most,
          value >= least && value <= most;
 }
 
+constexpr std::string_view TOO_MANY_DIGITS =
+    "the program reads decimals of up to 100 significant digits";
+
 // The last line that the report's buffer holds, without its line end.
 std::string_view TakeLine() {
   std::string_view text = TakeReportText();
@@ -87,11 +90,11 @@ std::string_view ChooseWithoutRow(const DecimalNumber& e, KeplerChoice& choice) 
 
 std::string_view ChooseKeplerCase(std::string_view eText, std::string_view degreesText,
                                   std::string_view rowText, KeplerChoice& choice) {
-  constexpr int ROWS = 25;
   choice.row = 0;
   std::int64_t whole = 0;
   if (!rowText.empty()) {
-    if (!WholeNumber(rowText, 1, ROWS, whole)) return "the row must be a whole number from 1 to 25";
+    if (!WholeNumber(rowText, 1, ECCENTRICITY_BANDS.back().lastRow, whole))
+      return "the row must be a whole number from 1 to 25";
     choice.row = static_cast<int>(whole);
   }
   if (!WholeNumber(degreesText, 0, 359, whole))
@@ -99,7 +102,9 @@ std::string_view ChooseKeplerCase(std::string_view eText, std::string_view degre
   choice.degrees = static_cast<int>(whole);
 
   DecimalNumber e;
-  if (ScanDecimal(eText, e) != DecimalScan::NUMBER) return E_NOT_A_NUMBER;
+  const DecimalScan scan = ScanDecimal(eText, e);
+  if (scan == DecimalScan::TOO_MANY_DIGITS) return TOO_MANY_DIGITS;
+  if (scan != DecimalScan::NUMBER) return E_NOT_A_NUMBER;
   if (choice.row == 0) return ChooseWithoutRow(e, choice);
   const auto band = static_cast<std::size_t>(&BandOfRow(choice.row) - ECCENTRICITY_BANDS.data());
   choice.step = ECCENTRICITY_BANDS[band].step;
@@ -181,7 +186,9 @@ std::string_view ChooseOrbit(const std::array<std::string_view, ORBIT_TEXT_COUNT
   Real values[ORBIT_TEXT_COUNT];
   for (std::size_t j = 0; j < ORBIT_TEXT_COUNT; ++j) {
     DecimalNumber number;
-    if (ScanDecimal(texts[j], number) != DecimalScan::NUMBER) return ELEMENT_TEXTS[j].notANumber;
+    const DecimalScan scan = ScanDecimal(texts[j], number);
+    if (scan == DecimalScan::TOO_MANY_DIGITS) return TOO_MANY_DIGITS;
+    if (scan != DecimalScan::NUMBER) return ELEMENT_TEXTS[j].notANumber;
     // Beyond the largest extended real is beyond every range.
     if (!NearestReal(number, values[j])) return ELEMENT_TEXTS[j].outOfRange;
   }

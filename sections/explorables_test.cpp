@@ -70,6 +70,9 @@ TEST(ChooseKeplerCase, ReadsTheAddressAsTheReportBuildsItsRows) {
       {"0.9", "1", "0", "the row must be a whole number from 1 to 25", 0, 0, 0},
       {"0.9", "1", "26", "the row must be a whole number from 1 to 25", 0, 0, 0},
       {"0.9", "1", "x", "the row must be a whole number from 1 to 25", 0, 0, 0},
+      {"0.90000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+       "000000000000001",
+       "1", "", "the program reads decimals of up to 100 significant digits", 0, 0, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string("e=") + c.e + " E=" + c.E + " row=" + c.row);
@@ -207,6 +210,10 @@ TEST(ChooseOrbit, ReadsTheSampleOrbitsAsTheirTableAndRefusesWhatLiesOutsideTheDo
       {{"7000", "0.1", "50", "0", "-400", "0"}, "omega must lie between -360 and 360 degrees"},
       {{"7000", "0.1", "50", "0", "0", "1e3"}, "M must lie between -360 and 360 degrees"},
       {{"7000", "0.1", "50", "0", "0", ""}, "M must be a decimal number of degrees"},
+      {{"7000.00000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+        "00000000000001",
+        "0.1", "50", "0", "0", "0"},
+       "the program reads decimals of up to 100 significant digits"},
   };
   for (const auto& c : cases) {
     OrbitChoice choice;
