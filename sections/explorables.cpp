@@ -69,11 +69,13 @@ std::string_view ChooseWithoutRow(const DecimalNumber& e, KeplerChoice& choice) 
   std::int64_t k = 0;
   if (ScaledInteger(e, fine.decimals, k) && k >= 0 && k <= fine.lastMultiple) {
     choice.step = fine.step;
+    choice.stepDecimals = fine.decimals;
     choice.multiple = static_cast<int>(k);
     return "";
   }
   if (ScaledInteger(e, coarse.decimals, k) && k >= 0 && k <= KEPLER_EXPLORABLE_LAST_MULTIPLE) {
     choice.step = coarse.step;
+    choice.stepDecimals = coarse.decimals;
     choice.multiple = static_cast<int>(k);
     return "";
   }
@@ -108,6 +110,7 @@ std::string_view ChooseKeplerCase(std::string_view eText, std::string_view degre
   if (choice.row == 0) return ChooseWithoutRow(e, choice);
   const auto band = static_cast<std::size_t>(&BandOfRow(choice.row) - ECCENTRICITY_BANDS.data());
   choice.step = ECCENTRICITY_BANDS[band].step;
+  choice.stepDecimals = ECCENTRICITY_BANDS[band].decimals;
   return ChooseInBand(e, band, choice.multiple);
 }
 

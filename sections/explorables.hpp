@@ -18,11 +18,12 @@
 // ---- Kepler's equation step by step --------------------------------------------------------
 
 // A case as the second section builds it: e = multiple times step (the extended real nearest to
-// 0.001 or 0.01, as the row's band has it), the true root E in whole degrees, 0 to 359; row 1
-// to 25, or 0 where none was chosen.
+// 10^-stepDecimals, 0.001 or 0.01, as the row's band has it), the true root E in whole degrees,
+// 0 to 359; row 1 to 25, or 0 where none was chosen.
 struct KeplerChoice {
   int row;
   Real step;
+  int stepDecimals;
   int multiple;
   int degrees;
 };

@@ -81,6 +81,7 @@ TEST(ChooseKeplerCase, ReadsTheAddressAsTheReportBuildsItsRows) {
     if (*c.message != '\0') continue;
     EXPECT_EQ(choice.multiple, c.multiple);
     EXPECT_TRUE(SameBits(choice.step, c.step));
+    EXPECT_EQ(choice.stepDecimals, SameBits(c.step, FINE) ? 3 : 2);
     EXPECT_EQ(choice.degrees, c.degrees);
   }
 }

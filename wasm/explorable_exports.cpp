@@ -156,8 +156,7 @@ SEMINAR_EXPORT(seminar_kepler) std::size_t SeminarKepler(unsigned count) {
   json.BeginObject();
   FixedMember(json, "e", steps.row.e, 3);
   FixedMember(json, "E", (RAD_TO_DEG * CompactReal{steps.row.Et}).value, 4);
-  FixedMember(json, "step", choice.step,
-              CompactReal{choice.step} == ECCENTRICITY_BANDS[0].step ? 3 : 2);
+  FixedMember(json, "step", choice.step, choice.stepDecimals);
   json.Key("multiple");
   json.Integer(choice.multiple);
   FixedMember(json, "M", steps.M, ANGLE_DECIMALS);

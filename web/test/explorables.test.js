@@ -66,6 +66,7 @@ test('the rows of the seeded reports, chosen by the texts they print, are the re
       const answer = seminar.call('kepler', e, E, row);
       assert.equal(answer.line, line, `seed ${seed}, row ${row}`);
       assert.deepEqual([answer.e, answer.E, answer.row], [e, E, Number(row)]);
+      assert.equal(answer.step, Number(row) <= 8 ? '0.001' : '0.01');
       holdsTogether(answer, `seed ${seed}, row ${row}`);
     }
   }
