@@ -27,7 +27,9 @@ struct SampleOrbitTable {
   OneBased<Real, SAMPLE_ORBIT_COUNT> i;
 };
 
-extern SampleOrbitTable SampleOrbits;
+// (Constant-initialised; clang-tidy 14 takes the declaration for a dynamic initialisation when
+// it analyses for wasm32.)
+extern SampleOrbitTable SampleOrbits;  // NOLINT(bugprone-dynamic-static-initializers)
 
 // InitSampleOrbits: fills SampleOrbits, overwriting whatever it held.
 void InitSampleOrbits();

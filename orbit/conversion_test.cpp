@@ -14,6 +14,7 @@
 #include "testing/program_run.hpp"
 #include "testing/quad_reference.hpp"
 #include "testing/runtime_error_checks.hpp"
+#include "trig/trig.hpp"
 
 namespace {
 
@@ -465,6 +466,41 @@ TEST_F(ConversionCases, NearlyEquatorialStateHasZeroInclination) {
 
 TEST(StateToElementsConstants, PatternsAreTheNearestExtendedNumbers) {
   EXPECT_EQ(MIN_SIN_INCL, RealFromDecimal("1e-11"));
+}
+
+// In the reference plane with node and perigee on the x axis, ElementsToState's position is
+// r (cos v, sin v, 0) exactly, with r = (1 - e cos E) a: its u is v, and every factor of the
+// turn is 1 or 0. So AnomaliesOfMean's E and v give that position bit for bit when they are the
+// conversion's own; the eccentric anomaly is also Newton's solve and its count.
+TEST(AnomaliesOfMean, AreTheAnomaliesThatElementsToStateFinds) {
+  const Real a = RealFromDecimal("25512.56");
+  int cases = 0;
+  for (const char* eText : {"0", "0.001", "0.2", "0.7", "0.94"}) {
+    const Real e = RealFromDecimal(eText);
+    for (int degrees = -360; degrees <= 360; degrees += 7) {
+      const Real M = static_cast<Real>(degrees) + RealFromDecimal("0.25");
+      Real E;
+      Real v;
+      AnomaliesOfMean(e, M, E, v);
+      const int count = NewtonIterCount;
+      EXPECT_EQ(BitsOfReal(E).mantissa, BitsOfReal(SolveKeplerNewton(e, DEG_TO_RAD * M)).mantissa);
+      EXPECT_EQ(count, NewtonIterCount);
+      Vec3 position;
+      Vec3 velocity;
+      ElementsToState(Vec3{{a, e, 0}}, Vec3{{0, 0, M}}, position, velocity);
+      Real sinE;
+      Real cosE;
+      SinCos(E, sinE, cosE);
+      Real sinV;
+      Real cosV;
+      SinCos(v, sinV, cosV);
+      const Real r = (1 - e * cosE) * a;
+      EXPECT_EQ(ToLongDouble(position[1]), ToLongDouble(r * cosV)) << eText << " " << degrees;
+      EXPECT_EQ(ToLongDouble(position[2]), ToLongDouble(r * sinV)) << eText << " " << degrees;
+      ++cases;
+    }
+  }
+  EXPECT_EQ(cases, 5 * 103);
 }
 
 }  // namespace

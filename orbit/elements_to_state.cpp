@@ -2,6 +2,7 @@
 
 #include "orbit/constants.hpp"
 #include "orbit/kepler.hpp"
+#include "real/compact_real.hpp"
 #include "trig/trig.hpp"
 
 void ElementsToState(Vec3 shape, Vec3 angles, Vec3& position, Vec3& velocity) {
@@ -58,4 +59,19 @@ void ElementsToState(Vec3 shape, Vec3 angles, Vec3& position, Vec3& velocity) {
   velocity[1] = vr * Px + vt * Qx;
   velocity[2] = vr * Py + vt * Qy;
   velocity[3] = vr * Pz + vt * Qz;
+}
+
+// Steps 3 to 5 of ElementsToState, written out once more rather than shared: a function that
+// both called would change the conversion's code, the report's run with it. In CompactReal,
+// the same operations as calls, for the page's module, which has it once per page action.
+void AnomaliesOfMean(Real e, Real M, Real& E, Real& v) {
+  E = SolveKeplerNewton(e, (CompactReal{DEG_TO_RAD} * M).value);
+  Real sinE;
+  Real cosE;
+  SinCos(E, sinE, cosE);
+  const CompactReal c = cosE;
+  const CompactReal s = sinE;
+  const CompactReal sinV = Sqrt(1 - CompactReal{e} * e) * s / (1 - CompactReal{e} * c);
+  const CompactReal cosV = (c - e) / (1 - CompactReal{e} * c);
+  v = (CompactReal{ArcTan(((sinV * c - cosV * s) / (cosV * c + sinV * s)).value)} + E).value;
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "orbit/vec3.hpp"
+#include "real/real.hpp"
 
 // ElementsToState: given the shape triple (a km, e, i degrees) and the angle triple (Omega,
 // omega, M degrees, any value, not reduced), returns the position (km) and the velocity
@@ -17,3 +18,8 @@
 // 0.9428091, 3.3 to 11.5 at e = 0.95), and the position comes out as its mirror image through
 // the centre of the Earth.
 void ElementsToState(Vec3 shape, Vec3 angles, Vec3& position, Vec3& velocity);
+
+// AnomaliesOfMean: given the eccentricity e and the mean anomaly M (degrees, any value), returns
+// the eccentric anomaly E and the true anomaly v (rad, near M in radians, not reduced) as
+// ElementsToState finds them on its way; sets NewtonIterCount. Its domain is ElementsToState's.
+void AnomaliesOfMean(Real e, Real M, Real& E, Real& v);

@@ -1,6 +1,7 @@
 #include "orbit/kepler.hpp"
 
 #include "orbit/constants.hpp"
+#include "real/compact_real.hpp"
 #include "trig/trig.hpp"
 
 std::uint8_t SimpleIterCount = 0;
@@ -13,20 +14,36 @@ namespace {
 // The most updates one solve performs; the counters then read 242.
 constexpr std::uint8_t KEPLER_MAX_UPDATES = 241;
 
-bool SameIterate(Real x, Real y) { return x == y && SignBit(x) == SignBit(y); }
+template <typename Number>
+bool SameIterate(Number x, Number y) {
+  return x == y && SignBit(ValueOf(x)) == SignBit(ValueOf(y));
+}
+
+// The observers of a solve: the report's run has none, which the compiler leaves out; a
+// Recorder writes every iterate into its trace.
+struct NoTrace {
+  void Record(Real /*E*/) {}
+};
+
+struct Recorder {
+  KeplerTrace& trace;
+  void Record(Real E) { trace.E[static_cast<std::size_t>(++trace.count)] = E; }
+};
 
 // The frame both solvers share: the start one fixed-point step from M, then `update` until it
 // moves E by no more than KEPLER_TOLERANCE or has run KEPLER_MAX_UPDATES times; `counter`
-// gets the number of updates plus one.
-template <typename Update>
-Real SolveKepler(Real e, Real M, Update update, std::uint8_t& counter) {
-  Real E = M + e * Sin(M);
-  Real E1 = E;
-  Real twoBack = E;  // the iterate before E, once there is one
-  Real delta = 1;
+// gets the number of updates plus one, `observer` each value of E. In Number, as the updates.
+template <typename Number, typename Update, typename Observer>
+Real SolveKepler(Number e, Number M, Update update, std::uint8_t& counter, Observer observer) {
+  Number E = M + e * Sin(ValueOf(M));
+  observer.Record(ValueOf(E));
+  Number E1 = E;
+  Number twoBack = E;  // the iterate before E, once there is one
+  Number delta = 1;
   std::uint8_t count = 0;
   while (delta > KEPLER_TOLERANCE && count < KEPLER_MAX_UPDATES) {
     E1 = update(E);
+    observer.Record(ValueOf(E1));
     delta = Abs(E - E1);
     // Where the last place of E is not far below the tolerance (anomalies of thousands of
     // radians, as the propagation reaches), the iterates can settle into alternating
@@ -35,6 +52,7 @@ Real SolveKepler(Real e, Real M, Update update, std::uint8_t& counter) {
     // repeating the same two updates.
     if (count >= 1 && SameIterate(E1, twoBack) && delta > KEPLER_TOLERANCE) {
       const int updatesLeft = KEPLER_MAX_UPDATES - (count + 1);
+      for (int k = 0; k < updatesLeft; ++k) observer.Record(ValueOf(k % 2 == 0 ? E : E1));
       if (updatesLeft % 2 == 1) E1 = E;
       count = KEPLER_MAX_UPDATES;
       break;
@@ -44,26 +62,62 @@ Real SolveKepler(Real e, Real M, Update update, std::uint8_t& counter) {
     ++count;
   }
   counter = static_cast<std::uint8_t>(count + 1);
-  return E1;
+  return ValueOf(E1);
+}
+
+// The updates of the two solvers, in Real for the report's run and in CompactReal for the
+// traced solves, which the page's module holds besides: the same operations either way.
+template <typename Number>
+struct SimpleUpdate {
+  Number e;
+  Number M;
+  Number operator()(Number E) const { return M + e * Sin(ValueOf(E)); }
+};
+
+template <typename Number>
+struct NewtonUpdate {
+  Number e;
+  Number M;
+  Number operator()(Number E) const {
+    Real sinE;
+    Real cosE;
+    SinCos(ValueOf(E), sinE, cosE);
+    const Number f = (E - e * sinE) - M;
+    const Number d = 1 - e * cosE;
+    return E - f / d;
+  }
+};
+
+// The traced solves share one frame, which takes either update: the module holds it once.
+struct EitherUpdate {
+  bool newton;
+  CompactReal e;
+  CompactReal M;
+  CompactReal operator()(CompactReal E) const {
+    return newton ? NewtonUpdate<CompactReal>{e, M}(E) : SimpleUpdate<CompactReal>{e, M}(E);
+  }
+};
+
+Real SolveTraced(Real e, Real M, bool newton, std::uint8_t& counter, KeplerTrace& trace) {
+  trace.count = 0;
+  return SolveKepler(CompactReal{e}, CompactReal{M}, EitherUpdate{newton, e, M}, counter,
+                     Recorder{trace});
 }
 
 }  // namespace
 
 Real SolveKeplerSimple(Real e, Real M) {
-  return SolveKepler(
-      e, M, [e, M](Real E) { return M + e * Sin(E); }, SimpleIterCount);
+  return SolveKepler(e, M, SimpleUpdate<Real>{e, M}, SimpleIterCount, NoTrace{});
 }
 
 Real SolveKeplerNewton(Real e, Real M) {
-  return SolveKepler(
-      e, M,
-      [e, M](Real E) {
-        Real sinE;
-        Real cosE;
-        SinCos(E, sinE, cosE);
-        const Real f = (E - e * sinE) - M;
-        const Real d = 1 - e * cosE;
-        return E - f / d;
-      },
-      NewtonIterCount);
+  return SolveKepler(e, M, NewtonUpdate<Real>{e, M}, NewtonIterCount, NoTrace{});
+}
+
+Real SolveKeplerSimple(Real e, Real M, KeplerTrace& trace) {
+  return SolveTraced(e, M, false, SimpleIterCount, trace);
+}
+
+Real SolveKeplerNewton(Real e, Real M, KeplerTrace& trace) {
+  return SolveTraced(e, M, true, NewtonIterCount, trace);
 }

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "real/one_based.hpp"
 #include "real/real.hpp"
 
 // 86400/(2 pi): an angular rate in rad/s to revolutions per day.
@@ -16,9 +17,20 @@ inline constexpr Real RADS_TO_REV_PER_DAY = RealFromBits(0x400C, 0xD6DBF2C5EC2EC
 // is one unit in the last place above the extended number nearest to 1e-15.
 inline constexpr Real KEPLER_TOLERANCE = RealFromBits(0x3FCD, 0x901D7CF73AB0ACDA);
 // Updates of the last solve plus one (the starting value counts as one step), 2 to 242: a
-// solve performs at most 241 updates.
-extern std::uint8_t SimpleIterCount;
-extern std::uint8_t NewtonIterCount;
+// solve performs at most 241 updates. (Constant-initialised; clang-tidy 14 takes the
+// declaration for a dynamic initialisation when it analyses for wasm32.)
+extern std::uint8_t SimpleIterCount;  // NOLINT(bugprone-dynamic-static-initializers)
+extern std::uint8_t NewtonIterCount;  // NOLINT(bugprone-dynamic-static-initializers)
+
+// The most values of E that one solve goes through: the start and 241 updates.
+inline constexpr int KEPLER_MAX_COUNT = 242;
+
+// The iterates of one solve, in order: E[1] the start, E[k] the value after k - 1 updates, up to
+// E[count], the result; count is what the solver's counter reads.
+struct KeplerTrace {
+  int count;
+  OneBased<Real, KEPLER_MAX_COUNT> E;
+};
 
 // MeanMotion: given the semi-major axis a (km), returns the mean motion in revolutions per day.
 Real MeanMotion(Real a);
@@ -41,3 +53,9 @@ Real SolveKeplerSimple(Real e, Real M);
 // e = 0.9936) into a cycle that runs to the cap: the counter reads 242 and E comes back
 // anywhere, up to 7e60 rad measured.
 Real SolveKeplerNewton(Real e, Real M);
+
+// SolveKeplerSimple, SolveKeplerNewton with their iterates: the same solve, its result and its
+// counter, with every value that E takes in `trace`, also where the solver takes the cap's
+// iterate at once (the iterates then alternate between two values up to the cap).
+Real SolveKeplerSimple(Real e, Real M, KeplerTrace& trace);
+Real SolveKeplerNewton(Real e, Real M, KeplerTrace& trace);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include "orbit/constants.hpp"
 #include "testing/quad_reference.hpp"
@@ -106,21 +107,34 @@ TEST(KeplerSolvers, EachSolverSetsOnlyItsOwnCounter) {
 }
 
 // The solvers' loop as plain as it can be written: every update, up to the cap of 241 updates
-// that the header states.
+// that the header states; each value of E into `iterates`, when given.
 template <typename Update>
-Real PlainLoop(Real e, Real M, Update update, int& counter) {
+Real PlainLoop(Real e, Real M, Update update, int& counter, std::vector<Real>* iterates = nullptr) {
   Real E = M + e * Sin(M);
+  if (iterates != nullptr) iterates->assign(1, E);
   Real E1 = E;
   Real delta = 1;
   int count = 0;
   while (delta > KEPLER_TOLERANCE && count < 241) {
     E1 = update(E);
+    if (iterates != nullptr) iterates->push_back(E1);
     delta = Abs(E - E1);
     E = E1;
     ++count;
   }
   counter = count + 1;
   return E1;
+}
+
+Real PlainSimple(Real e, Real M, int& counter, std::vector<Real>* iterates = nullptr) {
+  return PlainLoop(
+      e, M, [e, M](Real E) { return M + e * Sin(E); }, counter, iterates);
+}
+
+Real PlainNewton(Real e, Real M, int& counter, std::vector<Real>* iterates = nullptr) {
+  return PlainLoop(
+      e, M, [e, M](Real E) { return E - ((E - e * Sin(E)) - M) / (1 - e * Cos(E)); }, counter,
+      iterates);
 }
 
 bool SameBits(Real x, Real y) {
@@ -141,16 +155,13 @@ TEST(KeplerSolvers, AtHugeAnomaliesGiveWhatEveryUpdateWouldGive) {
       const Real M =
           (Real{2.66e6} + RealFromDecimal("37.1") * n) * DEG_TO_RAD * (n % 2 == 0 ? 1 : -1);
       int plainCount = 0;
-      const Real plainNewton = PlainLoop(
-          e, M, [e, M](Real E) { return E - ((E - e * Sin(E)) - M) / (1 - e * Cos(E)); },
-          plainCount);
+      const Real plainNewton = PlainNewton(e, M, plainCount);
       const Real newton = SolveKeplerNewton(e, M);
       ASSERT_TRUE(SameBits(newton, plainNewton)) << e << " " << M;
       ASSERT_EQ(NewtonIterCount, plainCount) << e << " " << M;
       capped += plainCount == 242 ? 1 : 0;
 
-      const Real plainSimple = PlainLoop(
-          e, M, [e, M](Real E) { return M + e * Sin(E); }, plainCount);
+      const Real plainSimple = PlainSimple(e, M, plainCount);
       ASSERT_TRUE(SameBits(SolveKeplerSimple(e, M), plainSimple)) << e << " " << M;
       ASSERT_EQ(SimpleIterCount, plainCount) << e << " " << M;
       capped += plainCount == 242 ? 1 : 0;
@@ -159,6 +170,60 @@ TEST(KeplerSolvers, AtHugeAnomaliesGiveWhatEveryUpdateWouldGive) {
   }
   std::printf("  %d of %d solves at huge anomalies run to the cap\n", capped, cases);
   EXPECT_GT(capped, 0);  // the short cut was taken
+}
+
+// Whether `trace` holds the values of `iterates`, bit for bit, and the count of the solve.
+::testing::AssertionResult TraceHolds(const KeplerTrace& trace, const std::vector<Real>& iterates,
+                                      int count) {
+  if (trace.count != count || static_cast<int>(iterates.size()) != count)
+    return ::testing::AssertionFailure() << "trace of " << trace.count << " values, "
+                                         << iterates.size() << " iterates, count " << count;
+  for (int k = 1; k <= count; ++k)
+    if (!SameBits(trace.E[static_cast<std::size_t>(k)], iterates[static_cast<std::size_t>(k - 1)]))
+      return ::testing::AssertionFailure() << "E[" << k << "] differs";
+  return ::testing::AssertionSuccess();
+}
+
+// The solves with their traces are the solves without: the same result and counter, and every
+// value of E that every update run gives, also where the short cut takes the cap's iterate
+// at once (huge anomalies, as above) and at the cap of simple iteration (e = 0.94, near 0).
+TEST(KeplerSolvers, TraceEveryIterateOfTheSameSolve) {
+  struct Case {
+    Real e;
+    Real M;
+  };
+  std::vector<Case> cases;
+  for (const char* e : {"0", "0.001", "0.3", "0.9", "0.94", "0.99"})
+    for (int degrees = 0; degrees < 360; degrees += 7)
+      cases.push_back({RealFromDecimal(e), MeanAnomalyOf(RealFromDecimal(e), degrees)});
+  for (int n = 0; n < 400; ++n)
+    cases.push_back({RealFromDecimal("0.2"), (Real{2.66e6} + RealFromDecimal("37.1") * n) *
+                                                 DEG_TO_RAD * (n % 2 == 0 ? 1 : -1)});
+  int shortCuts = 0;
+  int capped = 0;
+  std::vector<Real> iterates;
+  KeplerTrace trace;
+  for (const Case& c : cases) {
+    int plainCount = 0;
+    const Real plainSimple = PlainSimple(c.e, c.M, plainCount, &iterates);
+    ASSERT_TRUE(SameBits(SolveKeplerSimple(c.e, c.M, trace), plainSimple)) << c.e << " " << c.M;
+    ASSERT_EQ(SimpleIterCount, plainCount);
+    ASSERT_TRUE(TraceHolds(trace, iterates, plainCount)) << "simple, " << c.e << " " << c.M;
+    capped += plainCount == KEPLER_MAX_COUNT ? 1 : 0;
+
+    const Real plainNewton = PlainNewton(c.e, c.M, plainCount, &iterates);
+    ASSERT_TRUE(SameBits(SolveKeplerNewton(c.e, c.M, trace), plainNewton)) << c.e << " " << c.M;
+    ASSERT_EQ(NewtonIterCount, plainCount);
+    ASSERT_TRUE(TraceHolds(trace, iterates, plainCount)) << "Newton, " << c.e << " " << c.M;
+    // The short cut: the last updates repeat two values.
+    shortCuts += plainCount == KEPLER_MAX_COUNT && SameBits(iterates[239], iterates[241]) &&
+                         !SameBits(iterates[240], iterates[241])
+                     ? 1
+                     : 0;
+  }
+  std::printf("  %d capped simple solves, %d cycling Newton solves traced\n", capped, shortCuts);
+  EXPECT_GT(capped, 0);
+  EXPECT_GT(shortCuts, 0);
 }
 
 TEST(KeplerSolvers, DoNotReduceTheAnomaly) {

@@ -68,17 +68,21 @@ std::uint64_t TenthsBelow(std::uint64_t last, bool more) {
 
 constexpr int LIMB_CAPACITY = 182;
 
-// A natural number: limbs[0 .. size) lowest first, the top one not zero. (The size comes first,
-// so that a limb written past the end would land outside the object, where the address
-// sanitizer sees it.)
+// A natural number of at most CAPACITY limbs: limbs[0 .. size) lowest first, the top one not
+// zero (size 0 for zero). (The size comes first, so that a limb written past the end would land
+// outside the object, where the address sanitizer sees it.)
+template <int CAPACITY>
 struct BigNatural {
   int size;
-  std::array<std::uint64_t, LIMB_CAPACITY> limbs;
+  std::array<std::uint64_t, CAPACITY> limbs;
 };
 
-// n times factor, in place.
-void MultiplyBy(BigNatural& n, std::uint64_t factor) {
-  std::uint64_t carry = 0;
+using PrintedNatural = BigNatural<LIMB_CAPACITY>;
+
+// n times factor plus addend, in place.
+template <int C>
+void MultiplyBy(BigNatural<C>& n, std::uint64_t factor, std::uint64_t addend = 0) {
+  std::uint64_t carry = addend;
   for (int i = 0; i < n.size; ++i) {
     const UInt128 product = UInt128{n.limbs[i]} * factor + carry;
     n.limbs[i] = static_cast<std::uint64_t>(product);
@@ -90,7 +94,8 @@ void MultiplyBy(BigNatural& n, std::uint64_t factor) {
 // out = a squared; out is not a. The products a_i a_k with i < k are summed once, doubled,
 // and the squares a_i^2 added on the diagonal. Each step's sum stays below 2^128:
 // (2^64 - 1)^2 + 2 (2^64 - 1) = 2^128 - 1.
-void Square(const BigNatural& a, BigNatural& out) {
+template <int C>
+void Square(const BigNatural<C>& a, BigNatural<C>& out) {
   const int s = a.size;
   std::fill_n(out.limbs.begin(), 2 * s, 0);
   for (int i = 0; i < s; ++i) {
@@ -120,9 +125,10 @@ void Square(const BigNatural& a, BigNatural& out) {
 }
 
 // power = 5^j, by squaring from j's first bit; scratch is a second buffer for the squares.
-void SetPowerOfFive(BigNatural& power, BigNatural& scratch, int j) {
-  BigNatural* current = &power;
-  BigNatural* other = &scratch;
+template <int C>
+void SetPowerOfFive(BigNatural<C>& power, BigNatural<C>& scratch, int j) {
+  BigNatural<C>* current = &power;
+  BigNatural<C>* other = &scratch;
   current->size = 1;
   current->limbs[0] = 1;
   for (int bit = static_cast<int>(std::bit_width(static_cast<unsigned>(j))) - 1; bit >= 0; --bit) {
@@ -137,7 +143,8 @@ void SetPowerOfFive(BigNatural& power, BigNatural& scratch, int j) {
 }
 
 // n times 2^bits, in place.
-void ShiftLeft(BigNatural& n, int bits) {
+template <int C>
+void ShiftLeft(BigNatural<C>& n, int bits) {
   const int words = bits / 64;
   const int shift = bits % 64;
   if (shift != 0) {
@@ -154,12 +161,14 @@ void ShiftLeft(BigNatural& n, int bits) {
   }
 }
 
-int BitLength(const BigNatural& n) {
+template <int C>
+int BitLength(const BigNatural<C>& n) {
   return 64 * (n.size - 1) + static_cast<int>(std::bit_width(n.limbs[n.size - 1]));
 }
 
 // The 128 bits of n from bit `from` up: floor(n / 2^from) mod 2^128.
-UInt128 BitsFrom(const BigNatural& n, int from) {
+template <int C>
+UInt128 BitsFrom(const BigNatural<C>& n, int from) {
   const int word = from / 64;
   const int shift = from % 64;
   auto limb = [&](int i) { return i < n.size ? n.limbs[i] : std::uint64_t{0}; };
@@ -169,7 +178,8 @@ UInt128 BitsFrom(const BigNatural& n, int from) {
 }
 
 // -1, 0 or 1 as a < b, a = b or a > b.
-int Compare(const BigNatural& a, const BigNatural& b) {
+template <int C>
+int Compare(const BigNatural<C>& a, const BigNatural<C>& b) {
   if (a.size != b.size) return a.size < b.size ? -1 : 1;
   for (int i = a.size - 1; i >= 0; --i)
     if (a.limbs[i] != b.limbs[i]) return a.limbs[i] < b.limbs[i] ? -1 : 1;
@@ -191,8 +201,8 @@ struct SmallQuotient {
 // a' = q b' + floor(q d) with q d < q < b', so a' < (q + 1) b'. The exact product q' b thus
 // tells all: above a, q = q' - 1 and the remainder is not zero; otherwise q = q' and the
 // remainder is zero just when q' b = a.
-SmallQuotient DivideWithSmallQuotient(const BigNatural& a, const BigNatural& b,
-                                      BigNatural& product) {
+SmallQuotient DivideWithSmallQuotient(const PrintedNatural& a, const PrintedNatural& b,
+                                      PrintedNatural& product) {
   const int s = std::max(BitLength(b) - 64, 0);
   // b, a product of powers of 2 and 5, is at least 1, so its top bits are not zero; the analyser
   // cannot see that.
@@ -225,9 +235,9 @@ SmallQuotient DivideWithSmallQuotient(const BigNatural& a, const BigNatural& b,
 
   // A and B: one of them a power of five times a power of two, the other a power of two
   // (times m for A).
-  BigNatural a;
-  BigNatural b;
-  BigNatural scratch;
+  PrintedNatural a;
+  PrintedNatural b;
+  PrintedNatural scratch;
   if (j >= 0) {
     SetPowerOfFive(a, scratch, j);
     MultiplyBy(a, m);
@@ -253,6 +263,97 @@ SmallQuotient DivideWithSmallQuotient(const BigNatural& a, const BigNatural& b,
   }
   const std::uint64_t q = n / 10;
   return {RoundToNearestEven(q, TenthsBelow(n - 10 * q, half || twice.remainder)), p + 1};
+}
+
+// ---- The extended real nearest to a decimal ----------------------------------------------
+//
+// |v| = N 10^x = N 5^x 2^x, N the integer of the digits. With A0 = N 5^max(x, 0) and
+// B0 = 5^max(-x, 0) of bit lengths la and lb, A0 / B0 lies in (2^(la-lb-1), 2^(la-lb+1)); for
+// s = 66 - (la - lb), A = A0 2^max(s, 0) and B = B0 2^max(-s, 0) give A / B = |v| 2^(s - x) in
+// (2^65, 2^67). Its integer part Q (66 or 67 bits, t of them) and whether the remainder
+// R = A - Q B is zero are exact: |v| = (Q + R / B) 2^(x - s), with 2^L <= |v| < 2^(L+1) for
+// L = t - 1 + x - s. The mantissa is Q without its low `drop` bits, t - 64 of them for a normal
+// result and -16445 - (x - s) for a subnormal one (L < -16382, its unit 2^-16445); the first
+// bit dropped is the half, the others and R whether anything lies beyond it, so the rounding
+// to nearest, ties included, is that of the exact |v|.
+//
+// Sizes: the reader keeps the decimal exponent of the first digit, p = x + count - 1, within
+// -4952 <= p <= 4932 (beyond, the value rounds to zero or overflows), with count <= 100. Where
+// x < 0, k = -x <= 4952 + 99 = 5051 and lb <= floor(5051 log2 5) + 1 = 11729; la <= 333
+// (N < 10^100 < 2^333), so A and B 2^66 have at most 66 + lb = 11795 bits, 185 limbs, and the
+// squares that make 5^k, of numbers below 5^2526 (92 limbs), 184. Where x >= 0, A0 = N 5^x
+// < 10^count 5^x with x + count <= 4933, below 2^(4933 log2 5 + 100) < 2^11555 (181 limbs), and
+// the product that forms it writes size(N) + size(5^x) <= 6 + 179 limbs; B 2^66 has at most la
+// bits. 186 limbs hold every number.
+constexpr int READER_LIMB_CAPACITY = 186;
+using ReaderNatural = BigNatural<READER_LIMB_CAPACITY>;
+
+constexpr int MAX_FIRST_DIGIT_EXPONENT = 4932;   // 10^4933 lies beyond the largest extended real
+constexpr int MIN_FIRST_DIGIT_EXPONENT = -4952;  // below, |v| < 10^-4951 < 2^-16446
+constexpr int MAX_SCANNED_EXPONENT = 100000000;
+// ScaledInteger's integers have at most 18 digits, so that they stay below 10^18.
+constexpr int SCALED_INTEGER_DIGITS = 18;
+
+constexpr int MIN_NORMAL_EXPONENT = 1 - REAL_EXPONENT_BIAS;                       // -16382
+constexpr int MAX_NORMAL_EXPONENT = REAL_EXPONENT_MASK - 1 - REAL_EXPONENT_BIAS;  // 16383
+constexpr int SUBNORMAL_UNIT_EXPONENT = MIN_NORMAL_EXPONENT - 63;                 // -16445
+
+// out = a times b; out is neither.
+void Multiply(const ReaderNatural& a, const ReaderNatural& b, ReaderNatural& out) {
+  std::fill_n(out.limbs.begin(), a.size + b.size, 0);
+  for (int i = 0; i < a.size; ++i) {
+    std::uint64_t carry = 0;
+    for (int k = 0; k < b.size; ++k) {
+      const UInt128 sum = UInt128{a.limbs[i]} * b.limbs[k] + out.limbs[i + k] + carry;
+      out.limbs[i + k] = static_cast<std::uint64_t>(sum);
+      carry = static_cast<std::uint64_t>(sum >> 64);
+    }
+    out.limbs[i + b.size] = carry;
+  }
+  out.size = a.size + b.size;
+  while (out.size > 0 && out.limbs[out.size - 1] == 0) --out.size;
+}
+
+// a minus b, in place, for b <= a.
+void Subtract(ReaderNatural& a, const ReaderNatural& b) {
+  std::uint64_t borrow = 0;
+  for (int i = 0; i < a.size; ++i) {
+    const std::uint64_t subtrahend = i < b.size ? b.limbs[i] : 0;
+    const UInt128 difference = UInt128{a.limbs[i]} - subtrahend - borrow;
+    a.limbs[i] = static_cast<std::uint64_t>(difference);
+    borrow = static_cast<std::uint64_t>(difference >> 64) & 1;
+  }
+  while (a.size > 0 && a.limbs[a.size - 1] == 0) --a.size;
+}
+
+// n halved, rounded down, in place.
+void HalveDown(ReaderNatural& n) {
+  for (int i = 0; i < n.size; ++i)
+    n.limbs[i] = (n.limbs[i] >> 1) | (i + 1 < n.size ? n.limbs[i + 1] << 63 : 0);
+  if (n.size > 0 && n.limbs[n.size - 1] == 0) --n.size;
+}
+
+struct WideQuotient {
+  UInt128 q;
+  bool remainder;  // whether b does not divide a
+};
+
+// floor(a / b) for a quotient below 2^67, bit by bit, and whether the division leaves a
+// remainder; a becomes the remainder.
+WideQuotient DivideWithWideQuotient(ReaderNatural& a, const ReaderNatural& b,
+                                    ReaderNatural& shifted) {
+  constexpr int TOP_BIT = 66;
+  shifted = b;
+  ShiftLeft(shifted, TOP_BIT);
+  UInt128 q = 0;
+  for (int bit = TOP_BIT; bit >= 0; --bit) {
+    if (Compare(a, shifted) >= 0) {
+      Subtract(a, shifted);
+      q |= UInt128{1} << bit;
+    }
+    HalveDown(shifted);
+  }
+  return {q, a.size != 0};
 }
 
 constexpr char DIGIT_PAIRS[] =
@@ -342,4 +443,132 @@ void Put18Digits(std::uint64_t n, char* out) {
   const std::uint64_t rest = n % TEN_TO_16;
   Put8Digits(rest / TEN_TO_8, out + 2);
   Put8Digits(rest % TEN_TO_8, out + 10);
+}
+
+DecimalScan ScanDecimal(std::string_view text, DecimalNumber& number) {
+  number.negative = false;
+  number.count = 0;
+  number.exponent = 0;
+  std::size_t at = 0;
+  if (at < text.size() && (text[at] == '+' || text[at] == '-')) number.negative = text[at++] == '-';
+
+  // The digits, leading zeros left out; zeros after the last digit kept wait in `zeros` until a
+  // digit other than zero follows them.
+  bool anyDigit = false;
+  bool point = false;
+  bool tooMany = false;
+  std::int64_t fractionDigits = 0;
+  std::int64_t zeros = 0;
+  for (; at < text.size(); ++at) {
+    const char c = text[at];
+    if (c == '.' && !point) {
+      point = true;
+      continue;
+    }
+    if (c < '0' || c > '9') break;
+    anyDigit = true;
+    if (point) ++fractionDigits;
+    if (c == '0') {
+      if (number.count > 0) ++zeros;
+    } else if (number.count + zeros + 1 > MAX_DECIMAL_DIGITS) {
+      tooMany = true;
+    } else {
+      for (; zeros > 0; --zeros) number.digits[static_cast<std::size_t>(number.count++)] = 0;
+      number.digits[static_cast<std::size_t>(number.count++)] = static_cast<std::uint8_t>(c - '0');
+    }
+  }
+  if (!anyDigit) return DecimalScan::NOT_A_NUMBER;
+
+  std::int64_t written = 0;  // the exponent after e or E
+  if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
+    ++at;
+    bool negativeExponent = false;
+    if (at < text.size() && (text[at] == '+' || text[at] == '-'))
+      negativeExponent = text[at++] == '-';
+    if (at == text.size() || text[at] < '0' || text[at] > '9') return DecimalScan::NOT_A_NUMBER;
+    for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at)
+      written = std::min<std::int64_t>(written * 10 + (text[at] - '0'), MAX_SCANNED_EXPONENT);
+    if (negativeExponent) written = -written;
+  }
+  if (at != text.size()) return DecimalScan::NOT_A_NUMBER;
+  if (tooMany) return DecimalScan::TOO_MANY_DIGITS;
+  if (number.count > 0) {
+    // The zeros still waiting follow the last digit kept, before the point or after it.
+    const std::int64_t exponent = written - fractionDigits + zeros;
+    number.exponent = static_cast<int>(std::clamp<std::int64_t>(
+        exponent, std::int64_t{-2} * MAX_SCANNED_EXPONENT, std::int64_t{2} * MAX_SCANNED_EXPONENT));
+  }
+  return DecimalScan::NUMBER;
+}
+
+bool NearestReal(const DecimalNumber& number, Real& x) {
+  const std::uint16_t sign = number.negative ? REAL_SIGN_BIT : 0;
+  const int p = number.exponent + number.count - 1;  // 10^p <= |v| < 10^(p+1)
+  if (number.count == 0 || p < MIN_FIRST_DIGIT_EXPONENT) {
+    x = RealFromBits(sign, 0);
+    return true;
+  }
+  if (p > MAX_FIRST_DIGIT_EXPONENT) return false;
+
+  ReaderNatural digits;
+  digits.size = 0;
+  for (int i = 0; i < number.count; ++i)
+    MultiplyBy(digits, 10, number.digits[static_cast<std::size_t>(i)]);
+  const int e = number.exponent;
+  ReaderNatural a;
+  ReaderNatural b;
+  ReaderNatural scratch;
+  if (e >= 0) {
+    SetPowerOfFive(b, scratch, e);
+    Multiply(digits, b, a);
+    b.size = 1;
+    b.limbs[0] = 1;
+  } else {
+    a = digits;
+    SetPowerOfFive(b, scratch, -e);
+  }
+  const int s = 66 - (BitLength(a) - BitLength(b));
+  ShiftLeft(a, std::max(s, 0));
+  ShiftLeft(b, std::max(-s, 0));
+  const WideQuotient quotient = DivideWithWideQuotient(a, b, scratch);
+
+  const UInt128 q = quotient.q;
+  const int t = 64 + static_cast<int>(std::bit_width(static_cast<std::uint64_t>(q >> 64)));
+  int L = t - 1 + e - s;
+  const bool normal = L >= MIN_NORMAL_EXPONENT;
+  const int drop = normal ? t - 64 : SUBNORMAL_UNIT_EXPONENT - (e - s);
+  auto m = static_cast<std::uint64_t>(q >> drop);
+  const bool half = ((q >> (drop - 1)) & 1) != 0;
+  // Q >= 2^65, so t >= 66 and drop >= 2; the analyser cannot see that.
+  const bool beyond =
+      (q & ((UInt128{1} << (drop - 1)) - 1)) != 0 ||  // NOLINT(*UndefinedBinaryOperatorResult)
+      quotient.remainder;
+  if (half && (beyond || (m & 1) != 0)) ++m;
+  if (!normal) {
+    // Rounded up to 2^63 units, it is the smallest normal number.
+    x = RealFromBits(static_cast<std::uint16_t>(sign | (m >> 63)), m);
+    return true;
+  }
+  if (m == 0) {  // rounded up to the next power of two
+    m = REAL_LEADING_BIT;
+    ++L;
+  }
+  if (L > MAX_NORMAL_EXPONENT) return false;
+  x = RealFromBits(static_cast<std::uint16_t>(sign | (L + REAL_EXPONENT_BIAS)), m);
+  return true;
+}
+
+bool ScaledInteger(const DecimalNumber& number, int scale, std::int64_t& value) {
+  if (number.count == 0) {
+    value = 0;
+    return true;
+  }
+  // The digits' integer times 10^zeros, with 10^(count + zeros - 1) <= |value| < 10^18.
+  const std::int64_t zeros = std::int64_t{number.exponent} + scale;
+  if (zeros < 0 || number.count + zeros > SCALED_INTEGER_DIGITS) return false;
+  std::int64_t n = 0;
+  for (int i = 0; i < number.count; ++i) n = n * 10 + number.digits[static_cast<std::size_t>(i)];
+  for (std::int64_t i = 0; i < zeros; ++i) n *= 10;
+  value = number.negative ? -n : n;
+  return true;
 }

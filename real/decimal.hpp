@@ -1,9 +1,11 @@
-// The decimal digits of an extended real, computed exactly with integer arithmetic.
+// The decimal digits of an extended real, and the extended real nearest to a decimal, computed
+// exactly with integer arithmetic.
 #pragma once
 
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <string_view>
 
 #include "real/real.hpp"
 
@@ -57,3 +59,37 @@ struct PowerOfFive {
 inline constexpr int POWER_OF_FIVE_COUNT = 64;
 inline constexpr int EXACT_POWER_OF_FIVE_COUNT = 56;
 extern const std::array<PowerOfFive, POWER_OF_FIVE_COUNT> POWERS_OF_FIVE;
+
+// ---- Reading a decimal ----------------------------------------------------------------------
+
+// The most significant digits that a decimal read by ScanDecimal may have (leading and
+// trailing zeros do not count): far more than the 21 that tell any two extended reals apart.
+inline constexpr int MAX_DECIMAL_DIGITS = 100;
+
+// A decimal number as a text writes it: (-1)^negative times the integer of its `count`
+// significant digits (each 0 to 9, the first and the last not 0) times 10^exponent; zero has
+// no digits.
+struct DecimalNumber {
+  bool negative;
+  int count;
+  std::array<std::uint8_t, MAX_DECIMAL_DIGITS> digits;
+  int exponent;
+};
+
+enum class DecimalScan { NUMBER, NOT_A_NUMBER, TOO_MANY_DIGITS };
+
+// ScanDecimal: reads the whole of `text` as a decimal number: an optional sign (+ or -), digits
+// with at most one decimal point among or beside them (at least one digit), and an optional
+// exponent (e or E, an optional sign, at least one digit); nothing else, no blanks. An exponent
+// beyond 10^8 counts as 10^8, which no extended real's decimal comes near.
+DecimalScan ScanDecimal(std::string_view text, DecimalNumber& number);
+
+// NearestReal: the extended real nearest to `number`, ties to even, computed exactly with big
+// integers: subnormals on their own grid, and a zero or a value below half the smallest
+// subnormal as a zero of the number's sign. False, and x unchanged, when the magnitude rounds
+// beyond the largest finite extended real (to 2^16384 or more).
+bool NearestReal(const DecimalNumber& number, Real& x);
+
+// ScaledInteger: whether number times 10^scale is an integer below 10^18 in magnitude, and then
+// that integer in `value`.
+bool ScaledInteger(const DecimalNumber& number, int scale, std::int64_t& value);

@@ -2,6 +2,7 @@
 
 #include <gmpxx.h>
 #include <gtest/gtest.h>
+#include <mpfr.h>
 
 #include <algorithm>
 #include <cfloat>
@@ -16,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "testing/mpfr_reference.hpp"
 #include "testing/real_conversions.hpp"
 
 namespace {
@@ -438,6 +440,271 @@ TEST(RoundTo18Digits, CarriesIntoANewDigitAtEveryDecimalExponent) {
   }
   EXPECT_GT(carried, 9000);
   EXPECT_GT(kept, 9000);
+}
+
+// ---- Reading a decimal ---------------------------------------------------------------------
+
+TEST(ScanDecimal, ReadsTheDigitsAndTheExponentOfEveryForm) {
+  const struct {
+    const char* text;
+    bool negative;
+    const char* digits;  // the significant digits
+    int exponent;        // of the last of them
+  } cases[] = {
+      {"0", false, "", 0},
+      {"-0.000", true, "", 0},
+      {"7015.954", false, "7015954", -3},
+      {"0.001", false, "1", -3},
+      {"+51.2", false, "512", -1},
+      {"-1.5e-3", true, "15", -4},
+      {"120", false, "12", 1},
+      {"1200.00e2", false, "12", 4},
+      {".5", false, "5", -1},
+      {"5.", false, "5", 0},
+      {"000123.4500", false, "12345", -2},
+      {"1E+7", false, "1", 7},
+      {"1.02e-0", false, "102", -2},
+      {"9e99999999999999", false, "9", 100000000},  // the exponent counted up to 10^8
+      // Zeros after the last digit other than zero are no significant digits.
+      {"2500000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+       "0"
+       "000000000000000000000000000000",
+       false, "25", 120},
+      {"0."
+       "000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+       "0000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+       "0"
+       "000000000000000000000000000007",
+       false, "7", -212},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    DecimalNumber number;
+    ASSERT_EQ(ScanDecimal(c.text, number), DecimalScan::NUMBER);
+    std::string digits;
+    for (int i = 0; i < number.count; ++i)
+      digits += static_cast<char>('0' + number.digits[static_cast<std::size_t>(i)]);
+    EXPECT_EQ(number.negative, c.negative);
+    EXPECT_EQ(digits, c.digits);
+    if (number.count > 0) {
+      EXPECT_EQ(number.exponent, c.exponent);
+    }
+  }
+}
+
+TEST(ScanDecimal, RefusesWhatIsNoNumberAndMoreThanItsDigits) {
+  for (const char* text : {"", "-", "+", ".", "-.", "e5", "1e", "1e+", "1.2.3", " 1", "1 ", "1,5",
+                           "0x10", "inf", "nan", "1e5.0", "--1", "1-", "\u0661"}) {
+    DecimalNumber number;
+    EXPECT_EQ(ScanDecimal(text, number), DecimalScan::NOT_A_NUMBER) << '"' << text << '"';
+  }
+  // 100 significant digits are taken, 101 are not, wherever zeros stand among them.
+  const std::string hundred = "1" + std::string(98, '0') + "1";
+  DecimalNumber number;
+  EXPECT_EQ(ScanDecimal(hundred, number), DecimalScan::NUMBER);
+  EXPECT_EQ(ScanDecimal("0.000" + hundred + "000", number), DecimalScan::NUMBER);
+  EXPECT_EQ(ScanDecimal(hundred + "1", number), DecimalScan::TOO_MANY_DIGITS);
+  EXPECT_EQ(ScanDecimal("1" + std::string(99, '0') + ".1", number), DecimalScan::TOO_MANY_DIGITS);
+  // Syntax is judged first.
+  EXPECT_EQ(ScanDecimal(hundred + "1x", number), DecimalScan::NOT_A_NUMBER);
+}
+
+// The extended real nearest to the decimal `text` by MPFR: the text rounded towards zero to 160
+// bits with the last bit set where that lost anything (rounding to odd), then rounded once to
+// nearest at the extended real's precision, which keeps the result of a single rounding.
+Real NearestByMpfr(const std::string& text) {
+  mpfr_t v;
+  mpfr_init2(v, 160);
+  const int lost = mpfr_strtofr(v, text.c_str(), nullptr, 10, MPFR_RNDZ);
+  if (lost != 0 && mpfr_zero_p(v) == 0 && mpfr_min_prec(v) < mpfr_get_prec(v)) {
+    if (mpfr_sgn(v) > 0)
+      mpfr_nextabove(v);
+    else
+      mpfr_nextbelow(v);
+  }
+  const Real x = RealOfMpfr(v);
+  mpfr_clear(v);
+  return x;
+}
+
+// Whether NearestReal reads `text` as MPFR does: the same bits, or false where MPFR overflows.
+::testing::AssertionResult ReadsAsMpfr(const std::string& text) {
+  DecimalNumber number;
+  if (ScanDecimal(text, number) != DecimalScan::NUMBER)
+    return ::testing::AssertionFailure() << text << " not scanned";
+  const Real reference = NearestByMpfr(text);
+  Real x = 0;
+  const bool finite = NearestReal(number, x);
+  if (!IsFinite(reference)) {
+    if (!finite) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << text << ": read as " << HexText(x) << ", not refused";
+  }
+  if (!finite)
+    return ::testing::AssertionFailure() << text << ": refused, MPFR has " << HexText(reference);
+  if (SameReal(x, reference)) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure()
+         << text << ": " << HexText(x) << ", MPFR " << HexText(reference);
+}
+
+// The decimal of an exact binary fraction n 2^k (k < 0 or not), all its digits.
+std::string ExactDecimal(const mpz_class& n, long k) {
+  if (k >= 0) return mpz_class(n << static_cast<unsigned long>(k)).get_str();
+  // n 2^k = n 5^-k 10^k.
+  return mpz_class(n * Power(5, static_cast<int>(-k))).get_str() + "e" + std::to_string(k);
+}
+
+TEST(NearestReal, GivesTheNearestExtendedRealAcrossTheWholeRange) {
+  std::mt19937_64 draw(2027);
+  int checked = 0;
+  for (int i = 0; i < 30000; ++i) {
+    std::string text = (draw() & 1) != 0 ? "-" : "";
+    const int count = 1 + static_cast<int>(draw() % 40);
+    for (int k = 0; k < count; ++k) text += static_cast<char>('0' + draw() % 10);
+    // Exponents across the format, the ends of the range and the everyday ones most.
+    const int kind = static_cast<int>(draw() % 4);
+    const int exponent = kind == 0   ? static_cast<int>(draw() % 9900) - 4970
+                         : kind == 1 ? static_cast<int>(draw() % 60) + 4900 - count
+                         : kind == 2 ? static_cast<int>(draw() % 60) - 4990 - count
+                                     : static_cast<int>(draw() % 60) - 30;
+    text += "e" + std::to_string(exponent);
+    ASSERT_TRUE(ReadsAsMpfr(text));
+    ++checked;
+  }
+  EXPECT_EQ(checked, 30000);
+}
+
+TEST(NearestReal, ReadsTheProgramsConstantsAsTheirPatterns) {
+  // The decimals whose extended reals the program holds as bit patterns.
+  const struct {
+    const char* text;
+    Real x;
+  } cases[] = {
+      {"398600.448", RealFromBits(0x4011, 0xC2A10E5604189375)},
+      {"6378.14", RealFromBits(0x400B, 0xC7511EB851EB851F)},
+      {"0.001", RealFromBits(0x3FF5, 0x83126E978D4FDF3B)},
+      {"0.01", RealFromBits(0x3FF8, 0xA3D70A3D70A3D70A)},
+      {"1e-11", RealFromBits(0x3FDA, 0xAFEBFF0BCB24AAFF)},
+      {"0.0174532925199432957692369076848861271344287188854172545609719144",
+       RealFromBits(0x3FF9, 0x8EFA351294E9C8AE)},
+  };
+  for (const auto& c : cases) {
+    DecimalNumber number;
+    ASSERT_EQ(ScanDecimal(c.text, number), DecimalScan::NUMBER);
+    Real x = 0;
+    ASSERT_TRUE(NearestReal(number, x));
+    EXPECT_TRUE(SameReal(x, c.x)) << c.text << ": " << HexText(x);
+  }
+}
+
+TEST(NearestReal, RoundsTiesToEvenAndTheirNeighboursToNearest) {
+  // Midpoints between neighbouring extended reals, written out exactly, and the decimals one
+  // unit of their 90th digit above and below.
+  std::mt19937_64 draw(5);
+  for (int i = 0; i < 3000; ++i) {
+    const long k = static_cast<long>(draw() % 40) - 30;  // the midpoint (2m + 1) 2^(k-1)
+    const mpz_class m = (mpz_class(draw() | (std::uint64_t{1} << 63)));
+    const std::string tie = ExactDecimal(2 * m + 1, k - 1);
+    ASSERT_TRUE(ReadsAsMpfr(tie));
+    DecimalNumber number;
+    ASSERT_EQ(ScanDecimal(tie, number), DecimalScan::NUMBER);
+    Real x = 0;
+    ASSERT_TRUE(NearestReal(number, x));
+    EXPECT_EQ(MantissaOf(x) % 2, 0u) << tie;
+    const mpf_class exact(tie, 400);
+    for (const int side : {-1, 1}) {
+      mpf_class neighbour = exact * (1 + side * mpf_class("1e-89", 400));
+      mp_exp_t point = 0;
+      const std::string digits = neighbour.get_str(point, 10, 95);
+      ASSERT_TRUE(ReadsAsMpfr("0." + digits + "e" + std::to_string(point))) << tie;
+    }
+  }
+}
+
+TEST(NearestReal, MeetsTheEndsOfTheFormat) {
+  const struct {
+    const char* text;
+    bool finite;
+    Real x;
+  } cases[] = {
+      // The largest finite value, (2^64 - 1) 2^16320 = 1.18973149535723176502...e4932, and
+      // beyond the midpoint to 2^16384 (1.1897314953572317650528...e4932) no finite value.
+      {"1.18973149535723176502e4932", true, RealFromBits(0x7FFE, ~std::uint64_t{0})},
+      {"1.1897314953572317650e4932", true, RealFromBits(0x7FFE, ~std::uint64_t{0})},
+      {"1.18973149535723176506e4932", false, 0},
+      {"-1e4933", false, 0},
+      {"1e99999999999", false, 0},
+      // The smallest normal, 2^-16382 = 3.3621031431120935063e-4932, the smallest subnormal,
+      // 2^-16445 = 3.6451995318824746025e-4951, and below half of it zero, with its sign.
+      {"3.3621031431120935063e-4932", true, RealFromBits(0x0001, REAL_LEADING_BIT)},
+      {"3.6451995318824746025e-4951", true, RealFromBits(0x0000, 1)},
+      {"5.4677992978237119e-4951", true, RealFromBits(0x0000, 1)},  // 1.5 units: nearer 1
+      {"5.4677992978237120e-4951", true, RealFromBits(0x0000, 2)},  // above 1.5
+      {"1.8225997659412373e-4951", true, RealFromBits(0x0000, 0)},  // just below one half
+      {"1.8225997659412374e-4951", true, RealFromBits(0x0000, 1)},  // just above
+      {"-1e-5000", true, RealFromBits(REAL_SIGN_BIT, 0)},
+      {"1e-99999999999", true, RealFromBits(0x0000, 0)},
+      {"-0", true, RealFromBits(REAL_SIGN_BIT, 0)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_TRUE(ReadsAsMpfr(c.text));
+    DecimalNumber number;
+    ASSERT_EQ(ScanDecimal(c.text, number), DecimalScan::NUMBER);
+    Real x = 7;
+    EXPECT_EQ(NearestReal(number, x), c.finite);
+    EXPECT_TRUE(SameReal(x, c.finite ? c.x : Real{7})) << HexText(x);
+  }
+  // Every binade of the subnormals and the lowest normals: 2^j and the values a quarter, a half
+  // and three quarters of a unit in the last place either side of it, each to 60 digits.
+  mpfr_t v;
+  mpfr_init2(v, 128);
+  std::vector<char> digits(80);
+  for (long j = -16445; j <= -16370; ++j) {
+    const long place = std::max(j - 63, -16445L);  // the last place at 2^j
+    for (const int quarters : {-3, -2, -1, 0, 1, 2, 3}) {
+      const mpz_class n = (mpz_class(1) << static_cast<unsigned long>(j - place + 2)) + quarters;
+      mpfr_set_z_2exp(v, n.get_mpz_t(), place - 2, MPFR_RNDN);  // exact
+      mpfr_exp_t point = 0;
+      mpfr_get_str(digits.data(), &point, 10, 60, v, MPFR_RNDN);
+      ASSERT_TRUE(ReadsAsMpfr("0." + std::string(digits.data()) + "e" + std::to_string(point)))
+          << "2^" << j << " and " << quarters << " quarters";
+    }
+  }
+  mpfr_clear(v);
+}
+
+TEST(ScaledInteger, TakesTheValuesThatAreWholeTimesThePowerOfTen) {
+  const struct {
+    const char* text;
+    int scale;
+    bool integer;
+    std::int64_t value;
+  } cases[] = {
+      {"0.900", 2, true, 90},
+      {"0.005", 3, true, 5},
+      {"0.015", 2, false, 0},
+      {"249", 0, true, 249},
+      {"249.0000", 0, true, 249},
+      {"249.5", 0, false, 0},
+      {"-3", 0, true, -3},
+      {"0", 5, true, 0},
+      {"-0.0", 0, true, 0},
+      {"2.5e1", 0, true, 25},
+      {"1e17", 0, true, 100000000000000000},
+      {"999999999999999999", 0, true, 999999999999999999},
+      {"1e18", 0, false, 0},
+      {"1e-3", 2, false, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    DecimalNumber number;
+    ASSERT_EQ(ScanDecimal(c.text, number), DecimalScan::NUMBER);
+    std::int64_t value = 0;
+    EXPECT_EQ(ScaledInteger(number, c.scale, value), c.integer);
+    if (c.integer) {
+      EXPECT_EQ(value, c.value);
+    }
+  }
 }
 
 }  // namespace

@@ -3,8 +3,8 @@
 // (real/x87_real.hpp); elsewhere, and wherever SEMINAR_SOFTWARE_REAL is set, Real is SoftReal,
 // which gives the same bits for every operation in software (real/soft_real.hpp). Code reads and
 // builds a Real's fields only through RealFromBits and BitsOfReal, and computes with Abs, Sqrt,
-// SignBit, IsNaN and IsFinite, which both kinds provide alike. The software kind reports its
-// faults through the hook of real/real_fault.hpp, the hardware kind by the processor's traps.
+// SignBit, IsNaN, IsFinite and ToDouble, which both kinds provide alike. The software kind reports
+// its faults through the hook of real/real_fault.hpp, the hardware kind by the processor's traps.
 #pragma once
 
 #include <cstdint>

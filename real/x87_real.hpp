@@ -151,6 +151,8 @@ constexpr bool IsFinite(Real x) {
   const unsigned kind = x87::ClassAtRunTime(x);
   return kind == x87::NORMAL_CLASS || kind == x87::ZERO_CLASS || kind == x87::SUBNORMAL_CLASS;
 }
+// ToDouble: x rounded to a double, as the software kind's ToDouble.
+inline double ToDouble(Real x) { return static_cast<double>(x); }
 
 // DeliverPendingRealFaults: an x87 fault surfaces only at the next x87 instruction, so a fault in
 // the very last computation of a run would be lost at exit; this executes one (FWAIT).

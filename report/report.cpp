@@ -136,6 +136,14 @@ void CloseReport() {
   if (const int error = ErrorNumber(CloseFile(file)); error != 0) RuntimeError(error, CALL_SITE);
 }
 
+void BeginReportText() { Report = ReportFile{}; }
+
+std::string_view TakeReportText() {
+  const std::string_view text(Report.buffer.data(), Report.used);
+  Report.used = 0;
+  return text;
+}
+
 int ReportCreationError() { return Report.creationError; }
 
 void WriteStr(std::string_view s, int width) { PutField(s.data(), s.size(), width, CALL_SITE); }

@@ -36,6 +36,17 @@ std::size_t ReportLengthInMemory();
 // 101 when the disk has no room.
 [[gnu::noinline]] void CloseReport();
 
+// BeginReportText: binds the report to no file, so that what the output operations write stays
+// in its buffer for TakeReportText, line by line (the module's exports answer with the report's
+// own lines); a report open before is dropped unwritten. The text between two takes must stay
+// below REPORT_BUFFER_SIZE bytes: more would go to the file, and that write, to no file, fails
+// and stops the run.
+void BeginReportText();
+
+// TakeReportText: the text written since BeginReportText or the last take, which it removes;
+// valid until the next output operation.
+std::string_view TakeReportText();
+
 // ReportCreationError: the system error number of the failed creation in OpenReport, 0 when
 // the report went to its own file.
 int ReportCreationError();

@@ -78,7 +78,15 @@ TEST(FieldRules, RightAlignAndNeverCut) {
        },
        " a  12 |  -2.5\r\n\r\n"},
   };
-  for (const FieldCase& c : cases) EXPECT_EQ(CaptureReportText(c.write), c.text) << c.what;
+  for (const FieldCase& c : cases) {
+    EXPECT_EQ(CaptureReportText(c.write), c.text) << c.what;
+    // The same text kept for a take, where it fits the buffer.
+    if (c.text.size() >= REPORT_BUFFER_SIZE) continue;
+    BeginReportText();
+    c.write();
+    EXPECT_EQ(TakeReportText(), c.text) << c.what;
+    EXPECT_EQ(TakeReportText(), "") << c.what;
+  }
 }
 
 // ---- Fixed-point text ---------------------------------------------------------------------
@@ -277,6 +285,12 @@ TEST(ReportFailure, StopsTheRunWithTheErrorNumber) {
          CloseReport();
        },
        EFBIG, 256},
+      {"report text beyond its buffer, a write to no file", -1,
+       [](const std::string&) {
+         BeginReportText();
+         WriteStr(std::string(REPORT_BUFFER_SIZE, 'x'), 0);
+       },
+       EBADF, -1},
   };
   for (const FailureCase& c : cases) {
     SCOPED_TRACE(c.what);

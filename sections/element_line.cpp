@@ -11,14 +11,21 @@ void WriteElementLine(std::string_view indent, std::string_view label, Real valu
   WriteLine();
 }
 
+// Each format a constant of its own, so that its texts are the instructions' own operands.
 void WriteShapeElementLines(std::string_view indent, Real a, Real e, Real i) {
-  WriteElementLine(indent, "a=", a, 18, 6, "  km");
-  WriteElementLine(indent, "e=", e, 18, 6, "");
-  WriteElementLine(indent, "i=", i, 18, 6, "  degree");
+  constexpr ElementLineFormat A = SHAPE_LINES[0];
+  constexpr ElementLineFormat E = SHAPE_LINES[1];
+  constexpr ElementLineFormat I = SHAPE_LINES[2];
+  WriteElementLine(indent, A, a);
+  WriteElementLine(indent, E, e);
+  WriteElementLine(indent, I, i);
 }
 
 void WriteAngleElementLines(std::string_view indent, Real Omega, Real omega, Real M) {
-  WriteElementLine(indent, "O=", Omega, 18, 6, "  degree ascending node");
-  WriteElementLine(indent, "o=", omega, 18, 6, "  degree argument of perigei");
-  WriteElementLine(indent, "M=", M, 18, 6, "  degree mean anomaly");
+  constexpr ElementLineFormat NODE = ANGLE_LINES[0];
+  constexpr ElementLineFormat PERIGEE = ANGLE_LINES[1];
+  constexpr ElementLineFormat ANOMALY = ANGLE_LINES[2];
+  WriteElementLine(indent, NODE, Omega);
+  WriteElementLine(indent, PERIGEE, omega);
+  WriteElementLine(indent, ANOMALY, M);
 }

@@ -11,9 +11,27 @@
 void WriteElementLine(std::string_view indent, std::string_view label, Real value, int width,
                       int decimals, std::string_view unit);
 
-// WriteShapeElementLines: after `indent`, the lines of a (km), e and i (degrees), each value
-// in 18 columns with 6 decimals.
+// The label and unit of each element line: a, e, i of the shape triple; Omega, omega, M of the
+// angle triple. Each value stands in ELEMENT_WIDTH columns with ELEMENT_DECIMALS decimals.
+struct ElementLineFormat {
+  std::string_view label;
+  std::string_view unit;
+};
+
+inline constexpr int ELEMENT_WIDTH = 18;
+inline constexpr int ELEMENT_DECIMALS = 6;
+inline constexpr ElementLineFormat SHAPE_LINES[] = {{"a=", "  km"}, {"e=", ""}, {"i=", "  degree"}};
+inline constexpr ElementLineFormat ANGLE_LINES[] = {{"O=", "  degree ascending node"},
+                                                    {"o=", "  degree argument of perigei"},
+                                                    {"M=", "  degree mean anomaly"}};
+
+// WriteElementLine: the element line of `format` for `value`, after `indent`.
+inline void WriteElementLine(std::string_view indent, const ElementLineFormat& format, Real value) {
+  WriteElementLine(indent, format.label, value, ELEMENT_WIDTH, ELEMENT_DECIMALS, format.unit);
+}
+
+// WriteShapeElementLines: after `indent`, the lines of a (km), e and i (degrees).
 void WriteShapeElementLines(std::string_view indent, Real a, Real e, Real i);
 
-// WriteAngleElementLines: after `indent`, the lines of Omega, omega and M (degrees), likewise.
+// WriteAngleElementLines: after `indent`, the lines of Omega, omega and M (degrees).
 void WriteAngleElementLines(std::string_view indent, Real Omega, Real omega, Real M);

@@ -3,6 +3,7 @@
 #include "orbit/constants.hpp"
 #include "orbit/kepler.hpp"
 #include "random/random.hpp"
+#include "real/compact_real.hpp"
 #include "report/report.hpp"
 #include "trig/trig.hpp"
 
@@ -10,16 +11,19 @@ namespace {
 
 constexpr int KEPLER_ROWS = 25;
 
-// The extended reals nearest to 0.001 and 0.01.
-constexpr Real FINE_ECCENTRICITY_STEP = RealFromBits(0x3FF5, 0x83126E978D4FDF3B);
-constexpr Real COARSE_ECCENTRICITY_STEP = RealFromBits(0x3FF8, 0xA3D70A3D70A3D70A);
+// Draw: k times the step of band `b`, k drawn from 0 to its last multiple; one draw. (The band
+// a constant, so that its step and count are the instruction's own.)
+template <std::size_t b>
+Real Draw() {
+  return static_cast<Real>(RandomInt(ECCENTRICITY_BANDS[b].lastMultiple + 1)) *
+         ECCENTRICITY_BANDS[b].step;
+}
 
-// DrawEccentricity: the eccentricity of row k: 0 to 0.010 by 0.001 for rows 1 to 8, 0 to 0.10
-// by 0.01 for rows 9 to 16, 0 to 0.94 by 0.01 for rows 17 to 25; one draw.
+// DrawEccentricity: the eccentricity of row k, by its band.
 Real DrawEccentricity(int k) {
-  if (k <= 8) return static_cast<Real>(RandomInt(11)) * FINE_ECCENTRICITY_STEP;
-  if (k <= 16) return static_cast<Real>(RandomInt(11)) * COARSE_ECCENTRICITY_STEP;
-  return static_cast<Real>(RandomInt(95)) * COARSE_ECCENTRICITY_STEP;
+  if (k <= ECCENTRICITY_BANDS[0].lastRow) return Draw<0>();
+  if (k <= ECCENTRICITY_BANDS[1].lastRow) return Draw<1>();
+  return Draw<2>();
 }
 
 void WriteKeplerHeader() {
@@ -40,19 +44,46 @@ void WriteKeplerHeader() {
   WriteLine();
 }
 
-}  // namespace
-
-void SolveKeplerCase(Real e, Real Et, KeplerCase& result) {
-  // Built backwards from the root, so the exact answer is known.
-  const Real M = Et - e * Sin(Et);
-  const Real Es = SolveKeplerSimple(e, M);
+// The case built backwards from the root Et, so the exact answer is known, solved by
+// `solveSimple` and then `solveNewton`; M goes to `caseM`. Inlined into each caller, so that
+// the report's has the code it had before the traced one came; in Number, Real for the
+// report's run, CompactReal for the traced case, which the page's module holds besides.
+template <typename Number, typename SolveSimple, typename SolveNewton>
+[[gnu::always_inline]] inline void SolveCase(Real e, Real Et, SolveSimple solveSimple,
+                                             SolveNewton solveNewton, KeplerCase& result,
+                                             Real& caseM) {
+  const Real M = ValueOf(Number{Et} - Number{e} * Sin(Et));
+  const Real Es = solveSimple(e, M);
   result.simpleCount = SimpleIterCount;
-  const Real En = SolveKeplerNewton(e, M);
+  const Real En = solveNewton(e, M);
   result.newtonCount = NewtonIterCount;
   result.e = e;
   result.Et = Et;
-  result.dEs = (Es - Et) * RAD_TO_DEG;
-  result.dEn = (En - Et) * RAD_TO_DEG;
+  result.dEs = ValueOf((Number{Es} - Et) * RAD_TO_DEG);
+  result.dEn = ValueOf((Number{En} - Et) * RAD_TO_DEG);
+  caseM = M;
+}
+
+}  // namespace
+
+void SolveKeplerCase(Real e, Real Et, KeplerCase& result) {
+  Real M;
+  SolveCase<Real>(
+      e, Et, [](Real eccentricity, Real mean) { return SolveKeplerSimple(eccentricity, mean); },
+      [](Real eccentricity, Real mean) { return SolveKeplerNewton(eccentricity, mean); }, result,
+      M);
+}
+
+void TraceKeplerCase(Real e, Real Et, KeplerCaseSteps& steps) {
+  SolveCase<CompactReal>(
+      e, Et,
+      [&steps](Real eccentricity, Real mean) {
+        return SolveKeplerSimple(eccentricity, mean, steps.simple);
+      },
+      [&steps](Real eccentricity, Real mean) {
+        return SolveKeplerNewton(eccentricity, mean, steps.newton);
+      },
+      steps.row, steps.M);
 }
 
 void WriteKeplerRow(int k, KeplerCase row) {

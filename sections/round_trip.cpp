@@ -32,6 +32,8 @@ void WriteAngleLines(Real Omega, Real omega, Real M) {
   WriteAngleElementLines("", Omega, omega, M);
 }
 
+void WriteMeanMotionLine(Real a) { WriteElementLine("", "n=", MeanMotion(a), 18, 6, "  rev./day"); }
+
 void WritePositionLine(Real first, Real second) {
   WriteStateLine("position", first, "  km ", second - first, "  km");
 }
@@ -50,6 +52,13 @@ void RoundTripStates(Vec3 shape, Vec3 angles, Vec3& P1, Vec3& V1, Vec3& P2, Vec3
   ElementsToState(shapeBack, anglesBack, P2, V2);
 }
 
+void RoundTripStates(Vec3 shape, Vec3 angles, Vec3& P1, Vec3& V1, Vec3& shapeBack, Vec3& anglesBack,
+                     Vec3& P2, Vec3& V2) {
+  ElementsToState(shape, angles, P1, V1);
+  StateToElements(P1, V1, shapeBack, anglesBack);
+  ElementsToState(shapeBack, anglesBack, P2, V2);
+}
+
 void RoundTripSection() {
   InitSampleOrbits();
   for (int k = 1; k <= SAMPLE_ORBIT_COUNT; ++k) {
@@ -61,7 +70,7 @@ void RoundTripSection() {
 
     WriteShapeLines(shape[1], shape[2], shape[3]);
     WriteAngleLines(angles[1], angles[2], angles[3]);
-    WriteElementLine("", "n=", MeanMotion(shape[1]), 18, 6, "  rev./day");
+    WriteMeanMotionLine(shape[1]);
 
     Vec3 P1;
     Vec3 V1;

@@ -13,9 +13,14 @@ void RoundTripSection();
 // V2 of the elements recovered from P1, V1.
 void RoundTripStates(Vec3 shape, Vec3 angles, Vec3& P1, Vec3& V1, Vec3& P2, Vec3& V2);
 
-// The lines of one orbit: a, e, i; Omega, omega, M; one coordinate of the position (km) or of
-// the velocity (km/s, written in m/s) beside second minus first.
+// RoundTripStates: the same, with the recovered elements in shapeBack and anglesBack.
+void RoundTripStates(Vec3 shape, Vec3 angles, Vec3& P1, Vec3& V1, Vec3& shapeBack, Vec3& anglesBack,
+                     Vec3& P2, Vec3& V2);
+
+// The lines of one orbit: a, e, i; Omega, omega, M; the mean motion of a; one coordinate of the
+// position (km) or of the velocity (km/s, written in m/s) beside second minus first.
 void WriteShapeLines(Real a, Real e, Real i);
 void WriteAngleLines(Real Omega, Real omega, Real M);
+void WriteMeanMotionLine(Real a);
 void WritePositionLine(Real first, Real second);
 void WriteVelocityLine(Real first, Real second);

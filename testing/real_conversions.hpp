@@ -237,7 +237,6 @@ inline std::ostream& operator<<(std::ostream& out, const SoftReal& x) { return o
 #else
 // The software kind's conversions and classification, for the hardware kind too, so that a
 // test reads alike in both.
-inline double ToDouble(Real x) { return static_cast<double>(x); }
 inline long long ToLongLong(Real x) { return static_cast<long long>(x); }
 inline bool IsInf(Real x) { return __builtin_isinf(x) != 0; }
 inline Real Round(Real x) { return std::round(x); }

@@ -5,8 +5,8 @@
 // For each operation, ROUNDS batches of 50 calls on one instance after as many to warm the
 // engine up (a browser's clock has steps of 0.1 ms: a call is timed as its batch's share): the
 // call overhead (an empty argument, which read_report refuses at once: copying the argument
-// in, the call, decoding and parsing the JSON answer), and each operation on the report file
-// REPORT. Each line gives the median, the fastest and the slowest, in microseconds.
+// in, the call, decoding and parsing the JSON answer), each operation on the report file
+// REPORT, and the explorables' operations on the page's cases. Each line gives the median, the fastest and the slowest, in microseconds.
 import { readFile } from 'node:fs/promises';
 import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
@@ -24,10 +24,15 @@ const rounds = Number(roundsText);
 const report = new Uint8Array(await readFile(reportFile));
 
 // The calls that are timed: [what, operation, arguments].
+const text = (...args) => args.map((arg) => [...new TextEncoder().encode(arg)]);
 const CALLS = [
   ['the call overhead (read_report of an empty file)', 'read_report', [[]]],
   ['read_report of a whole report', 'read_report', [[...report]]],
   ['check_report of a whole report (the seminar run on its draws, and the comparison)', 'check_report', [[...report]]],
+  ['kepler of a report row (e 0.900, E 249, row 17: 30 and 6 steps)', 'kepler', text('0.900', '249', '17')],
+  ['kepler at the cap (e 0.940, E 1: 242 and 5 steps)', 'kepler', text('0.940', '1')],
+  ['orbit (the first sample orbit, Omega 119, omega 212, M 177)', 'orbit', text('7015.954', '0.001', '51.2', '119', '212', '177')],
+  ['explorables (the choices)', 'explorables', []],
 ];
 
 function line(where, what, times) {

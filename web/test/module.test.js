@@ -172,7 +172,7 @@ test('the exports: any number of calls on one instance, each argument in its buf
   const names = WebAssembly.Module.exports(compiled).map((e) => e.name).sort();
   assert.deepEqual(names, [
     '_start', 'memory', 'seminar_answer', 'seminar_argument', 'seminar_check_report', 'seminar_class_csv', 'seminar_class_list',
-    'seminar_read_report',
+    'seminar_explorables', 'seminar_kepler', 'seminar_orbit', 'seminar_read_report',
   ]);
   // No call keeps anything for the next: the same bytes give the same answer after others.
   const sample = await nativeReport(42);
