@@ -17,7 +17,7 @@
 #include "sections/round_trip.hpp"
 #include "testing/quad_reference.hpp"
 #include "testing/report_capture.hpp"
-#include "testing/report_reading.hpp"
+#include "testing/read_back.hpp"
 
 namespace {
 
@@ -93,15 +93,17 @@ TEST(ExploreKeplerCase, GivesTheReportsRowForTheTextsItPrints) {
   for (const std::uint64_t seed : SEEDS) {
     SeedRandomWith(seed);
     const std::string text = CaptureReportText(KeplerComparisonSection);
-    const ReportReading reading = ReadSection(NumericSection::KEPLER, text);
-    ASSERT_EQ(reading.faults, std::vector<std::string>{});
+    const auto back = ReadBack::OfSection(NumericSection::KEPLER, text);
+    ASSERT_EQ(back->Fault(), "");
+    const ReportReading& reading = back->reading;
+    const std::vector<std::string> lines = back->Lines();
     for (int k = 1; k <= KEPLER_ROW_COUNT; ++k) {
       const KeplerRow& row = reading.kepler[static_cast<std::size_t>(k - 1)];
       KeplerChoice choice{};
       ASSERT_EQ(ChooseKeplerCase(row.e.text, row.E.text, row.row.text, choice), "");
       KeplerCaseSteps steps;
       ExploreKeplerCase(choice, steps);
-      EXPECT_EQ(KeplerRowLine(k, steps.row), reading.lines[static_cast<std::size_t>(k + 1)])
+      EXPECT_EQ(KeplerRowLine(k, steps.row), lines[static_cast<std::size_t>(k + 1)])
           << "seed " << seed << ", row " << k;
       ++rows;
     }
@@ -231,8 +233,10 @@ TEST(ExploreOrbit, GivesTheReportsLinesForItsSampleOrbitsAndDraws) {
   for (const std::uint64_t seed : SEEDS) {
     SeedRandomWith(seed);
     const std::string text = CaptureReportText(RoundTripSection);
-    const ReportReading reading = ReadSection(NumericSection::ROUND_TRIP, text);
-    ASSERT_EQ(reading.faults, std::vector<std::string>{});
+    const auto back = ReadBack::OfSection(NumericSection::ROUND_TRIP, text);
+    ASSERT_EQ(back->Fault(), "");
+    const ReportReading& reading = back->reading;
+    const std::vector<std::string> lines = back->Lines();
     for (int k = 1; k <= SAMPLE_ORBIT_COUNT; ++k) {
       const ElementLines& printed = reading.roundTrip[static_cast<std::size_t>(k - 1)].elements;
       std::array<std::string, 3> angles;
@@ -246,7 +250,7 @@ TEST(ExploreOrbit, GivesTheReportsLinesForItsSampleOrbitsAndDraws) {
       ASSERT_EQ(trip.undefined, "");
       for (int line = 1; line <= ORBIT_LINES; ++line)
         EXPECT_EQ(OrbitLine(choice, trip, line),
-                  reading.lines[static_cast<std::size_t>(13 * (k - 1) + line - 1)])
+                  lines[static_cast<std::size_t>(13 * (k - 1) + line - 1)])
             << "seed " << seed << ", orbit " << k << ", line " << line;
       ++orbits;
     }
