@@ -16,8 +16,8 @@
 #include "sections/kepler_comparison.hpp"
 #include "sections/round_trip.hpp"
 #include "testing/quad_reference.hpp"
-#include "testing/report_capture.hpp"
 #include "testing/read_back.hpp"
+#include "testing/report_capture.hpp"
 
 namespace {
 
@@ -166,14 +166,14 @@ TEST(StepOf, GivesEachIterateWithItsErrorAndResidual) {
 // ---- One orbit ----------------------------------------------------------------------------
 
 // The texts of orbit k of the sample table and the angles given.
-std::array<std::string_view, ORBIT_TEXT_COUNT> SampleTexts(int k, const std::string& Omega,
-                                                           const std::string& omega,
-                                                           const std::string& M,
+std::array<std::string_view, ORBIT_TEXT_COUNT> SampleTexts(int k, std::string_view Omega,
+                                                           std::string_view omega,
+                                                           std::string_view M,
                                                            std::array<std::string, 3>& angles) {
   static const char* const SHAPES[][3] = {
       {"7015.954", "0.001", "51.2"}, {"9567.21", "0.005", "98.1"}, {"10205.024", "0.02", "47.7"},
       {"11480.652", "0.1", "73.4"},  {"12756.28", "0.2", "109"},   {"25512.56", "0.7", "64.3"}};
-  angles = {Omega, omega, M};
+  angles = {std::string(Omega), std::string(omega), std::string(M)};
   const auto& shape = SHAPES[k - 1];
   return {shape[0], shape[1], shape[2], angles[0], angles[1], angles[2]};
 }
