@@ -4,12 +4,18 @@
 
 namespace {
 
-void Numbers(Json& json, std::string_view name, const std::array<PrintedNumber, 3>& numbers) {
+// The numbers as JSON numbers, or with `texts` as the strings the report prints (a table
+// shows 0.001000, not 0.001).
+void Numbers(Json& json, std::string_view name, const std::array<PrintedNumber, 3>& numbers,
+             bool texts = false) {
   json.Key(name);
   json.BeginArray();
   for (const PrintedNumber& number : numbers) {
     json.Item();
-    json.Number(number.text);
+    if (texts)
+      json.String(number.text);
+    else
+      json.Number(number.text);
   }
   json.EndArray();
 }
@@ -24,6 +30,12 @@ void Elements(Json& json, const ElementLines& o) {
     json.Key(member.name);
     json.Number(member.number.text);
   }
+  json.Key("aText");
+  json.String(o.a.text);
+  json.Key("eText");
+  json.String(o.e.text);
+  json.Key("iText");
+  json.String(o.i.text);
 }
 
 void Orbits(Json& json, const ReportReading& reading) {
@@ -34,6 +46,7 @@ void Orbits(Json& json, const ReportReading& reading) {
     json.BeginObject();
     Elements(json, orbit.elements);
     Numbers(json, "position", orbit.position);
+    Numbers(json, "positionText", orbit.position, true);
     Numbers(json, "positionDif", orbit.positionDif);
     Numbers(json, "velocity", orbit.velocity);
     Numbers(json, "velocityDif", orbit.velocityDif);
@@ -84,11 +97,14 @@ void Variants(Json& json, const ReportReading& reading) {
       json.Item();
       json.BeginObject();
       const std::string_view names[] = {"dx", "dy", "dz"};
+      const std::string_view texts[] = {"dxText", "dyText", "dzText"};
       json.Key("day");
       json.Number(variant.day[j].text.substr(0, variant.day[j].text.find('.')));
       for (std::size_t c = 0; c < 3; ++c) {
         json.Key(names[c]);
         json.Number(variant.delta[j][c].text);
+        json.Key(texts[c]);
+        json.String(variant.delta[j][c].text);
       }
       json.EndObject();
     }

@@ -9,9 +9,9 @@
 // REPORT. Each line gives the median, the fastest and the slowest, in microseconds.
 import { readFile } from 'node:fs/promises';
 import { join } from 'node:path';
-import { pathToFileURL } from 'node:url';
 
 import { instantiateSeminar } from './src/module.js';
+import { wasiHost } from './src/runner.js';
 import { launch, watchedPage } from './test/browser.js';
 import { startServer } from './test/server.js';
 
@@ -50,8 +50,7 @@ function timeCalls(seminar, calls, count) {
   });
 }
 
-const shim = await import(pathToFileURL(join(process.env.SEMINAR_NODE_MODULES, '@bjorn3/browser_wasi_shim/dist/index.js')));
-const seminar = await instantiateSeminar(await WebAssembly.compile(await readFile(join(site, 'seminar.wasm'))), shim);
+const seminar = await instantiateSeminar(await WebAssembly.compile(await readFile(join(site, 'seminar.wasm'))), wasiHost(['seminar']));
 timeCalls(seminar, CALLS, rounds).forEach((times, i) => line('node', CALLS[i][0], times));
 
 const server = await startServer({ root: site });

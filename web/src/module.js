@@ -25,13 +25,12 @@ export class ModuleError extends Error {
 }
 
 export class SeminarModule {
-  // `instance`: an instance of seminar.wasm whose WASI imports are those of `wasi` (a WASI of
-  // @bjorn3/browser_wasi_shim, or any with its initialize(instance)); `said`: the lines that
-  // its standard output and error receive.
-  constructor(instance, wasi, said = []) {
-    wasi.initialize(instance);
+  // `instance`: an instance of seminar.wasm whose WASI imports are those of `host` (runner.js's
+  // wasiHost), which gives the lines that its standard output and error receive.
+  constructor(instance, host) {
+    host.bind(instance);
     this.exports = instance.exports;
-    this.said = said;
+    this.host = host;
   }
 
   // call(name, ...args): the answer of the export seminar_NAME to `args` (strings, encoded as
@@ -50,28 +49,20 @@ export class SeminarModule {
       size = operation(args.length);
     } catch (error) {
       if (error instanceof WebAssembly.RuntimeError) throw new ModuleError(`seminar.wasm stopped at a trap of WebAssembly: ${error.message}`);
-      if (error?.code !== undefined) throw new ModuleError(`seminar.wasm stopped with exit code ${error.code}: ${this.said.join(' ')}`);
+      if (error?.code !== undefined) throw new ModuleError(`seminar.wasm stopped with exit code ${error.code}: ${this.host.said().join(' ')}`);
       throw error;
     }
-    // The memory may have grown during the call: its buffer is taken afresh.
-    const answer = new Uint8Array(this.exports.memory.buffer, this.exports.seminar_answer(), size);
+    // The memory may have grown during the calls: its buffer is taken afresh, after them.
+    const at = this.exports.seminar_answer();
+    const answer = new Uint8Array(this.exports.memory.buffer, at, size);
     return JSON.parse(decoder.decode(answer));
   }
 }
 
-// instantiateSeminar(wasm, shim): a SeminarModule of the compiled module `wasm`, with the WASI
-// of `shim` (WASI, OpenFile, File and ConsoleStdout of @bjorn3/browser_wasi_shim: the page
-// bundles them, a test imports them).
-export async function instantiateSeminar(wasm, shim) {
-  const said = [];
-  const line = (text) => said.push(text);
-  const wasi = new shim.WASI(['seminar'], [], [
-    new shim.OpenFile(new shim.File([])),
-    shim.ConsoleStdout.lineBuffered(line),
-    shim.ConsoleStdout.lineBuffered(line),
-  ]);
-  const instance = await WebAssembly.instantiate(wasm, { wasi_snapshot_preview1: wasi.wasiImport });
-  return new SeminarModule(instance, wasi, said);
+// instantiateSeminar(wasm, host): a SeminarModule of the compiled module `wasm`, its WASI
+// imports those of `host` (runner.js's wasiHost(['seminar']): the page's own, under Node too).
+export async function instantiateSeminar(wasm, host) {
+  return new SeminarModule(await WebAssembly.instantiate(wasm, host.imports), host);
 }
 
 // readReport(seminar, bytes): what readReport of report.js gives for the bytes (a Uint8Array)

@@ -11,13 +11,12 @@ import { mkdir, mkdtemp, readFile, readdir, rm, stat, writeFile } from 'node:fs/
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { test } from 'node:test';
-import { pathToFileURL } from 'node:url';
 
 import { instantiateSeminar, readReport as readReportByModule } from '../src/module.js';
 import { readReport, ReportError } from '../src/report.js';
 import { secretOfFile, studentSeed } from '../src/seeds.js';
 import { damagedFiles, mendedFiles } from './damaged.js';
-import { File, runWasi as pageWasi } from '../src/runner.js';
+import { File, runWasi as pageWasi, wasiHost } from '../src/runner.js';
 import { reportFolder } from './reports.js';
 
 const env = (name) => {
@@ -53,11 +52,9 @@ async function runWasi(wasm, args, prepare = async () => {}) {
 
 const seminar = join(site, 'seminar.wasm');
 
-// The page's WASI shim, from the build's npm packages, and one instance of the site's module
-// for the calls of its exports.
-const shim = await import(pathToFileURL(join(env('SEMINAR_NODE_MODULES'), '@bjorn3/browser_wasi_shim/dist/index.js')));
+// One instance of the site's module for the calls of its exports, on the page's own WASI host.
 const compiled = await WebAssembly.compile(await readFile(seminar));
-const exports = await instantiateSeminar(compiled, shim);
+const exports = await instantiateSeminar(compiled, wasiHost(['seminar']));
 const nativeReport = async (seed) => new Uint8Array(await readFile(join(reports, `seed-${seed}.txt`)));
 
 // The ReportError of `read`, as [message, line], or the result.
@@ -180,6 +177,11 @@ test('the exports: any number of calls on one instance, each argument in its buf
   for (const seed of seeds) exports.call('read_report', await nativeReport(seed));
   exports.call('read_report', new Uint8Array(60_000_000));
   assert.deepEqual(exports.call('read_report', sample), first);
+  // Nor does the instance grow with calls: wasi-libc's start-up runs before each one, and with
+  // a preopened folder would take it into its table again every time.
+  const memory = exports.exports.memory.buffer.byteLength;
+  for (let k = 0; k < 20_000; k += 1) exports.call('read_report', '');
+  assert.equal(exports.exports.memory.buffer.byteLength, memory, 'the memory after 20,000 calls');
   // An operation refuses a count of arguments other than its own; a string is its UTF-8.
   assert.deepEqual(exports.call('read_report'), { error: "seminar_read_report takes one argument, the file's bytes" });
   assert.deepEqual(exports.call('read_report', 'a', 'b'), { error: "seminar_read_report takes one argument, the file's bytes" });
@@ -216,16 +218,9 @@ test("the module's reader names what the page's reader misses or misnames", asyn
 // The seminar run by the module in this process as the page runs it (runner.js): a new instance
 // with its folder in memory; the report's bytes.
 async function moduleReport(seed) {
-  const folder = new shim.PreopenDirectory('.', new Map());
-  const wasi = new shim.WASI(['seminar', String(seed)], [], [
-    new shim.OpenFile(new shim.File([])),
-    shim.ConsoleStdout.lineBuffered(() => {}),
-    shim.ConsoleStdout.lineBuffered(() => {}),
-    folder,
-  ]);
-  const code = wasi.start(await WebAssembly.instantiate(compiled, { wasi_snapshot_preview1: wasi.wasiImport }));
-  assert.equal(code, 0);
-  return folder.dir.contents.get('lect0101.txt').data;
+  const run = await pageWasi(compiled, ['seminar', String(seed)]);
+  assert.equal(run.code, 0);
+  return run.files.get('lect0101.txt').data;
 }
 
 // Runs a native program of the build (seminar-check, seminar-class) in `folder`.
@@ -299,6 +294,9 @@ test('a class of 300: the seeds of WebCrypto, the CSV of seminar-class, each rep
     assert.deepEqual(twice.same, ['line 2 (a) and line 3 (b)']);
   } finally {
     await rm(folder, { recursive: true, force: true });
+  }
+});
+
 // The page's own WASI host (web/src/runner.js), here under Node: the same reports, the same
 // files and messages as Node's WASI gives above.
 test("the page's WASI host runs the module and the test programs as Node's WASI does", async () => {
