@@ -125,12 +125,37 @@ void LfText(Json& json, const ReportReading& reading) {
   json.EndString();
 }
 
+// What each line is (DescribeLine): {"section", "part", "keys"}, in the report's order.
+void Lines(Json& json, const ReportReading& reading) {
+  json.Key("lines");
+  json.BeginArray();
+  for (std::size_t n = 1; n <= REPORT_LINE_COUNT; ++n) {
+    const LineDescription d = DescribeLine(reading, n);
+    json.Item();
+    json.BeginObject();
+    json.Key("section");
+    json.Integer(d.section);
+    json.Key("part");
+    json.String(d.Part());
+    json.Key("keys");
+    json.BeginArray();
+    for (std::size_t k = 0; k < d.keyCount; ++k) {
+      json.Item();
+      json.String(d.keys[k]);
+    }
+    json.EndArray();
+    json.EndObject();
+  }
+  json.EndArray();
+}
+
 }  // namespace
 
-// seminar_read_report: argument 0 is a file's bytes. The answer is what web/src/report.js's
-// readReport gives, but the bytes: {"orbits": [...], "kepler": [...], "variants": [...],
-// "text": the report with LF line ends, "lineEnds": "CRLF" or "LF"}, or {"error": the reader's
-// message, "line": the line it names, 0 for the whole file}.
+// seminar_read_report: argument 0 is a file's bytes. The answer is what the page shows and
+// draws of it: {"orbits": [...], "kepler": [...], "variants": [...], "text": the report with LF
+// line ends, "lines": what each line is, "iterationCap": the most iterations a solver counts,
+// "lineEnds": "CRLF" or "LF"}, or {"error": the reader's message, "line": the line it names, 0
+// for the whole file}.
 SEMINAR_EXPORT(seminar_read_report) std::size_t SeminarReadReport(unsigned count) {
   if (count != 1) return Refuse("seminar_read_report takes one argument, the file's bytes");
   ReportReading reading;
@@ -150,6 +175,9 @@ SEMINAR_EXPORT(seminar_read_report) std::size_t SeminarReadReport(unsigned count
   Kepler(json, reading);
   Variants(json, reading);
   LfText(json, reading);
+  Lines(json, reading);
+  json.Key("iterationCap");
+  json.Integer(ITERATION_CAP);
   json.Key("lineEnds");
   json.String(reading.lfLineEnds ? "LF" : "CRLF");
   json.EndObject();

@@ -6,19 +6,10 @@
 import { drawFigures, redrawFigures, toggleNumbers } from './figures.js';
 import { keepOffline } from './offline.js';
 import guide from './reading.md';
-import { describeLine, inline, lineDescriptions, parseReading, renderReading } from './reading.js';
-import { readReport, ReportError, REPORT_LINES } from './report.js';
+import { inline, lineDescriptions, parseReading, renderReading } from './reading.js';
 import { randomSeed, seedFromAddress, seedQuery } from './seed.js';
 
 const $ = (id) => document.getElementById(id);
-
-// The heading lines at which the report's sections begin, 1-based, for the section links.
-const SECTION_STARTS = new Map([
-  [3, 'section-1'],
-  [85, 'section-2'],
-  [114, 'section-3'],
-  [212, 'section-4'],
-]);
 
 const blocks = parseReading(guide);
 const descriptions = lineDescriptions(blocks);
@@ -61,10 +52,12 @@ function clearReport() {
 }
 
 // The report's text, one span for each line (which says what it is when pointed at, focused or
-// tapped), its section headings link targets; its textContent is the report's text.
-function reportView(text) {
+// tapped), the first line of each section (as the reader says of its lines) a link target; its
+// textContent is the report's text.
+function reportView(report) {
   const fragment = document.createDocumentFragment();
-  text
+  let section = 0;
+  report.text
     .split('\n')
     .slice(0, -1)
     .forEach((line, index) => {
@@ -73,9 +66,9 @@ function reportView(text) {
       span.dataset.line = String(index + 1);
       span.tabIndex = index === 0 ? 0 : -1;
       span.setAttribute('aria-describedby', 'line-info');
-      const id = SECTION_STARTS.get(index + 1);
-      if (id) {
-        span.id = id;
+      if (report.lines[index].section > section) {
+        section = report.lines[index].section;
+        span.id = `section-${section}`;
         span.classList.add('section-start');
       }
       span.textContent = line + '\n';
@@ -84,16 +77,18 @@ function reportView(text) {
   return fragment;
 }
 
-// What the line `span` is, in the box under the report.
+// What the line `span` is, in the box under the report: what the reader says of it, in the
+// words of the guide's tables.
 function explain(span) {
   const n = Number(span.dataset.line);
-  const what = describeLine(n, span.textContent.slice(0, -1));
+  const { lines } = shown.report;
+  const what = lines[n - 1];
   const info = $('line-info');
-  if (!what) {
-    info.replaceChildren(`Line ${n} of ${REPORT_LINES}: an empty line.`);
+  if (what.keys.length === 0) {
+    info.replaceChildren(`Line ${n} of ${lines.length}: ${what.part}.`);
     return;
   }
-  const place = what.section === 0 ? `Line ${n} of ${REPORT_LINES}, ${what.where}` : `Line ${n} of ${REPORT_LINES}, section ${what.section}, ${what.where}`;
+  const place = what.section === 0 ? `Line ${n} of ${lines.length}, ${what.part}` : `Line ${n} of ${lines.length}, section ${what.section}, ${what.part}`;
   const parts = what.keys.length === 1
     ? inline(document, descriptions.get(what.keys[0]))
     : what.keys.flatMap((key, j) => [j ? '; ' : '', ...inline(document, `\`${key}\` ${descriptions.get(key)}`)]);
@@ -133,10 +128,11 @@ function watchLines() {
   });
   report.addEventListener('keydown', (event) => {
     const span = lineOf(event.target);
-    const steps = { ArrowDown: 1, ArrowUp: -1, PageDown: 20, PageUp: -20, Home: -REPORT_LINES, End: REPORT_LINES };
+    const count = report.querySelectorAll('.line').length;
+    const steps = { ArrowDown: 1, ArrowUp: -1, PageDown: 20, PageUp: -20, Home: -count, End: count };
     if (!span || !(event.key in steps) || event.altKey || event.ctrlKey || event.metaKey) return;
     event.preventDefault();
-    const n = Math.min(REPORT_LINES, Math.max(1, Number(span.dataset.line) + steps[event.key]));
+    const n = Math.min(count, Math.max(1, Number(span.dataset.line) + steps[event.key]));
     focusLine(report.querySelector(`[data-line="${n}"]`));
   });
 }
@@ -160,7 +156,7 @@ function show(report, origin, status) {
   document.body.classList.add('shown');
   const width = figureWidth();
   const figures = drawFigures(report, width);
-  const view = reportView(report.text);
+  const view = reportView(report);
   clearReport();
   drawnWidth = width;
   $('message').hidden = true;
@@ -215,7 +211,8 @@ function remember(seed) {
 
 let runner = null;
 
-// The seminar's WebAssembly module behind runSeminar(seed) -> Promise<Uint8Array>.
+// The seminar's WebAssembly module behind runSeminar(seed) -> Promise<Uint8Array>, and its
+// reader of reports (readReport, ReportError).
 async function loadRunner() {
   runner ??= import('./runner.js');
   try {
@@ -225,6 +222,26 @@ async function loadRunner() {
     throw new Error(`the seminar's WebAssembly module could not be loaded (${error.message})`);
   }
 }
+
+let seminar = null;
+
+// The module's exports, on one instance for the whole visit: the reader of every report.
+async function openReader() {
+  const loaded = await loadRunner();
+  seminar ??= loaded.openSeminar().catch((error) => {
+    seminar = null;
+    throw error;
+  });
+  return { ...loaded, seminar: await seminar };
+}
+
+// The report in `bytes`, read by the module's reader, or its ReportError.
+async function read(bytes) {
+  const { readReport, seminar } = await openReader();
+  return readReport(seminar, bytes);
+}
+
+const isReportError = (error) => error?.name === 'ReportError';
 
 // One thing at a time: a run, or a file read; what comes during one waits for it (and comes
 // also when it failed).
@@ -254,9 +271,9 @@ async function run(seed, how) {
     const bytes = await runSeminar(seed.toString());
     let report;
     try {
-      report = readReport(bytes);
+      report = await read(bytes);
     } catch (error) {
-      throw new Error(`the seminar wrote ${error instanceof ReportError ? error.message : error}`);
+      throw isReportError(error) ? new Error(`the seminar wrote ${error.message}`) : error;
     }
     show(report, { seed }, []);
     // From the start of the run to the report and its figures in the page.
@@ -281,7 +298,7 @@ async function openFile(file, entry = null) {
   setState('running');
   say(`Reading ${file.name}\u2026`);
   try {
-    const report = entry ? files.get(entry) : readReport(new Uint8Array(await file.arrayBuffer()));
+    const report = entry ? files.get(entry) : await read(new Uint8Array(await file.arrayBuffer()));
     const ends = report.lineEnds === 'LF' ? ' (its LF line ends are CR LF again in the download, as the program writes them)' : '';
     if (!entry) {
       // The address names no seed while a file is shown.
@@ -293,7 +310,7 @@ async function openFile(file, entry = null) {
     delete document.body.dataset.seed;
     setState('done');
   } catch (error) {
-    fail(error instanceof ReportError ? `${file.name} is ${error.message}.` : `${file.name} could not be read: ${error.message}`);
+    fail(isReportError(error) ? `${file.name} is ${error.message}.` : `${file.name} could not be read: ${error.message}`);
   }
 }
 

@@ -11,10 +11,18 @@
 // is never started (its _start is the seminar's run, which ends the instance); its WASI imports
 // are there for an error message of the run guard, which ends the call with an exception.
 
-import { ReportError } from './report.js';
-
 const encoder = new TextEncoder();
 const decoder = new TextDecoder();
+
+// A file that the reader does not take: its message, and the line it names (from 1; 0 for the
+// file as a whole).
+export class ReportError extends Error {
+  constructor(message, line = 0) {
+    super(message);
+    this.name = 'ReportError';
+    this.line = line;
+  }
+}
 
 // A call that the module ended: the run guard's stop (a run-time error), a trap of the machine.
 export class ModuleError extends Error {
@@ -65,8 +73,12 @@ export async function instantiateSeminar(wasm, host) {
   return new SeminarModule(await WebAssembly.instantiate(wasm, host.imports), host);
 }
 
-// readReport(seminar, bytes): what readReport of report.js gives for the bytes (a Uint8Array)
-// of a file, read by the module's reader: { orbits, kepler, variants, text, lineEnds, bytes },
+// readReport(seminar, bytes): the report in the bytes (a Uint8Array) of a file, as the module's
+// reader reads it (reader/report_reader.hpp, the program's own):
+//   { orbits (section 1), kepler (section 2), variants (section 3), text (the report with LF
+//     line ends), lines (what each line is: { section, part, keys }), iterationCap, lineEnds
+//     ('CRLF' or 'LF' as given), bytes (the report with CR LF line ends: the given bytes when
+//     they have them) }
 // or a ReportError with the reader's message and the line it names.
 export function readReport(seminar, bytes) {
   const answer = seminar.call('read_report', bytes);

@@ -9,6 +9,9 @@
 
 import { instantiateSeminar } from './module.js';
 
+// The page reads reports with the module's reader: its functions come with the module.
+export { readReport, ReportError } from './module.js';
+
 const MODULE = new URL('seminar.wasm', import.meta.url);
 const REPORT = 'lect0101.txt';
 

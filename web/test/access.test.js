@@ -217,7 +217,7 @@ test('a line of the report says what it is when focused, moved to by the arrow k
   await page.hover('.line[data-line="104"]');
   assert.match(await info(), /^Line 104 of 263, section 2, row 17: n the row, 1 to 25; e the eccentricity.*; i the method's iteration count .*; dE the method's result minus the true root, in degrees, with its sign\. More on section 2$/);
   await page.click('.line[data-line="207"]');
-  assert.match(await info(), /^Line 207 of 263, section 3, variant 6, 20\.0 days: day the interval, in days, .*; dx, dy, dz the position reached minus the starting position, x, y and z, in km\./);
+  assert.match(await info(), /^Line 207 of 263, section 3, variant 6, 20 days: day the interval, in days, .*; dx, dy, dz the position reached minus the starting position, x, y and z, in km\./);
   assert.equal(await page.evaluate(() => document.activeElement.dataset.line), '207');
   // Its link leads to the part of the guide.
   await page.click('#line-info a');

@@ -3,8 +3,9 @@
 // seeded_seminar for every seed of the table, byte for byte; its answer to arguments that are
 // no seed; and the test programs of the WebAssembly build: the platform layer of WASI, and the
 // arithmetic faults of the software real ending the run through the run guard. The module's
-// exports (wasm/exports.hpp) through web/src/module.js: the convention, and the module's reader
-// held against the page's JavaScript reader, so that the page can take the one for the other.
+// exports (wasm/exports.hpp) through web/src/module.js: the convention, the reader's answer for
+// every native report, the check and the class list against the native programs; the page's
+// own WASI host against Node's.
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
 import { mkdir, mkdtemp, readFile, readdir, rm, stat, writeFile } from 'node:fs/promises';
@@ -12,10 +13,8 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { test } from 'node:test';
 
-import { instantiateSeminar, readReport as readReportByModule } from '../src/module.js';
-import { readReport, ReportError } from '../src/report.js';
+import { instantiateSeminar, readReport } from '../src/module.js';
 import { secretOfFile, studentSeed } from '../src/seeds.js';
-import { damagedFiles, mendedFiles } from './damaged.js';
 import { File, runWasi as pageWasi, wasiHost } from '../src/runner.js';
 import { reportFolder } from './reports.js';
 
@@ -56,16 +55,6 @@ const seminar = join(site, 'seminar.wasm');
 const compiled = await WebAssembly.compile(await readFile(seminar));
 const exports = await instantiateSeminar(compiled, wasiHost(['seminar']));
 const nativeReport = async (seed) => new Uint8Array(await readFile(join(reports, `seed-${seed}.txt`)));
-
-// The ReportError of `read`, as [message, line], or the result.
-function outcome(read) {
-  try {
-    return read();
-  } catch (error) {
-    assert.ok(error instanceof ReportError, `${error.stack}`);
-    return [error.message, error.line];
-  }
-}
 
 test('the module writes the native report of seeded_seminar N for every seed of the table', async () => {
   assert.equal(seeds.length, 14, `native reports in ${reports}`);
@@ -189,29 +178,32 @@ test('the exports: any number of calls on one instance, each argument in its buf
   assert.throws(() => exports.call('no_such_operation'), /seminar.wasm has no operation no_such_operation/);
 });
 
-test("the module's reader gives what the page's reader gives, for every native report and damaged file", async () => {
+// The reading of each native report, as CR LF and as LF: the same answer but its line ends, the
+// download the program's bytes, the text the report's, and the numbers the printed ones.
+test("the module's reader takes every native report, with either line ends, as the same report", async () => {
   assert.equal(seeds.length, 14);
   for (const seed of seeds) {
     const bytes = await nativeReport(seed);
-    const lf = new TextEncoder().encode(new TextDecoder().decode(bytes).replaceAll('\r\n', '\n'));
-    for (const [what, file] of [['CR LF', bytes], ['LF', lf]]) {
-      const read = readReportByModule(exports, file);
-      assert.deepEqual(read, readReport(file), `seed ${seed}, ${what}`);
-      assert.ok(Buffer.from(read.bytes).equals(bytes), `seed ${seed}, ${what}: the bytes are the report's`);
-    }
-  }
-  const files = damagedFiles(await nativeReport(42));
-  assert.ok(files.length > 60);
-  for (const [what, bytes] of files) {
-    assert.deepEqual(outcome(() => readReportByModule(exports, bytes)), outcome(() => readReport(bytes)), what);
-  }
-});
-
-test("the module's reader names what the page's reader misses or misnames", async () => {
-  for (const [what, bytes, message] of mendedFiles(await nativeReport(42))) {
-    const said = outcome(() => readReportByModule(exports, bytes));
-    assert.ok(Array.isArray(said), `${what}: read as a report`);
-    assert.equal(said[0], message, what);
+    const text = new TextDecoder().decode(bytes);
+    const lf = new TextEncoder().encode(text.replaceAll('\r\n', '\n'));
+    const [read, readLf] = [readReport(exports, bytes), readReport(exports, lf)];
+    assert.deepEqual({ ...readLf, lineEnds: 'CRLF', bytes: null }, { ...read, bytes: null }, `seed ${seed}`);
+    assert.equal(readLf.lineEnds, 'LF');
+    for (const { bytes: whole } of [read, readLf]) assert.ok(Buffer.from(whole).equals(bytes), `seed ${seed}: the download is the report's bytes`);
+    assert.equal(read.text, text.replaceAll('\r\n', '\n'));
+    // Each number as printed: its line holds the text, and the JSON number is Number of it.
+    const lines = text.split('\r\n');
+    read.orbits.forEach((orbit, k) => {
+      const line = lines[5 + 13 * k + 7];
+      assert.equal(line.slice(8, 28).trim(), orbit.positionText[0]);
+      assert.equal(orbit.position[0], Number(orbit.positionText[0]));
+      assert.equal(lines[5 + 13 * k].slice(2, 20).trim(), orbit.aText);
+    });
+    read.variants.forEach((variant, k) => {
+      const row = lines[114 + 16 * k + 15];
+      assert.deepEqual([variant.rows[6].dxText, variant.rows[6].dyText, variant.rows[6].dzText], row.slice(6).trim().split(/ +/));
+      assert.equal(variant.rows[6].dz, Number(variant.rows[6].dzText));
+    });
   }
 });
 
