@@ -1,8 +1,9 @@
 // The page: runs the seminar once on opening (the seed from ?seed=N, or a new one), again on
 // the button, the seed links and Back and Forward, and shows a report, its download, its
-// figures and what each of its lines is; or a report file dropped on the page or chosen with
-// the file button. The address's query is the run's seed; its hash is left to views within the
-// page.
+// figures and what each of its lines is; or checks the report files dropped on the page or
+// chosen with the file button, each run again on its own draws, and shows one. The address's
+// query is the run's seed; its hash is left to views within the page.
+import { checkFile, differingPart, finding, renderChecks, tally } from './check.js';
 import { drawFigures, redrawFigures, toggleNumbers } from './figures.js';
 import { keepOffline } from './offline.js';
 import guide from './reading.md';
@@ -17,7 +18,10 @@ const descriptions = lineDescriptions(blocks);
 const LINE_HINT = 'Point at a line of the report, tap it, or go through its lines with the arrow keys: this box says what the line is.';
 
 let downloadUrl = null;
-// What is shown: { report, seed } for a run, { report, file } for a file; null for nothing.
+// What is shown: { text, lines, report, difference, seed } for a run, the same with `file` for
+// a file; null for nothing. `lines` is what the reader says of each line (null for a file that
+// it does not take), `report` the reading whose figures are drawn (null for none), `difference`
+// the first line that differs from the program's (of an altered file).
 let shown = null;
 
 function setState(state) {
@@ -44,6 +48,8 @@ function clearReport() {
   $('figures').replaceChildren();
   $('line-info').replaceChildren(LINE_HINT);
   $('report-links').hidden = true;
+  $('difference').hidden = true;
+  $('difference').replaceChildren();
   const link = $('download');
   if (downloadUrl) URL.revokeObjectURL(downloadUrl);
   downloadUrl = null;
@@ -52,12 +58,12 @@ function clearReport() {
 }
 
 // The report's text, one span for each line (which says what it is when pointed at, focused or
-// tapped), the first line of each section (as the reader says of its lines) a link target; its
-// textContent is the report's text.
-function reportView(report) {
+// tapped), the first line of each section (as the reader says of its lines, `lines`) a link
+// target, the line `differs` marked; its textContent is the text.
+function reportView(text, lines, differs = 0) {
   const fragment = document.createDocumentFragment();
   let section = 0;
-  report.text
+  text
     .split('\n')
     .slice(0, -1)
     .forEach((line, index) => {
@@ -66,11 +72,12 @@ function reportView(report) {
       span.dataset.line = String(index + 1);
       span.tabIndex = index === 0 ? 0 : -1;
       span.setAttribute('aria-describedby', 'line-info');
-      if (report.lines[index].section > section) {
-        section = report.lines[index].section;
+      if (lines && lines[index].section > section) {
+        section = lines[index].section;
         span.id = `section-${section}`;
         span.classList.add('section-start');
       }
+      if (index + 1 === differs) span.classList.add('differs');
       span.textContent = line + '\n';
       fragment.append(span);
     });
@@ -81,21 +88,26 @@ function reportView(report) {
 // words of the guide's tables.
 function explain(span) {
   const n = Number(span.dataset.line);
-  const { lines } = shown.report;
-  const what = lines[n - 1];
+  const { lines, count, difference, unread } = shown;
   const info = $('line-info');
-  if (what.keys.length === 0) {
-    info.replaceChildren(`Line ${n} of ${lines.length}: ${what.part}.`);
+  const differs = difference?.line === n ? [' It differs from what the program writes for the draws of this file: both stand above the report.'] : [];
+  if (!lines) {
+    info.replaceChildren(`Line ${n} of ${count}. The reader does not take this file as a report (${unread}), so it says nothing of its lines.`, ...differs);
     return;
   }
-  const place = what.section === 0 ? `Line ${n} of ${lines.length}, ${what.part}` : `Line ${n} of ${lines.length}, section ${what.section}, ${what.part}`;
+  const what = lines[n - 1];
+  if (what.keys.length === 0) {
+    info.replaceChildren(`Line ${n} of ${count}: ${what.part}.`, ...differs);
+    return;
+  }
+  const place = what.section === 0 ? `Line ${n} of ${count}, ${what.part}` : `Line ${n} of ${count}, section ${what.section}, ${what.part}`;
   const parts = what.keys.length === 1
     ? inline(document, descriptions.get(what.keys[0]))
     : what.keys.flatMap((key, j) => [j ? '; ' : '', ...inline(document, `\`${key}\` ${descriptions.get(key)}`)]);
   const more = document.createElement('a');
   more.href = what.section === 0 ? '#reading-heading' : `#about-${what.section}`;
   more.textContent = what.section === 0 ? 'Reading the report' : `More on section ${what.section}`;
-  info.replaceChildren(`${place}: `, ...parts, '. ', more);
+  info.replaceChildren(`${place}: `, ...parts, '.', ...differs, ' ', more);
 }
 
 // The current line: the one Tab reaches in the report, which arrows move.
@@ -153,25 +165,71 @@ const PRINT_WIDTH = 520;
 // Shows the report `report` (from readReport): the view, the download and the figures, all
 // made first and put in the page together. `origin` is { seed } or { file }.
 function show(report, origin, status) {
+  showText({ text: report.text, lines: report.lines, report, bytes: report.bytes }, origin, status);
+}
+
+// Shows a text of a report's lines: `view` is { text, lines, report (its figures are drawn;
+// null for none), bytes (the download; null for none), difference (the check's answer of an
+// altered file), unread (the reader's message, where `lines` is null) }.
+function showText(view, origin, status) {
   document.body.classList.add('shown');
-  const width = figureWidth();
-  const figures = drawFigures(report, width);
-  const view = reportView(report);
+  document.body.classList.toggle('no-figures', !view.report);
+  const width = view.report ? figureWidth() : drawnWidth;
+  const figures = view.report ? drawFigures(view.report, width) : null;
+  const lines = reportView(view.text, view.lines, view.difference?.line);
   clearReport();
   drawnWidth = width;
   $('message').hidden = true;
-  $('report').append(view);
-  $('figures').append(figures);
-  $('report-links').hidden = false;
-  downloadUrl = URL.createObjectURL(new Blob([report.bytes], { type: 'text/plain' }));
-  const link = $('download');
-  link.href = downloadUrl;
-  link.removeAttribute('aria-disabled');
+  $('report').append(lines);
+  if (figures) $('figures').append(figures);
+  $('report-links').hidden = !view.lines;
+  if (view.bytes) {
+    downloadUrl = URL.createObjectURL(new Blob([view.bytes], { type: 'text/plain' }));
+    const link = $('download');
+    link.href = downloadUrl;
+    link.removeAttribute('aria-disabled');
+  }
   say(...status);
-  shown = { report, ...origin };
+  shown = { ...view, ...origin, count: view.text.split('\n').length - 1 };
+  if (view.difference) showDifference(view.difference);
   markOverflow();
   const address = $('print-address');
   address.textContent = origin.file ? `The report file ${origin.file}` : location.href;
+}
+
+// A line as handed in or as the program writes it, the part where the two differ marked.
+function markedLine(line, [start, end]) {
+  const pre = document.createElement('pre');
+  pre.className = 'difference-line';
+  const mark = document.createElement('mark');
+  mark.textContent = line.slice(start, end) || ' ';
+  pre.append(line.slice(0, start), mark, line.slice(end));
+  return pre;
+}
+
+// Beside the report, the first line of an altered file that differs, as handed in and as the
+// program writes it for the file's draws; in the report, that line marked and in view.
+function showDifference(check) {
+  const box = $('difference');
+  const label = (text) => {
+    const p = document.createElement('p');
+    p.className = 'difference-label';
+    p.textContent = text;
+    return p;
+  };
+  const what = document.createElement('p');
+  what.textContent = `Line ${check.line} of this file is not what the program writes for the draws it prints; the two differ from column ${check.column} on. ${check.differingLines === 1 ? 'It is the only line that differs.' : `${check.differingLines} lines of 263 differ; this is the first.`}`;
+  box.replaceChildren(
+    what,
+    label(`Line ${check.line} as the file has it:`),
+    markedLine(check.printed, differingPart(check.printed, check.recomputed)),
+    label(`Line ${check.line} as the program writes it for these draws:`),
+    markedLine(check.recomputed, differingPart(check.recomputed, check.printed)),
+  );
+  box.hidden = false;
+  const line = $('report').querySelector(`[data-line="${check.line}"]`);
+  const report = $('report');
+  report.scrollTop = Math.max(0, line.offsetTop - report.offsetTop - report.clientHeight / 3);
 }
 
 // Below some 390 px the report's lines are wider than its box: the box scrolls sideways, and
@@ -187,7 +245,7 @@ function markOverflow() {
 }
 
 function redraw() {
-  if (!shown) return;
+  if (!shown?.report) return;
   markOverflow();
   const width = figureWidth();
   if (width === drawnWidth || width <= 0) return;
@@ -263,6 +321,7 @@ function address(seed, how) {
 async function run(seed, how) {
   const started = performance.now();
   setState('running');
+  $('check').hidden = true;
   $('run').disabled = true;
   address(seed, how);
   say(`Running the seminar with seed ${seed}\u2026`);
@@ -290,28 +349,85 @@ async function run(seed, how) {
   }
 }
 
-// The files shown in this visit, by their entry in the history, so that Back and Forward show
-// them again.
-const files = new Map();
+// The checks of this visit, by their entry in the history, so that Back and Forward show them
+// again: { results (checkFile's, in the order of the files), shown (the index of the file
+// shown, -1 for none) }.
+const checks = new Map();
 
-async function openFile(file, entry = null) {
+// Checks the files `list` (Files, one or several), each run again on its own draws, and shows
+// the table of their verdicts as a new entry of the history; one file alone is shown too.
+async function openFiles(list) {
   setState('running');
-  say(`Reading ${file.name}\u2026`);
+  say(list.length === 1 ? `Checking ${list[0].name}\u2026` : `Checking ${list.length} files\u2026`);
+  const started = performance.now();
+  let results;
   try {
-    const report = entry ? files.get(entry) : await read(new Uint8Array(await file.arrayBuffer()));
-    const ends = report.lineEnds === 'LF' ? ' (its LF line ends are CR LF again in the download, as the program writes them)' : '';
-    if (!entry) {
-      // The address names no seed while a file is shown.
-      const id = String(files.size + 1);
-      files.set(id, report);
-      history.pushState({ file: id, name: file.name }, '', location.pathname + location.hash);
-    }
-    show(report, { file: file.name }, [`Report from the file ${file.name}${ends}.`]);
-    delete document.body.dataset.seed;
-    setState('done');
+    const { seminar } = await openReader();
+    results = [];
+    for (const file of list) results.push(await checkFile(seminar, file));
   } catch (error) {
-    fail(isReportError(error) ? `${file.name} is ${error.message}.` : `${file.name} could not be read: ${error.message}`);
+    const names = list.length === 1 ? list[0].name : `The ${list.length} files`;
+    fail(`${names} could not be checked: ${error.message}`);
+    return;
   }
+  document.body.dataset.checkMs = String(Math.round(performance.now() - started));
+  const id = String(checks.size + 1);
+  const check = { results, shown: results.length === 1 ? 0 : -1 };
+  checks.set(id, check);
+  // The address names no seed while files are shown.
+  history.pushState({ check: id, name: results.length === 1 ? results[0].name : `${results.length} files` }, '', location.pathname + location.hash);
+  await presentCheck(check);
+}
+
+// The table of a check, and the file of it that was shown.
+async function presentCheck(check) {
+  renderChecks($('check-results'), check.results, check.shown);
+  $('check').hidden = false;
+  $('check-heading').textContent = check.results.length === 1 ? 'The check of the file' : `The check of ${check.results.length} files`;
+  delete document.body.dataset.seed;
+  if (check.shown >= 0) {
+    await showChecked(check, check.shown);
+    return;
+  }
+  clearReport();
+  document.body.classList.remove('shown');
+  $('message').hidden = true;
+  say(`Checked ${check.results.length} files, each run again on the draws it prints: ${tally(check.results)}. Choose a file's name in the table to see it.`);
+  setState('done');
+}
+
+// Shows the file `index` of `check`: a genuine one as a report, with its figures and its
+// download; an altered one with its first differing line marked beside the program's; an
+// unreadable one by the reader's message.
+async function showChecked(check, index) {
+  check.shown = index;
+  [...$('check-results').tBodies[0].rows].forEach((row, k) => {
+    if (k === index) row.setAttribute('aria-current', 'true');
+    else row.removeAttribute('aria-current');
+  });
+  const { name, bytes, check: verdict } = check.results[index];
+  const ends = verdict.lineEnds === 'LF' ? ' (its LF line ends are CR LF again in the download, as the program writes them)' : '';
+  setState('running');
+  if (verdict.verdict === 'unreadable') {
+    fail(`${name} is ${verdict.message}.`);
+    return;
+  }
+  let report = null;
+  let unread = '';
+  try {
+    report = await read(bytes);
+  } catch (error) {
+    if (!isReportError(error)) throw error;
+    unread = error.message;
+  }
+  if (verdict.verdict === 'genuine' && report) {
+    show(report, { file: name }, [`Report from the file ${name}${ends}: genuine, what the program writes for the draws it prints.`]);
+  } else {
+    // An altered file is no report of the program's: its text, without figures or download.
+    const text = new TextDecoder().decode(bytes).replaceAll('\r\n', '\n');
+    showText({ text, lines: report?.lines ?? null, report: null, bytes: null, difference: verdict, unread }, { file: name }, [`The file ${name} is altered. ${finding(verdict)}`]);
+  }
+  setState('done');
 }
 
 function watchDrops() {
@@ -336,10 +452,10 @@ function watchDrops() {
   document.addEventListener('drop', (event) => {
     depth = 0;
     overlay(false);
-    const file = event.dataTransfer?.files?.[0];
-    if (!file) return;
+    const list = [...(event.dataTransfer?.files ?? [])];
+    if (list.length === 0) return;
     event.preventDefault();
-    inTurn(() => openFile(file));
+    inTurn(() => openFiles(list));
   });
 }
 
@@ -366,9 +482,15 @@ function start() {
   $('run').addEventListener('click', () => inTurn(() => run(randomSeed(), 'push')));
   $('open-file').addEventListener('click', () => $('file').click());
   $('file').addEventListener('change', (event) => {
-    const file = event.target.files?.[0];
+    const list = [...(event.target.files ?? [])];
     event.target.value = '';
-    if (file) inTurn(() => openFile(file));
+    if (list.length > 0) inTurn(() => openFiles(list));
+  });
+  // A file's name in the table of a check shows it.
+  $('check-results').addEventListener('click', (event) => {
+    const button = event.target.closest?.('button.file-name');
+    const check = checks.get(history.state?.check);
+    if (button && check) inTurn(() => showChecked(check, Number(button.dataset.index)));
   });
   $('download').addEventListener('click', (event) => {
     if (!downloadUrl) event.preventDefault();
@@ -385,8 +507,8 @@ function start() {
     if (toggle) toggleNumbers(toggle);
   });
   addEventListener('popstate', (event) => {
-    const entry = event.state?.file;
-    if (entry && files.has(entry)) inTurn(() => openFile({ name: event.state.name }, entry));
+    const entry = event.state?.check;
+    if (entry && checks.has(entry)) inTurn(() => presentCheck(checks.get(entry)));
     else if (entry) inTurn(() => fail(`The report file ${event.state.name} is no longer in the page: open it again.`));
     else {
       // A link within the page (a section of the report) makes an entry of its own, with the
@@ -396,7 +518,7 @@ function start() {
     }
   });
   matchMedia('print').addEventListener('change', (event) => {
-    if (!shown) return;
+    if (!shown?.report) return;
     drawnWidth = event.matches ? PRINT_WIDTH : figureWidth();
     redrawFigures($('figures'), shown.report, drawnWidth, event.matches);
   });
