@@ -173,6 +173,7 @@ function show(report, origin, status) {
 // altered file), unread (the reader's message, where `lines` is null) }.
 function showText(view, origin, status) {
   document.body.classList.add('shown');
+  document.body.classList.remove('no-report');
   document.body.classList.toggle('no-figures', !view.report);
   const width = view.report ? figureWidth() : drawnWidth;
   const figures = view.report ? drawFigures(view.report, width) : null;
@@ -349,6 +350,32 @@ async function run(seed, how) {
   }
 }
 
+// The class of the lecturer's panel, { students, seeds }, once it has made their links: the
+// check then says whose each genuine report is.
+let lecturerClass = null;
+
+// The lecturer's panel (#lecturer), and its code, loaded when it is first opened.
+async function openLecturer() {
+  const panel = $('lecturer');
+  panel.hidden = false;
+  $('lecturer-heading').focus();
+  try {
+    const { openPanel } = await import('./lecturer.js');
+    openPanel(openReader, (group) => {
+      lecturerClass = group;
+    });
+  } catch (error) {
+    const message = $('class-message');
+    message.textContent = `The lecturer's panel could not be loaded: ${error.message}`;
+    message.hidden = false;
+  }
+}
+
+function closeLecturer() {
+  $('lecturer').hidden = true;
+  history.replaceState(history.state, '', location.pathname + location.search);
+}
+
 // The checks of this visit, by their entry in the history, so that Back and Forward show them
 // again: { results (checkFile's, in the order of the files), shown (the index of the file
 // shown, -1 for none) }.
@@ -364,7 +391,7 @@ async function openFiles(list) {
   try {
     const { seminar } = await openReader();
     results = [];
-    for (const file of list) results.push(await checkFile(seminar, file));
+    for (const file of list) results.push(await checkFile(seminar, file, lecturerClass));
   } catch (error) {
     const names = list.length === 1 ? list[0].name : `The ${list.length} files`;
     fail(`${names} could not be checked: ${error.message}`);
@@ -390,7 +417,7 @@ async function presentCheck(check) {
     return;
   }
   clearReport();
-  document.body.classList.remove('shown');
+  document.body.classList.add('no-report');
   $('message').hidden = true;
   say(`Checked ${check.results.length} files, each run again on the draws it prints: ${tally(check.results)}. Choose a file's name in the table to see it.`);
   setState('done');
@@ -406,6 +433,7 @@ async function showChecked(check, index) {
     else row.removeAttribute('aria-current');
   });
   const { name, bytes, check: verdict } = check.results[index];
+  const found = finding(check.results[index]);
   const ends = verdict.lineEnds === 'LF' ? ' (its LF line ends are CR LF again in the download, as the program writes them)' : '';
   setState('running');
   if (verdict.verdict === 'unreadable') {
@@ -421,11 +449,11 @@ async function showChecked(check, index) {
     unread = error.message;
   }
   if (verdict.verdict === 'genuine' && report) {
-    show(report, { file: name }, [`Report from the file ${name}${ends}: genuine, what the program writes for the draws it prints.`]);
+    show(report, { file: name }, [`Report from the file ${name}${ends}: genuine. ${found}`]);
   } else {
     // An altered file is no report of the program's: its text, without figures or download.
     const text = new TextDecoder().decode(bytes).replaceAll('\r\n', '\n');
-    showText({ text, lines: report?.lines ?? null, report: null, bytes: null, difference: verdict, unread }, { file: name }, [`The file ${name} is altered. ${finding(verdict)}`]);
+    showText({ text, lines: report?.lines ?? null, report: null, bytes: null, difference: verdict, unread }, { file: name }, [`The file ${name} is altered. ${found}`]);
   }
   setState('done');
 }
@@ -486,6 +514,11 @@ function start() {
     event.target.value = '';
     if (list.length > 0) inTurn(() => openFiles(list));
   });
+  $('lecturer-close').addEventListener('click', closeLecturer);
+  addEventListener('hashchange', () => {
+    if (location.hash === '#lecturer') openLecturer();
+  });
+  if (location.hash === '#lecturer') openLecturer();
   // A file's name in the table of a check shows it.
   $('check-results').addEventListener('click', (event) => {
     const button = event.target.closest?.('button.file-name');

@@ -117,7 +117,7 @@ function sections(bytes) {
 }
 
 test('the site is the page, its service worker and the stripped module; the build tree keeps its names and debug information', async () => {
-  assert.deepEqual((await readdir(site)).sort(), ['app.js', 'index.html', 'runner.js', 'seminar.wasm', 'style.css', 'sw.js']);
+  assert.deepEqual((await readdir(site)).sort(), ['app.js', 'index.html', 'lecturer.js', 'runner.js', 'seminar.wasm', 'style.css', 'sw.js']);
   const stripped = sections(await readFile(seminar));
   const symbols = sections(await readFile(join(wasmBuild, 'seminar-symbols.wasm')));
   assert.deepEqual(stripped.filter((section) => section.length === 1), []);
@@ -273,6 +273,7 @@ test('a class of 300: the seeds of WebCrypto, the CSV of seminar-class, each rep
     const native = await runNative('seminar-class', ['--course', course, '--secret-file', 'course.secret', '--base', base, 'class.csv'], folder);
     assert.equal(native.code, 0, native.stderr);
     assert.equal(panel.csv, native.stdout);
+    assert.deepEqual(panel.links, native.stdout.split('\n').slice(1, -1).map((line) => line.slice(line.lastIndexOf(',') + 1)));
     for (const [k, seed] of seedList.entries()) {
       const check = exports.call('check_report', await moduleReport(seed), seedText);
       assert.deepEqual([check.verdict, check.seedIndex], ['genuine', k], listed.students[k].id);

@@ -8,6 +8,7 @@ import { pathToFileURL } from 'node:url';
 import { after, before, test } from 'node:test';
 
 import { launch, settled, watchedPage } from './browser.js';
+import { alteredReport, dropFiles } from './kit.js';
 import { reportFolder } from './reports.js';
 import { startServer } from './server.js';
 
@@ -88,21 +89,6 @@ const WHOLE_FIGURES = {
   satellites: 12,
 };
 
-// Drops the files `files`, [name, bytes] each, on the page at once; resolves to the state the
-// page settles in.
-async function dropFiles(page, files) {
-  const transfer = await page.evaluateHandle((list) => {
-    const data = new DataTransfer();
-    for (const [fileName, content] of list) data.items.add(new File([new Uint8Array(content)], fileName, { type: 'text/plain' }));
-    return data;
-  }, files.map(([name, bytes]) => [name, [...bytes]]));
-  await page.evaluate(() => {
-    delete document.body.dataset.state;
-  });
-  await page.dispatchEvent('main', 'drop', { dataTransfer: transfer });
-  return settled(page);
-}
-
 const dropFile = (page, name, bytes) => dropFiles(page, [[name, bytes]]);
 
 // The rows of the table of a check: [verdict, data-line, the file's name].
@@ -172,7 +158,7 @@ test('a report dropped on the page or chosen with the file button is shown and d
   assert.equal(await reportText(page), native.toString('latin1').replaceAll('\r\n', '\n'));
   assert.deepEqual(await marks(page), WHOLE_FIGURES);
   assert.ok((await downloaded(page)).equals(native));
-  assert.match(await page.textContent('#status'), /^Report from the file lect0101\.txt: genuine, what the program writes for the draws it prints\.$/);
+  assert.match(await page.textContent('#status'), /^Report from the file lect0101\.txt: genuine\. What the program writes for the draws it prints\.$/);
   assert.deepEqual(await checkRows(page), [['genuine', null, 'lect0101.txt']]);
   // LF line ends are taken, and the download has the program's CR LF again.
   const lf = Buffer.from(native.toString('latin1').replaceAll('\r\n', '\n'), 'latin1');
@@ -306,14 +292,13 @@ test('opened as a file, the page says that it needs a web server', async () => {
 test('several files dropped at once are each checked on their own draws, and a click on a file shows it', async (t) => {
   const native = await nativeBytes('42');
   const lines = native.toString('latin1').split('\r\n');
-  // Row 7's simple iteration count, 3 for the program's own.
-  const altered = [...lines];
-  altered[93] = altered[93].slice(0, 20) + '     3' + altered[93].slice(26);
-  const alteredText = altered.join('\r\n');
+  // Row 7's simple iteration count, 3 for the program's own 7.
+  const altered = alteredReport(native);
+  const alteredText = altered.text;
   const lf = Buffer.from(lines.join('\n'), 'latin1');
   const files = [
     ['genuine.txt', native],
-    ['altered.txt', Buffer.from(alteredText, 'latin1')],
+    ['altered.txt', altered.bytes],
     ['notes.txt', Buffer.from('Shopping list\r\nmilk\r\n', 'latin1')],
     ['copied.txt', lf],
   ];
@@ -338,7 +323,7 @@ test('several files dropped at once are each checked on their own draws, and a c
   await page.waitForFunction(() => document.body.dataset.state === 'done' && document.querySelector('#report .differs'));
   assert.equal(await reportText(page), alteredText.replaceAll('\r\n', '\n'));
   assert.deepEqual(await page.$$eval('#report .differs', (spans) => spans.map((s) => s.dataset.line)), ['94']);
-  assert.deepEqual(await page.$$eval('#difference pre', (pres) => pres.map((p) => p.textContent)), [altered[93], lines[93]]);
+  assert.deepEqual(await page.$$eval('#difference pre', (pres) => pres.map((p) => p.textContent)), [altered.printed, lines[93]]);
   assert.deepEqual(await page.$$eval('#difference mark', (marks) => marks.map((m) => m.textContent)), ['3', '7']);
   assert.ok(await page.isVisible('#difference'));
   assert.equal(await page.$$eval('#figures > *', (nodes) => nodes.length), 0);
