@@ -397,7 +397,7 @@ async function openFiles(list) {
     fail(`${names} could not be checked: ${error.message}`);
     return;
   }
-  document.body.dataset.checkMs = String(Math.round(performance.now() - started));
+  document.body.dataset.checkMs = (performance.now() - started).toFixed(1);
   const id = String(checks.size + 1);
   const check = { results, shown: results.length === 1 ? 0 : -1 };
   checks.set(id, check);
