@@ -179,6 +179,89 @@ TEST_F(WholeReport, EndsWithTheFiftyLinesOfTheCanonicalSection) {
   }
 }
 
+// What the reader says of each line, for the page's box under the report. Each line's section
+// is held against the report's own section headings (the count of them at or above the line),
+// each part's number against the line's own label or row number, and a table of lines against
+// what the guide calls them.
+TEST_F(WholeReport, EveryLineIsDescribedInTheSectionItStandsIn) {
+  const std::string_view SECTION_HEADINGS[] = {"  from Kepler elements to DesCart coordinates",
+                                               "to compare two methods to solve  Kepler equation",
+                                               "forward and backward with time",
+                                               "  a first simple try"};
+  for (const ProgramReport& run : *runs) {
+    ASSERT_EQ(run.back->Fault(), "");
+    const ReportReading& r = run.back->reading;
+    int section = 0;
+    for (std::size_t n = 1; n <= REPORT_LINE_COUNT; ++n) {
+      SCOPED_TRACE("line " + std::to_string(n) + ": " + std::string(r.lines[n - 1]));
+      const std::string_view line = r.lines[n - 1];
+      for (int s = 0; s < 4; ++s)
+        if (line == SECTION_HEADINGS[s]) section = s + 1;
+      const LineDescription d = DescribeLine(r, n);
+      if (line.find_first_not_of(' ') == std::string_view::npos) {
+        EXPECT_EQ(d.section, 0);
+        EXPECT_EQ(d.Part(), "an empty line");
+        EXPECT_EQ(d.keyCount, 0u);
+        continue;
+      }
+      EXPECT_EQ(d.section, section);
+      EXPECT_GE(d.keyCount, 1u);
+      for (std::size_t k = 0; k < d.keyCount; ++k) EXPECT_FALSE(d.keys[k].empty());
+      // An element line's key is its own label; a row's part is its printed row number.
+      const std::string_view label = line.substr(line.find_first_not_of(' '), 2);
+      if (label[1] == '=') {
+        EXPECT_EQ(d.keys[0], label);
+      }
+      if (section == 2 && d.Part().starts_with("row ")) {
+        EXPECT_EQ(d.Part().substr(4),
+                  line.substr(line.find_first_not_of(' '), d.Part().size() - 4));
+      }
+    }
+  }
+  const struct {
+    std::size_t line;
+    int section;
+    std::string_view part;
+    std::vector<std::string_view> keys;
+  } cases[] = {
+      {1, 0, "the title", {"Seminar 1. Elliptic orbit"}},
+      {2, 0, "an empty line", {}},
+      {3, 1, "the heading", {"from Kepler elements to DesCart coordinates"}},
+      {5, 1, "the heading", {"from Kepler elements to DesCart coordinates"}},
+      {6, 1, "orbit 1", {"a="}},
+      {13, 1, "orbit 1 (x)", {"position"}},
+      {17, 1, "orbit 1 (y)", {"velosity"}},
+      {83, 1, "orbit 6 (z)", {"velosity"}},
+      {85, 2, "the heading", {"to compare two methods to solve  Kepler equation"}},
+      {86, 2, "the header", {"simple iterations"}},
+      {87, 2, "the header", {"n", "e", "E", "i", "dE"}},
+      {104, 2, "row 17", {"n", "e", "E", "i", "dE"}},
+      {112, 2, "row 25", {"n", "e", "E", "i", "dE"}},
+      {114, 3, "the heading", {"forward and backward with time"}},
+      {115, 3, "variant 1", {"variant"}},
+      {122, 3, "variant 1", {"n="}},
+      {123, 3, "variant 1, the header", {"day", "dx, dy, dz"}},
+      {124, 3, "variant 1, 0 days", {"day", "dx, dy, dz"}},
+      {210, 3, "variant 6, 500 days", {"day", "dx, dy, dz"}},
+      {212, 4, "the heading", {"a first simple try"}},
+      {213, 4, "the heading", {"a first simple try"}},
+      {214, 4, "the table of dv/dL", {"for dv/dL , N terms"}},
+      {215, 4, "a term", {"a term"}},
+      {232, 4, "the simple term", {"one simple term is"}},
+      {263, 4, "the derivative by h", {"to L  there are  N terms"}},
+  };
+  const ReportReading& r = (*runs)[0].back->reading;
+  for (const auto& c : cases) {
+    const LineDescription d = DescribeLine(r, c.line);
+    EXPECT_EQ(d.section, c.section) << "line " << c.line;
+    EXPECT_EQ(d.Part(), c.part) << "line " << c.line;
+    EXPECT_EQ(std::vector<std::string_view>(
+                  d.keys.begin(), d.keys.begin() + static_cast<std::ptrdiff_t>(d.keyCount)),
+              c.keys)
+        << "line " << c.line;
+  }
+}
+
 // The generator is seeded from the clock; two runs 20 ms apart must not draw alike (18 + 50 +
 // 18 draws repeat by chance with a probability far below 1e-100).
 TEST(TwoRuns, TwentyMillisecondsApartDrawDifferentValues) {

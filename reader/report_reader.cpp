@@ -707,6 +707,120 @@ bool ReadDraws(std::string_view bytes, ReportReading& reading, ReaderFault& faul
   return Read(bytes, Depth::DRAWS, reading, fault);
 }
 
+namespace {
+
+std::string_view Trimmed(std::string_view text) {
+  const std::size_t start = text.find_first_not_of(' ');
+  if (start == std::string_view::npos) return {};
+  return text.substr(start, text.find_last_not_of(' ') - start + 1);
+}
+
+// The heading that line n is, without its blanks.
+std::string_view HeadingKey(std::size_t n) {
+  for (const Heading& heading : HEADINGS)
+    if (heading.line == n) return Trimmed(heading.text);
+  return {};
+}
+
+// The labels of an orbit's element lines, as the guide names them.
+constexpr std::string_view ELEMENT_KEYS[7] = {"a=", "e=", "i=", "O=", "o=", "M=", "n="};
+constexpr std::string_view AXES = "xyz";
+
+}  // namespace
+
+LineDescription DescribeLine(const ReportReading& reading, std::size_t n) {
+  LineDescription d;
+  Text part;
+  const auto keys = [&d](std::initializer_list<std::string_view> names) {
+    for (const std::string_view name : names) d.keys[d.keyCount++] = name;
+  };
+  const auto in = [&d](int section) { d.section = section; };
+  const std::string_view line = n >= 1 && n <= LINES ? reading.lines[n - 1] : std::string_view{};
+  constexpr std::size_t ORBIT_LINES = 13;
+  constexpr std::size_t VARIANT_LINES = 16;
+  const std::size_t keplerRows = KEPLER_HEADER + 2 + KEPLER_ROW_COUNT;
+  if (Trimmed(line).empty()) {
+    part << "an empty line";
+  } else if (n < ROUND_TRIP_FIRST - 3) {
+    part << "the title";
+    keys({HeadingKey(1)});
+  } else if (n < ROUND_TRIP_FIRST) {
+    in(1);
+    part << "the heading";
+    keys({HeadingKey(ROUND_TRIP_FIRST - 3)});
+  } else if (n < ROUND_TRIP_FIRST + ORBIT_LINES * ORBIT_COUNT) {
+    in(1);
+    const std::size_t k = (n - ROUND_TRIP_FIRST) / ORBIT_LINES + 1;
+    const std::size_t j = (n - ROUND_TRIP_FIRST) % ORBIT_LINES;
+    part << "orbit " << k;
+    if (j < 7) {
+      keys({ELEMENT_KEYS[j]});
+    } else {
+      part << " (" << AXES[(j - 7) % 3] << ')';
+      keys({j < 10 ? "position" : "velosity"});
+    }
+  } else if (n < KEPLER_HEADER) {
+    in(2);
+    part << "the heading";
+    keys({HeadingKey(KEPLER_HEADER - 1)});
+  } else if (n < keplerRows) {
+    in(2);
+    if (n == KEPLER_HEADER) {
+      part << "the header";
+      keys({"simple iterations"});
+    } else {
+      if (n == KEPLER_HEADER + 1)
+        part << "the header";
+      else
+        part << "row " << n - KEPLER_HEADER - 1;
+      keys({"n", "e", "E", "i", "dE"});
+    }
+  } else if (n < PROPAGATION_FIRST) {
+    in(3);
+    part << "the heading";
+    keys({HeadingKey(PROPAGATION_FIRST - 1)});
+  } else if (n < PROPAGATION_FIRST + VARIANT_LINES * ORBIT_COUNT) {
+    in(3);
+    const std::size_t k = (n - PROPAGATION_FIRST) / VARIANT_LINES + 1;
+    const std::size_t j = (n - PROPAGATION_FIRST) % VARIANT_LINES;
+    part << "variant " << k;
+    if (j == 0) {
+      keys({"variant"});
+    } else if (j < 8) {
+      keys({ELEMENT_KEYS[j - 1]});
+    } else {
+      if (j == 8)
+        part << ", the header";
+      else
+        part << ", " << DAYS[j - 9] << " days";
+      keys({"day", "dx, dy, dz"});
+    }
+  } else if (n < CANONICAL_FIRST) {
+    in(4);
+    part << "the heading";
+    keys({HeadingKey(CANONICAL_FIRST - 2)});
+  } else {
+    // Section 4 as the reader took it: a list's header, the simple term or a term.
+    in(4);
+    if (line.starts_with(" for d")) {
+      part << "the table of " << line.substr(5, 5);
+      keys({"for dv/dL , N terms"});
+    } else if (line == SIMPLE_TERM) {
+      part << "the simple term";
+      keys({"one simple term is"});
+    } else if (line.starts_with(" to ")) {
+      part << "the derivative by " << line.substr(4, 1);
+      keys({"to L  there are  N terms"});
+    } else {
+      part << "a term";
+      keys({"a term"});
+    }
+  }
+  d.partLength = std::min(part.length, sizeof d.part);
+  std::copy_n(part.chars, d.partLength, d.part);
+  return d;
+}
+
 bool ReadSection(NumericSection section, std::string_view text, ReportReading& reading,
                  ReaderFault& fault) {
   fault = ReaderFault{};

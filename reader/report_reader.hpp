@@ -115,6 +115,27 @@ bool ReadReport(std::string_view bytes, ReportReading& reading, ReaderFault& fau
 // passes; whether its text is the program's is for the check to find.
 bool ReadDraws(std::string_view bytes, ReportReading& reading, ReaderFault& fault);
 
+// What a line of a report is, as the page says of a line pointed at: its section (1 to 4, or 0
+// for the title and the empty lines between the sections), its part of the section ("orbit 2
+// (y)", "row 17", "variant 3, 500 days", "the heading") and what it holds, by the names that
+// the guide to the report (web/src/reading.md, the README's "Reading the report") gives the
+// report's labels and columns: "a=", "velosity", the columns "n", "e", "E", "i", "dE" of a row,
+// "for dv/dL , N terms" for a list's header, ... An empty line has no keys.
+struct LineDescription {
+  static constexpr std::size_t PART_CAPACITY = 40;
+  static constexpr std::size_t MOST_KEYS = 5;
+  int section = 0;
+  char part[PART_CAPACITY] = {};
+  std::size_t partLength = 0;
+  std::array<std::string_view, MOST_KEYS> keys{};
+  std::size_t keyCount = 0;
+
+  std::string_view Part() const { return {part, partLength}; }
+};
+
+// DescribeLine: what line n (from 1 to REPORT_LINE_COUNT) of a report that ReadReport took is.
+LineDescription DescribeLine(const ReportReading& reading, std::size_t n);
+
 enum class NumericSection { ROUND_TRIP, KEPLER, PROPAGATION };
 
 // ReadSection: the text of one numeric section alone, as a test captures it, read as

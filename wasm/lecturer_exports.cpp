@@ -132,8 +132,9 @@ SEMINAR_EXPORT(seminar_class_list) std::size_t SeminarClassList(unsigned count) 
 
 // seminar_class_csv: argument 0 the class list's bytes, 1 the students' seeds in its order (one
 // per line), 2 the page's address (may be empty). The answer: {"csv": the bytes that
-// seminar-class writes}, or {"error": ...} for a list, seeds or address that it refuses, and
-// for students whose seeds are the same ("same": the pairs, as seminar-class names them).
+// seminar-class writes, "links": each student's link, in the list's order}, or {"error": ...}
+// for a list, seeds or address that it refuses, and for students whose seeds are the same
+// ("same": the pairs, as seminar-class names them).
 SEMINAR_EXPORT(seminar_class_csv) std::size_t SeminarClassCsv(unsigned count) {
   if (count != 3)
     return Refuse("seminar_class_csv takes the class list, the seeds and the page's address");
@@ -165,6 +166,13 @@ SEMINAR_EXPORT(seminar_class_csv) std::size_t SeminarClassCsv(unsigned count) {
   json.BeginObject();
   json.Key("csv");
   json.String(ClassCsv(students, seeds, base));
+  json.Key("links");
+  json.BeginArray();
+  for (const std::uint64_t seed : seeds) {
+    json.Item();
+    json.String(SeedLink(base, seed));
+  }
+  json.EndArray();
   json.EndObject();
   return Finish();
 }

@@ -6,13 +6,17 @@
 // engine up (a browser's clock has steps of 0.1 ms: a call is timed as its batch's share): the
 // call overhead (an empty argument, which read_report refuses at once: copying the argument
 // in, the call, decoding and parsing the JSON answer), each operation on the report file
-// REPORT, and the explorables' operations on the page's cases. Each line gives the median, the fastest and the slowest, in microseconds.
+// REPORT, and the explorables' operations on the page's cases. Then the page's own check of
+// report files (data-check-ms, from the files dropped to their verdicts): ROUNDS drops of REPORT
+// alone, and of 300 copies of it at once, per file. Each line gives the median, the fastest and
+// the slowest, in microseconds.
 import { readFile } from 'node:fs/promises';
 import { join } from 'node:path';
-import { pathToFileURL } from 'node:url';
 
 import { instantiateSeminar } from './src/module.js';
-import { launch, watchedPage } from './test/browser.js';
+import { wasiHost } from './src/runner.js';
+import { launch, settled, watchedPage } from './test/browser.js';
+import { dropFiles } from './test/kit.js';
 import { startServer } from './test/server.js';
 
 const [site, reportFile, roundsText = '20'] = process.argv.slice(2);
@@ -55,8 +59,7 @@ function timeCalls(seminar, calls, count) {
   });
 }
 
-const shim = await import(pathToFileURL(join(process.env.SEMINAR_NODE_MODULES, '@bjorn3/browser_wasi_shim/dist/index.js')));
-const seminar = await instantiateSeminar(await WebAssembly.compile(await readFile(join(site, 'seminar.wasm'))), shim);
+const seminar = await instantiateSeminar(await WebAssembly.compile(await readFile(join(site, 'seminar.wasm'))), wasiHost(['seminar']));
 timeCalls(seminar, CALLS, rounds).forEach((times, i) => line('node', CALLS[i][0], times));
 
 const server = await startServer({ root: site });
@@ -73,6 +76,17 @@ try {
     [CALLS, rounds, timeCalls.toString()],
   );
   timed.forEach((times, i) => line('chromium', CALLS[i][0], times));
+  await settled(page);
+  const checked = async (files) => {
+    await dropFiles(page, files);
+    return Number(await page.$eval('body', (b) => b.dataset.checkMs)) / files.length;
+  };
+  const alone = [];
+  const class300 = [];
+  for (let round = 0; round < rounds; round += 1) alone.push(await checked([['lect0101.txt', report]]));
+  for (let round = 0; round < Math.min(rounds, 5); round += 1) class300.push(await checked(Array.from({ length: 300 }, (_, k) => [`s${k}.txt`, report])));
+  line('chromium', 'the page: a report dropped alone, to its verdict', alone);
+  line('chromium', 'the page: 300 reports dropped at once, to their verdicts, per report', class300);
 } finally {
   await browser.close();
   await server.close();

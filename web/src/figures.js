@@ -2,7 +2,6 @@
 // Kepler solvers (section 2), the error of going forward and back in time (section 3) and the
 // six orbits to scale (section 1); and beside each, a table of the numbers it draws.
 import { EARTH_RADIUS, ellipse, positionAtMeanAnomaly } from './orbit.js';
-import { DAYS, ITERATION_CAP } from './report.js';
 import { SHAPES, axis, axisBreak, axisDepth, decades, el, label, labelAt, legend, lineHeight, linear, logarithmic, mark, placeMarks, round, spreadLabels, textWidth } from './svg.js';
 
 const PAD = 4;
@@ -89,7 +88,7 @@ const orbitItems = (texts) =>
 
 // (a) Section 2: the iterations of both solvers and the size of their errors against the
 // eccentricity, on logarithmic axes with e = 0 and errors that print as zero past breaks.
-function keplerFigure(rows, width, short) {
+function keplerFigure(rows, cap, width, short) {
   const boxes = [];
   const methods = [
     { key: 'simple', name: 'simple iteration', shape: 'circle', count: (r) => r.simpleCount, error: (r) => Math.abs(r.simpleError) },
@@ -97,10 +96,10 @@ function keplerFigure(rows, width, short) {
   ];
   const key = legend([
     ...methods.map((m) => ({ text: m.name, width: 10, symbol: (x, y) => mark(m.shape, x, y, R, { class: m.key }) })),
-    { text: `the cap of ${ITERATION_CAP} iterations`, width: 24, symbol: (x, y) => el('line', { class: 'cap', x1: x - 12, x2: x + 12, y1: y, y2: y }) },
+    { text: `the cap of ${cap} iterations`, width: 24, symbol: (x, y) => el('line', { class: 'cap', x1: x - 12, x2: x + 12, y1: y, y2: y }) },
   ], PAD, PAD, width - PAD, boxes);
   const countTicks = [1, 2, 5, 10, 20, 50, 100].map((n) => ({ value: n, text: String(n) }));
-  countTicks.push({ value: ITERATION_CAP, text: String(ITERATION_CAP), className: 'cap-label' });
+  countTicks.push({ value: cap, text: String(cap), className: 'cap-label' });
   const errorTop = decadeAbove(rows.flatMap((r) => methods.map((m) => m.error(r))), 1e-14);
   const exponents = Array.from({ length: Math.log10(errorTop / PRINTED_STEP) + 1 }, (_, j) => ({ text: { exp: -16 + j } }));
   const left = PAD + axisDepth('left', [...countTicks, ...exponents, { text: '0' }], 'iterations');
@@ -148,12 +147,12 @@ function keplerFigure(rows, width, short) {
   const height = errorPanel[1] + axisDepth('bottom', [], 'e') + PAD;
   return figureSvg('kepler-svg', width, height,
     "Kepler's equation: iterations and error of both solvers against the eccentricity",
-    `For the 25 rows of section 2: above, the iterations of simple iteration (circles) and of Newton's method (squares) on a logarithmic axis, capped at ${ITERATION_CAP}; below, the size of the error dE in degrees on a logarithmic axis, errors that print as zero in the band below its break. The eccentricity runs on a logarithmic axis, e = 0 left of its break; marks of equal values stand side by side. The table after the figure holds the numbers.`,
+    `For the 25 rows of section 2: above, the iterations of simple iteration (circles) and of Newton's method (squares) on a logarithmic axis, capped at ${cap}; below, the size of the error dE in degrees on a logarithmic axis, errors that print as zero in the band below its break. The eccentricity runs on a logarithmic axis, e = 0 left of its break; marks of equal values stand side by side. The table after the figure holds the numbers.`,
     [
       key.node,
       ...zeroBands(x.band, null, null, countPanel),
       ...zeroBands(x.band, errors.band, [left, right], errorPanel),
-      el('line', { class: 'cap', x1: left, x2: right, y1: counts(ITERATION_CAP), y2: counts(ITERATION_CAP) }),
+      el('line', { class: 'cap', x1: left, x2: right, y1: counts(cap), y2: counts(cap) }),
       axis('left', [countPanel[1], countPanel[0]], left, countTicks.map((t) => ({ ...t, at: counts(t.value) })), 'iterations', boxes),
       ...panelAxes(countPanel, ''),
       axis('left', [errorPanel[1], errorPanel[0]], left, [{ at: errors.middle, text: '0' }, ...decadeTicks(errors.log)], '|dE|, degrees', boxes),
@@ -316,15 +315,15 @@ const TABLES = {
 };
 
 export const FIGURES = [
-  { id: 'figure-kepler', table: 'kepler', draw: (report, width, short) => keplerFigure(report.kepler, width, short),
-    caption: `Figure 1. Section 2: iterations (above; the cap of ${ITERATION_CAP} dashed) and |dE| in degrees (below; errors printed as 0 in the band past the break) against e, all three axes logarithmic; circles simple iteration, squares Newton's method.` },
+  { id: 'figure-kepler', table: 'kepler', draw: (report, width, short) => keplerFigure(report.kepler, report.iterationCap, width, short),
+    caption: (report) => `Figure 1. Section 2: iterations (above; the cap of ${report.iterationCap} dashed) and |dE| in degrees (below; errors printed as 0 in the band past the break) against e, all three axes logarithmic; circles simple iteration, squares Newton's method.` },
   { id: 'figure-propagation', table: 'propagation', draw: (report, width, short) => propagationFigure(report.variants, width, short),
-    caption: 'Figure 2. Section 3: largest of |dx|, |dy|, |dz| in km against the interval in days, both logarithmic; 0 days and errors printed as 0 stand past the axis breaks.' },
+    caption: () => 'Figure 2. Section 3: largest of |dx|, |dy|, |dz| in km against the interval in days, both logarithmic; 0 days and errors printed as 0 stand past the axis breaks.' },
   { id: 'figure-orbits', table: 'orbits', draw: (report, width, short) => orbitsFigure(report.orbits, width, short),
-    caption: 'Figure 3. Section 1: the six orbits to scale, projected on the equatorial plane (x, y) and on the x, z plane, the Earth at the centre, each satellite at its mean anomaly M.' },
+    caption: () => 'Figure 3. Section 1: the six orbits to scale, projected on the equatorial plane (x, y) and on the x, z plane, the Earth at the centre, each satellite at its mean anomaly M.' },
 ];
 
-// The figures of `report` (as readReport gives it), `width` px wide, as a fragment to put in the
+// The figures of `report` (as the module's reader gives it, module.js's readReport), `width` px wide, as a fragment to put in the
 // page: each a <figure> with its drawing, its caption and its table, shown on request.
 export function drawFigures(report, width) {
   const fragment = document.createDocumentFragment();
@@ -332,13 +331,13 @@ export function drawFigures(report, width) {
     const node = document.createElement('figure');
     node.id = figure.id;
     const caption = document.createElement('figcaption');
-    caption.textContent = figure.caption;
+    caption.textContent = figure.caption(report);
     const numbers = document.createElement('div');
     numbers.className = 'numbers visually-hidden';
     numbers.id = `${figure.id}-numbers`;
     numbers.tabIndex = 0;
     numbers.setAttribute('role', 'region');
-    numbers.setAttribute('aria-label', `The numbers of ${figure.caption.slice(0, 9).toLowerCase()}`);
+    numbers.setAttribute('aria-label', `The numbers of ${caption.textContent.slice(0, 9).toLowerCase()}`);
     numbers.append(...TABLES[figure.table](report));
     const toggle = document.createElement('button');
     toggle.type = 'button';

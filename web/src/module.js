@@ -11,10 +11,18 @@
 // is never started (its _start is the seminar's run, which ends the instance); its WASI imports
 // are there for an error message of the run guard, which ends the call with an exception.
 
-import { ReportError } from './report.js';
-
 const encoder = new TextEncoder();
 const decoder = new TextDecoder();
+
+// A file that the reader does not take: its message, and the line it names (from 1; 0 for the
+// file as a whole).
+export class ReportError extends Error {
+  constructor(message, line = 0) {
+    super(message);
+    this.name = 'ReportError';
+    this.line = line;
+  }
+}
 
 // A call that the module ended: the run guard's stop (a run-time error), a trap of the machine.
 export class ModuleError extends Error {
@@ -25,13 +33,12 @@ export class ModuleError extends Error {
 }
 
 export class SeminarModule {
-  // `instance`: an instance of seminar.wasm whose WASI imports are those of `wasi` (a WASI of
-  // @bjorn3/browser_wasi_shim, or any with its initialize(instance)); `said`: the lines that
-  // its standard output and error receive.
-  constructor(instance, wasi, said = []) {
-    wasi.initialize(instance);
+  // `instance`: an instance of seminar.wasm whose WASI imports are those of `host` (runner.js's
+  // wasiHost), which gives the lines that its standard output and error receive.
+  constructor(instance, host) {
+    host.bind(instance);
     this.exports = instance.exports;
-    this.said = said;
+    this.host = host;
   }
 
   // call(name, ...args): the answer of the export seminar_NAME to `args` (strings, encoded as
@@ -50,32 +57,28 @@ export class SeminarModule {
       size = operation(args.length);
     } catch (error) {
       if (error instanceof WebAssembly.RuntimeError) throw new ModuleError(`seminar.wasm stopped at a trap of WebAssembly: ${error.message}`);
-      if (error?.code !== undefined) throw new ModuleError(`seminar.wasm stopped with exit code ${error.code}: ${this.said.join(' ')}`);
+      if (error?.code !== undefined) throw new ModuleError(`seminar.wasm stopped with exit code ${error.code}: ${this.host.said().join(' ')}`);
       throw error;
     }
-    // The memory may have grown during the call: its buffer is taken afresh.
-    const answer = new Uint8Array(this.exports.memory.buffer, this.exports.seminar_answer(), size);
+    // The memory may have grown during the calls: its buffer is taken afresh, after them.
+    const at = this.exports.seminar_answer();
+    const answer = new Uint8Array(this.exports.memory.buffer, at, size);
     return JSON.parse(decoder.decode(answer));
   }
 }
 
-// instantiateSeminar(wasm, shim): a SeminarModule of the compiled module `wasm`, with the WASI
-// of `shim` (WASI, OpenFile, File and ConsoleStdout of @bjorn3/browser_wasi_shim: the page
-// bundles them, a test imports them).
-export async function instantiateSeminar(wasm, shim) {
-  const said = [];
-  const line = (text) => said.push(text);
-  const wasi = new shim.WASI(['seminar'], [], [
-    new shim.OpenFile(new shim.File([])),
-    shim.ConsoleStdout.lineBuffered(line),
-    shim.ConsoleStdout.lineBuffered(line),
-  ]);
-  const instance = await WebAssembly.instantiate(wasm, { wasi_snapshot_preview1: wasi.wasiImport });
-  return new SeminarModule(instance, wasi, said);
+// instantiateSeminar(wasm, host): a SeminarModule of the compiled module `wasm`, its WASI
+// imports those of `host` (runner.js's wasiHost(['seminar']): the page's own, under Node too).
+export async function instantiateSeminar(wasm, host) {
+  return new SeminarModule(await WebAssembly.instantiate(wasm, host.imports), host);
 }
 
-// readReport(seminar, bytes): what readReport of report.js gives for the bytes (a Uint8Array)
-// of a file, read by the module's reader: { orbits, kepler, variants, text, lineEnds, bytes },
+// readReport(seminar, bytes): the report in the bytes (a Uint8Array) of a file, as the module's
+// reader reads it (reader/report_reader.hpp, the program's own):
+//   { orbits (section 1), kepler (section 2), variants (section 3), text (the report with LF
+//     line ends), lines (what each line is: { section, part, keys }), iterationCap, lineEnds
+//     ('CRLF' or 'LF' as given), bytes (the report with CR LF line ends: the given bytes when
+//     they have them) }
 // or a ReportError with the reader's message and the line it names.
 export function readReport(seminar, bytes) {
   const answer = seminar.call('read_report', bytes);

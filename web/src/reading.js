@@ -1,5 +1,7 @@
 // How to read the report: the text of reading.md, which is also the README's section "Reading
-// the report", as the page's guide beside the report, and what each line of a report is.
+// the report", as the page's guide beside the report, and what its tables say of each kind of
+// line (the module's reader names the kinds of each line of a report: reader/report_reader.hpp,
+// DescribeLine).
 // reading.md is plain Markdown of a few kinds of block: paragraphs, "###" headings, indented
 // excerpts, tables and "- " lists, with `code` and **bold** inline.
 
@@ -92,40 +94,4 @@ export function renderReading(doc, blocks, level = 3) {
     }
   }
   return fragment;
-}
-
-const XYZ = ['x', 'y', 'z'];
-const KEPLER_COLUMNS = ['n', 'e', 'E', 'i', 'dE'];
-const DELTA_COLUMNS = ['day', 'dx, dy, dz'];
-
-// What line `n` (1-based) of a report is, its text `line`: { section (0 for the title, 1 to
-// 4), where (the part of the section, such as "orbit 2, the y coordinate"), keys (of
-// lineDescriptions) }, or null for an empty line.
-export function describeLine(n, line) {
-  const text = line.trim();
-  if (text === '') return null;
-  const at = (section, where, keys) => ({ section, where, keys });
-  if (n <= 2) return at(0, 'the title', [text]);
-  if (n <= 5) return at(1, 'the heading', ['from Kepler elements to DesCart coordinates']);
-  if (n <= 83) {
-    const [orbit, j] = [Math.floor((n - 6) / 13) + 1, (n - 6) % 13];
-    if (j < 7) return at(1, `orbit ${orbit}`, [text.slice(0, 2)]);
-    return at(1, `orbit ${orbit} (${XYZ[(j - 7) % 3]})`, [j < 10 ? 'position' : 'velosity']);
-  }
-  if (n <= 85) return at(2, 'the heading', [text]);
-  if (n === 86) return at(2, 'the header', ['simple iterations']);
-  if (n === 87) return at(2, 'the header', KEPLER_COLUMNS);
-  if (n <= 112) return at(2, `row ${n - 87}`, KEPLER_COLUMNS);
-  if (n <= 114) return at(3, 'the heading', [text]);
-  if (n <= 210) {
-    const [variant, j] = [Math.floor((n - 115) / 16) + 1, (n - 115) % 16];
-    if (j === 0) return at(3, `variant ${variant}`, ['variant']);
-    if (j < 8) return at(3, `variant ${variant}`, [text.slice(0, 2)]);
-    return at(3, j === 8 ? `variant ${variant}, the header` : `variant ${variant}, ${text.split(' ')[0]} days`, DELTA_COLUMNS);
-  }
-  if (n <= 213) return at(4, 'the heading', ['a first simple try']);
-  if (text.startsWith('for d')) return at(4, `the table of ${text.slice(4, 9)}`, ['for dv/dL , N terms']);
-  if (text.startsWith('one simple term')) return at(4, 'the simple term', ['one simple term is']);
-  if (text.startsWith('to ')) return at(4, `the derivative by ${text[3]}`, ['to L  there are  N terms']);
-  return at(4, 'a term', ['a term']);
 }

@@ -9,6 +9,9 @@
 
 import { instantiateSeminar } from './module.js';
 
+// The page reads reports with the module's reader: its functions come with the module.
+export { readReport, ReportError } from './module.js';
+
 const MODULE = new URL('seminar.wasm', import.meta.url);
 const REPORT = 'lect0101.txt';
 
@@ -41,10 +44,12 @@ class Exit {
   }
 }
 
-// Runs the module `wasm` (a WebAssembly.Module) as the WASI program `args`, in a preopened
-// folder "." holding `files` (a Map of names to File); the exit code, the lines it wrote on
-// standard output and standard error, and the folder's files afterwards.
-export async function runWasi(wasm, args, files = new Map()) {
+// The host of one instance of a WASI program `args`, in a preopened folder "." holding
+// `files` (a Map of names to File), or with no folder when `files` is null: `imports` for
+// WebAssembly.instantiate, `bind(instance)` once it is made, and `said()`, the lines that it
+// wrote on standard output and standard error. proc_exit throws an exception whose `code` is
+// the exit code.
+export function wasiHost(args, files = null) {
   let memory = null;
   const view = () => new DataView(memory.buffer);
   const bytes = (at, length) => new Uint8Array(memory.buffer, at, length);
@@ -54,6 +59,8 @@ export async function runWasi(wasm, args, files = new Map()) {
   const decoders = [null, new TextDecoder(), new TextDecoder()];
   const open = new Map();
   let next = PREOPEN + 1;
+  // The folder, if there is one: fd 3.
+  const folderFd = (fd) => files !== null && fd === PREOPEN;
 
   const fileOf = (fd) => open.get(fd);
   const wasi = {
@@ -77,18 +84,18 @@ export async function runWasi(wasm, args, files = new Map()) {
     },
     environ_get: () => 0,
     fd_prestat_get(fd, at) {
-      if (fd !== PREOPEN) return BADF;
+      if (!folderFd(fd)) return BADF;
       view().setUint32(at, 0, true); // a folder
       view().setUint32(at + 4, 1, true); // its name's length: "."
       return 0;
     },
     fd_prestat_dir_name(fd, at, length) {
-      if (fd !== PREOPEN) return BADF;
+      if (!folderFd(fd)) return BADF;
       if (length > 0) bytes(at, 1)[0] = 0x2e;
       return 0;
     },
     path_open(folder, lookup, path, length, flags, rights, inherited, fdflags, result) {
-      if (folder !== PREOPEN) return BADF;
+      if (!folderFd(folder)) return BADF;
       const name = new TextDecoder().decode(bytes(path, length).slice()).replace(/^(\.\/)+/, '');
       if (name === '' || name.includes('/') || name === '.' || name === '..') return NOENT;
       let file = files.get(name);
@@ -106,7 +113,7 @@ export async function runWasi(wasm, args, files = new Map()) {
       return 0;
     },
     fd_fdstat_get(fd, at) {
-      const type = fd < PREOPEN ? CHARACTER_DEVICE : fd === PREOPEN ? FOLDER : fileOf(fd) ? REGULAR_FILE : 0;
+      const type = fd < PREOPEN ? CHARACTER_DEVICE : folderFd(fd) ? FOLDER : fileOf(fd) ? REGULAR_FILE : 0;
       if (!type) return BADF;
       bytes(at, 24).fill(0);
       view().setUint8(at, type);
@@ -189,9 +196,23 @@ export async function runWasi(wasm, args, files = new Map()) {
       throw new Exit(code);
     },
   };
-  const imports = new Proxy(wasi, { get: (host, name) => host[name] ?? (() => NOSYS) });
-  const instance = await WebAssembly.instantiate(wasm, { wasi_snapshot_preview1: imports });
-  memory = instance.exports.memory;
+  return {
+    imports: { wasi_snapshot_preview1: new Proxy(wasi, { get: (host, name) => host[name] ?? (() => NOSYS) }) },
+    bind(instance) {
+      memory = instance.exports.memory;
+    },
+    // The lines so far, and a last one without its line end.
+    said: () => [...said, ...[1, 2].map((fd) => pending[fd]).filter(Boolean)],
+  };
+}
+
+// Runs the module `wasm` (a WebAssembly.Module) as the WASI program `args`, in a preopened
+// folder "." holding `files` (a Map of names to File); the exit code, the lines it wrote on
+// standard output and standard error, and the folder's files afterwards.
+export async function runWasi(wasm, args, files = new Map()) {
+  const host = wasiHost(args, files);
+  const instance = await WebAssembly.instantiate(wasm, host.imports);
+  host.bind(instance);
   let code = 0;
   try {
     instance.exports._start();
@@ -199,8 +220,7 @@ export async function runWasi(wasm, args, files = new Map()) {
     if (!(error instanceof Exit)) throw error;
     code = error.code;
   }
-  for (const fd of [1, 2]) if (pending[fd]) said.push(pending[fd]);
-  return { code, said, files };
+  return { code, said: host.said(), files };
 }
 
 // Compiled once: a second run needs no network.
@@ -248,6 +268,8 @@ export async function runSeminar(seed) {
 
 // openSeminar(): the module's exports (module.js) on an instance of its own, for the page's
 // reading and checking of reports; the module is compiled once, for runs and exports alike.
+// Its host has no folder: the exports open no file, and wasi-libc, whose start-up runs before
+// every call of an export, would take a preopened folder into its table anew each time.
 export async function openSeminar() {
-  return instantiateSeminar(await module(), { ConsoleStdout, File, OpenFile, WASI });
+  return instantiateSeminar(await module(), wasiHost(['seminar']));
 }

@@ -7,6 +7,7 @@ import { readFile } from 'node:fs/promises';
 import { join } from 'node:path';
 import { test } from 'node:test';
 
+import { checkThree, makeLinks, panelReady, SMALL_CLASS } from './kit.js';
 import { reportFolder } from './reports.js';
 import { env, openPage, serveSite } from './site.js';
 
@@ -40,6 +41,35 @@ test('axe-core finds no violation in the light and dark themes and in forced col
     const violations = results.violations.map((rule) => `${rule.id}: ${rule.nodes.map((n) => n.target.join(' ')).join('; ')}`);
     assert.deepEqual(violations, [], name);
     await page.screenshot({ path: join(env('SEMINAR_TEST_OUTPUT'), `page-${name.replace(' ', '-')}.png`), fullPage: true });
+    await page.close();
+  }
+});
+
+// The lecturer's kit: the table of a check, an altered file with its marks, and the lecturer's
+// panel with a class's links, as they stand after use.
+test("axe-core finds no violation in the check's table, an altered file's marks and the lecturer's panel, in the three modes", async (t) => {
+  const native = await readFile(join(reportFolder(), 'seed-42.txt'));
+  for (const [name, media] of MODES) {
+    const { page, problems } = await openPage(site, '?seed=42#lecturer', { viewport: { width: 1280, height: 900 }, media });
+    await panelReady(page);
+    assert.match(await makeLinks(page, SMALL_CLASS), /^3 students/);
+    await checkThree(page, native);
+    await page.hover('#report .differs');
+    // The differing line is told apart from the others: by its background, or in forced
+    // colours, which keep no backgrounds, by its frame.
+    const looks = await page.$eval('#report .differs', (line) => [line, line.nextElementSibling].map((n) => {
+      const style = getComputedStyle(n);
+      return [style.backgroundColor, style.outlineStyle];
+    }));
+    if (name === 'forced colours') assert.equal(looks[0][1], 'solid', name);
+    else assert.notEqual(looks[0][0], looks[1][0], name);
+    await page.addScriptTag({ path: AXE });
+    const results = await page.evaluate(() => globalThis.axe.run(document, { resultTypes: ['violations'] }));
+    const violations = results.violations.map((rule) => `${rule.id}: ${rule.nodes.map((n) => n.target.join(' ')).join('; ')}`);
+    t.diagnostic(`${name}: ${results.violations.length} violations, ${results.passes.length} rules passed`);
+    assert.deepEqual(violations, [], name);
+    assert.deepEqual(problems, [], name);
+    await page.screenshot({ path: join(env('SEMINAR_TEST_OUTPUT'), `kit-${name.replace(' ', '-')}.png`), fullPage: true });
     await page.close();
   }
 });
@@ -217,7 +247,7 @@ test('a line of the report says what it is when focused, moved to by the arrow k
   await page.hover('.line[data-line="104"]');
   assert.match(await info(), /^Line 104 of 263, section 2, row 17: n the row, 1 to 25; e the eccentricity.*; i the method's iteration count .*; dE the method's result minus the true root, in degrees, with its sign\. More on section 2$/);
   await page.click('.line[data-line="207"]');
-  assert.match(await info(), /^Line 207 of 263, section 3, variant 6, 20\.0 days: day the interval, in days, .*; dx, dy, dz the position reached minus the starting position, x, y and z, in km\./);
+  assert.match(await info(), /^Line 207 of 263, section 3, variant 6, 20 days: day the interval, in days, .*; dx, dy, dz the position reached minus the starting position, x, y and z, in km\./);
   assert.equal(await page.evaluate(() => document.activeElement.dataset.line), '207');
   // Its link leads to the part of the guide.
   await page.click('#line-info a');

@@ -6,6 +6,10 @@ import assert from 'node:assert/strict';
 import { join } from 'node:path';
 import { test } from 'node:test';
 
+import { readFile } from 'node:fs/promises';
+
+import { checkThree, makeLinks, panelReady, SMALL_CLASS } from './kit.js';
+import { reportFolder } from './reports.js';
 import { env, openPage, serveSite } from './site.js';
 
 const site = serveSite();
@@ -119,6 +123,61 @@ test('nothing moves while the page loads: no layout shift on a phone or a deskto
     const shift = await page.evaluate(() => globalThis.layoutShift);
     t.diagnostic(`${width} px: layout shift ${shift}`);
     assert.ok(shift < 0.01, `${width} px: layout shift ${shift}`);
+    await page.close();
+  }
+});
+
+// In the page: every piece of text in the elements `selectors` name that stands on another
+// (their line boxes meeting by more than 2 px each way), and every cell of a table whose
+// text is wider than the cell.
+function textOverlaps(selectors) {
+  const boxes = [];
+  for (const root of document.querySelectorAll(selectors)) {
+    const walker = document.createTreeWalker(root, NodeFilter.SHOW_TEXT);
+    for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+      if (!node.textContent.trim() || !node.parentElement.checkVisibility()) continue;
+      // What a scrolling box holds shows only within it.
+      let clip = { left: -Infinity, top: -Infinity, right: Infinity, bottom: Infinity };
+      for (let box = node.parentElement; box; box = box.parentElement) {
+        if (getComputedStyle(box).overflow === 'visible') continue;
+        const b = box.getBoundingClientRect();
+        clip = { left: Math.max(clip.left, b.left), top: Math.max(clip.top, b.top), right: Math.min(clip.right, b.right), bottom: Math.min(clip.bottom, b.bottom) };
+      }
+      const range = document.createRange();
+      range.selectNodeContents(node);
+      for (const whole of range.getClientRects()) {
+        const r = { left: Math.max(whole.left, clip.left), top: Math.max(whole.top, clip.top), right: Math.min(whole.right, clip.right), bottom: Math.min(whole.bottom, clip.bottom) };
+        if (r.right - r.left > 0 && r.bottom - r.top > 0) boxes.push({ text: node.textContent.trim().slice(0, 40), r });
+      }
+    }
+  }
+  const problems = [];
+  boxes.forEach((a, i) => {
+    for (const b of boxes.slice(i + 1)) {
+      const w = Math.min(a.r.right, b.r.right) - Math.max(a.r.left, b.r.left);
+      const h = Math.min(a.r.bottom, b.r.bottom) - Math.max(a.r.top, b.r.top);
+      if (w > 2 && h > 2) problems.push(`"${a.text}" on "${b.text}"`);
+    }
+  });
+  for (const cell of document.querySelectorAll(`${selectors.split(',').map((s) => `${s} td, ${s} th`).join(', ')}`)) {
+    if (cell.checkVisibility() && cell.scrollWidth > cell.clientWidth + 1) problems.push(`the cell "${cell.textContent.slice(0, 40)}" is wider than its column`);
+  }
+  return { problems, boxes: boxes.length, pageWidth: document.documentElement.scrollWidth };
+}
+
+test("the check's table, an altered file's marks and the lecturer's panel: no text on another at any width from 320 px", async (t) => {
+  const native = await readFile(join(reportFolder(), 'seed-42.txt'));
+  for (const width of WIDTHS) {
+    const { page, problems } = await openPage(site, '?seed=42#lecturer', { viewport: { width, height: 900 } });
+    await panelReady(page);
+    await makeLinks(page, SMALL_CLASS);
+    await checkThree(page, native);
+    const found = await page.evaluate(textOverlaps, '#check, #difference, #lecturer, #status');
+    t.diagnostic(`${width} px: ${found.boxes} pieces of text`);
+    assert.ok(found.pageWidth <= width, `${width} px: the page is ${found.pageWidth} px wide`);
+    assert.deepEqual(found.problems, [], `${width} px`);
+    assert.deepEqual(problems, [], `${width} px`);
+    await page.screenshot({ path: join(env('SEMINAR_TEST_OUTPUT'), `kit-${width}.png`), fullPage: true });
     await page.close();
   }
 });

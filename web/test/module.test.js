@@ -3,21 +3,19 @@
 // seeded_seminar for every seed of the table, byte for byte; its answer to arguments that are
 // no seed; and the test programs of the WebAssembly build: the platform layer of WASI, and the
 // arithmetic faults of the software real ending the run through the run guard. The module's
-// exports (wasm/exports.hpp) through web/src/module.js: the convention, and the module's reader
-// held against the page's JavaScript reader, so that the page can take the one for the other.
+// exports (wasm/exports.hpp) through web/src/module.js: the convention, the reader's answer for
+// every native report, the check and the class list against the native programs; the page's
+// own WASI host against Node's.
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
 import { mkdir, mkdtemp, readFile, readdir, rm, stat, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { test } from 'node:test';
-import { pathToFileURL } from 'node:url';
 
-import { instantiateSeminar, readReport as readReportByModule } from '../src/module.js';
-import { readReport, ReportError } from '../src/report.js';
+import { instantiateSeminar, readReport } from '../src/module.js';
 import { secretOfFile, studentSeed } from '../src/seeds.js';
-import { damagedFiles, mendedFiles } from './damaged.js';
-import { File, runWasi as pageWasi } from '../src/runner.js';
+import { File, runWasi as pageWasi, wasiHost } from '../src/runner.js';
 import { reportFolder } from './reports.js';
 
 const env = (name) => {
@@ -53,22 +51,10 @@ async function runWasi(wasm, args, prepare = async () => {}) {
 
 const seminar = join(site, 'seminar.wasm');
 
-// The page's WASI shim, from the build's npm packages, and one instance of the site's module
-// for the calls of its exports.
-const shim = await import(pathToFileURL(join(env('SEMINAR_NODE_MODULES'), '@bjorn3/browser_wasi_shim/dist/index.js')));
+// One instance of the site's module for the calls of its exports, on the page's own WASI host.
 const compiled = await WebAssembly.compile(await readFile(seminar));
-const exports = await instantiateSeminar(compiled, shim);
+const exports = await instantiateSeminar(compiled, wasiHost(['seminar']));
 const nativeReport = async (seed) => new Uint8Array(await readFile(join(reports, `seed-${seed}.txt`)));
-
-// The ReportError of `read`, as [message, line], or the result.
-function outcome(read) {
-  try {
-    return read();
-  } catch (error) {
-    assert.ok(error instanceof ReportError, `${error.stack}`);
-    return [error.message, error.line];
-  }
-}
 
 test('the module writes the native report of seeded_seminar N for every seed of the table', async () => {
   assert.equal(seeds.length, 14, `native reports in ${reports}`);
@@ -131,7 +117,7 @@ function sections(bytes) {
 }
 
 test('the site is the page, its service worker and the stripped module; the build tree keeps its names and debug information', async () => {
-  assert.deepEqual((await readdir(site)).sort(), ['app.js', 'index.html', 'runner.js', 'seminar.wasm', 'style.css', 'sw.js']);
+  assert.deepEqual((await readdir(site)).sort(), ['app.js', 'index.html', 'lecturer.js', 'runner.js', 'seminar.wasm', 'style.css', 'sw.js']);
   const stripped = sections(await readFile(seminar));
   const symbols = sections(await readFile(join(wasmBuild, 'seminar-symbols.wasm')));
   assert.deepEqual(stripped.filter((section) => section.length === 1), []);
@@ -180,6 +166,11 @@ test('the exports: any number of calls on one instance, each argument in its buf
   for (const seed of seeds) exports.call('read_report', await nativeReport(seed));
   exports.call('read_report', new Uint8Array(60_000_000));
   assert.deepEqual(exports.call('read_report', sample), first);
+  // Nor does the instance grow with calls: wasi-libc's start-up runs before each one, and with
+  // a preopened folder would take it into its table again every time.
+  const memory = exports.exports.memory.buffer.byteLength;
+  for (let k = 0; k < 20_000; k += 1) exports.call('read_report', '');
+  assert.equal(exports.exports.memory.buffer.byteLength, memory, 'the memory after 20,000 calls');
   // An operation refuses a count of arguments other than its own; a string is its UTF-8.
   assert.deepEqual(exports.call('read_report'), { error: "seminar_read_report takes one argument, the file's bytes" });
   assert.deepEqual(exports.call('read_report', 'a', 'b'), { error: "seminar_read_report takes one argument, the file's bytes" });
@@ -187,45 +178,41 @@ test('the exports: any number of calls on one instance, each argument in its buf
   assert.throws(() => exports.call('no_such_operation'), /seminar.wasm has no operation no_such_operation/);
 });
 
-test("the module's reader gives what the page's reader gives, for every native report and damaged file", async () => {
+// The reading of each native report, as CR LF and as LF: the same answer but its line ends, the
+// download the program's bytes, the text the report's, and the numbers the printed ones.
+test("the module's reader takes every native report, with either line ends, as the same report", async () => {
   assert.equal(seeds.length, 14);
   for (const seed of seeds) {
     const bytes = await nativeReport(seed);
-    const lf = new TextEncoder().encode(new TextDecoder().decode(bytes).replaceAll('\r\n', '\n'));
-    for (const [what, file] of [['CR LF', bytes], ['LF', lf]]) {
-      const read = readReportByModule(exports, file);
-      assert.deepEqual(read, readReport(file), `seed ${seed}, ${what}`);
-      assert.ok(Buffer.from(read.bytes).equals(bytes), `seed ${seed}, ${what}: the bytes are the report's`);
-    }
-  }
-  const files = damagedFiles(await nativeReport(42));
-  assert.ok(files.length > 60);
-  for (const [what, bytes] of files) {
-    assert.deepEqual(outcome(() => readReportByModule(exports, bytes)), outcome(() => readReport(bytes)), what);
-  }
-});
-
-test("the module's reader names what the page's reader misses or misnames", async () => {
-  for (const [what, bytes, message] of mendedFiles(await nativeReport(42))) {
-    const said = outcome(() => readReportByModule(exports, bytes));
-    assert.ok(Array.isArray(said), `${what}: read as a report`);
-    assert.equal(said[0], message, what);
+    const text = new TextDecoder().decode(bytes);
+    const lf = new TextEncoder().encode(text.replaceAll('\r\n', '\n'));
+    const [read, readLf] = [readReport(exports, bytes), readReport(exports, lf)];
+    assert.deepEqual({ ...readLf, lineEnds: 'CRLF', bytes: null }, { ...read, bytes: null }, `seed ${seed}`);
+    assert.equal(readLf.lineEnds, 'LF');
+    for (const { bytes: whole } of [read, readLf]) assert.ok(Buffer.from(whole).equals(bytes), `seed ${seed}: the download is the report's bytes`);
+    assert.equal(read.text, text.replaceAll('\r\n', '\n'));
+    // Each number as printed: its line holds the text, and the JSON number is Number of it.
+    const lines = text.split('\r\n');
+    read.orbits.forEach((orbit, k) => {
+      const line = lines[5 + 13 * k + 7];
+      assert.equal(line.slice(8, 28).trim(), orbit.positionText[0]);
+      assert.equal(orbit.position[0], Number(orbit.positionText[0]));
+      assert.equal(lines[5 + 13 * k].slice(2, 20).trim(), orbit.aText);
+    });
+    read.variants.forEach((variant, k) => {
+      const row = lines[114 + 16 * k + 15];
+      assert.deepEqual([variant.rows[6].dxText, variant.rows[6].dyText, variant.rows[6].dzText], row.slice(6).trim().split(/ +/));
+      assert.equal(variant.rows[6].dz, Number(variant.rows[6].dzText));
+    });
   }
 });
 
 // The seminar run by the module in this process as the page runs it (runner.js): a new instance
 // with its folder in memory; the report's bytes.
 async function moduleReport(seed) {
-  const folder = new shim.PreopenDirectory('.', new Map());
-  const wasi = new shim.WASI(['seminar', String(seed)], [], [
-    new shim.OpenFile(new shim.File([])),
-    shim.ConsoleStdout.lineBuffered(() => {}),
-    shim.ConsoleStdout.lineBuffered(() => {}),
-    folder,
-  ]);
-  const code = wasi.start(await WebAssembly.instantiate(compiled, { wasi_snapshot_preview1: wasi.wasiImport }));
-  assert.equal(code, 0);
-  return folder.dir.contents.get('lect0101.txt').data;
+  const run = await pageWasi(compiled, ['seminar', String(seed)]);
+  assert.equal(run.code, 0);
+  return run.files.get('lect0101.txt').data;
 }
 
 // Runs a native program of the build (seminar-check, seminar-class) in `folder`.
@@ -286,6 +273,7 @@ test('a class of 300: the seeds of WebCrypto, the CSV of seminar-class, each rep
     const native = await runNative('seminar-class', ['--course', course, '--secret-file', 'course.secret', '--base', base, 'class.csv'], folder);
     assert.equal(native.code, 0, native.stderr);
     assert.equal(panel.csv, native.stdout);
+    assert.deepEqual(panel.links, native.stdout.split('\n').slice(1, -1).map((line) => line.slice(line.lastIndexOf(',') + 1)));
     for (const [k, seed] of seedList.entries()) {
       const check = exports.call('check_report', await moduleReport(seed), seedText);
       assert.deepEqual([check.verdict, check.seedIndex], ['genuine', k], listed.students[k].id);
@@ -299,6 +287,9 @@ test('a class of 300: the seeds of WebCrypto, the CSV of seminar-class, each rep
     assert.deepEqual(twice.same, ['line 2 (a) and line 3 (b)']);
   } finally {
     await rm(folder, { recursive: true, force: true });
+  }
+});
+
 // The page's own WASI host (web/src/runner.js), here under Node: the same reports, the same
 // files and messages as Node's WASI gives above.
 test("the page's WASI host runs the module and the test programs as Node's WASI does", async () => {

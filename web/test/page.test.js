@@ -8,6 +8,7 @@ import { pathToFileURL } from 'node:url';
 import { after, before, test } from 'node:test';
 
 import { launch, settled, watchedPage } from './browser.js';
+import { alteredReport, dropFiles } from './kit.js';
 import { reportFolder } from './reports.js';
 import { startServer } from './server.js';
 
@@ -88,21 +89,11 @@ const WHOLE_FIGURES = {
   satellites: 12,
 };
 
-async function dropFile(page, name, bytes) {
-  const transfer = await page.evaluateHandle(
-    ([fileName, content]) => {
-      const data = new DataTransfer();
-      data.items.add(new File([new Uint8Array(content)], fileName, { type: 'text/plain' }));
-      return data;
-    },
-    [name, [...bytes]],
-  );
-  await page.evaluate(() => {
-    delete document.body.dataset.state;
-  });
-  await page.dispatchEvent('main', 'drop', { dataTransfer: transfer });
-  return settled(page);
-}
+const dropFile = (page, name, bytes) => dropFiles(page, [[name, bytes]]);
+
+// The rows of the table of a check: [verdict, data-line, the file's name].
+const checkRows = (page) =>
+  page.$$eval('#check-results tbody tr', (rows) => rows.map((row) => [row.dataset.verdict, row.dataset.line ?? null, row.querySelector('button').textContent]));
 
 test('?seed=N shows and downloads exactly the native report of seeded_seminar N', async (t) => {
   assert.equal(seeds.length, 14, `native reports in ${reports}`);
@@ -167,7 +158,8 @@ test('a report dropped on the page or chosen with the file button is shown and d
   assert.equal(await reportText(page), native.toString('latin1').replaceAll('\r\n', '\n'));
   assert.deepEqual(await marks(page), WHOLE_FIGURES);
   assert.ok((await downloaded(page)).equals(native));
-  assert.match(await page.textContent('#status'), /Report from the file lect0101\.txt/);
+  assert.match(await page.textContent('#status'), /^Report from the file lect0101\.txt: genuine\. What the program writes for the draws it prints\.$/);
+  assert.deepEqual(await checkRows(page), [['genuine', null, 'lect0101.txt']]);
   // LF line ends are taken, and the download has the program's CR LF again.
   const lf = Buffer.from(native.toString('latin1').replaceAll('\r\n', '\n'), 'latin1');
   await page.setInputFiles('#file', { name: 'copy.txt', mimeType: 'text/plain', buffer: lf });
@@ -203,7 +195,7 @@ test('a file that is not a whole report gives its message and nothing drawn', as
     ['notes.txt', 'Shopping list\r\nmilk\r\n', /^notes\.txt is not a report: it does not begin with the heading/],
     ['picture.png', '\x89PNG\r\n\x1a\n\0\0\0\rIHDR', /^picture\.png is not a report: byte 1 \(0x89\) is not printable 7-bit text\.$/],
     ['empty.txt', '', /^empty\.txt is not a report: the file is empty\.$/],
-    ['changed.txt', native.replace('forward and backward with time', 'forward and back with time'), /^changed\.txt is a damaged report: line 114 should be the heading/],
+    ['lost-line.txt', lines.filter((_, k) => k !== 100).join('\r\n'), /^lost-line\.txt is a damaged report: line 112 should be row 25 of the Kepler table .*, it reads ""\.$/],
   ];
   const { page } = await open('?seed=0');
   for (const [name, content, message] of cases) {
@@ -213,7 +205,17 @@ test('a file that is not a whole report gives its message and nothing drawn', as
     assert.equal(await reportText(page), '', name);
     assert.equal(await page.$$eval('#figures > *', (nodes) => nodes.length), 0, name);
     assert.equal(await page.getAttribute('#download', 'aria-disabled'), 'true', name);
+    assert.deepEqual(await checkRows(page), [['unreadable', null, name]], name);
   }
+  // A report's length and layout with another heading is no report the program writes: it is
+  // altered at that line, shown with it marked, without figures or download.
+  const changed = native.replace('forward and backward with time', 'forward and back with time');
+  assert.equal(await dropFile(page, 'changed.txt', Buffer.from(changed, 'latin1')), 'done');
+  assert.deepEqual(await checkRows(page), [['altered', '114', 'changed.txt']]);
+  assert.equal(await reportText(page), changed.replaceAll('\r\n', '\n'));
+  assert.deepEqual(await page.$$eval('#report .differs', (spans) => spans.map((s) => s.dataset.line)), ['114']);
+  assert.equal(await page.$$eval('#figures > *', (nodes) => nodes.length), 0);
+  assert.equal(await page.getAttribute('#download', 'aria-disabled'), 'true');
   // A good report after a bad one is shown again, without the message.
   assert.equal(await dropFile(page, 'lect0101.txt', Buffer.from(native, 'latin1')), 'done');
   assert.equal(await page.isVisible('#message'), false);
@@ -287,6 +289,78 @@ test('opened as a file, the page says that it needs a web server', async () => {
   await page.close();
 });
 
+test('several files dropped at once are each checked on their own draws, and a click on a file shows it', async (t) => {
+  const native = await nativeBytes('42');
+  const lines = native.toString('latin1').split('\r\n');
+  // Row 7's simple iteration count, 3 for the program's own 7.
+  const altered = alteredReport(native);
+  const alteredText = altered.text;
+  const lf = Buffer.from(lines.join('\n'), 'latin1');
+  const files = [
+    ['genuine.txt', native],
+    ['altered.txt', altered.bytes],
+    ['notes.txt', Buffer.from('Shopping list\r\nmilk\r\n', 'latin1')],
+    ['copied.txt', lf],
+  ];
+  const { page, problems } = await open('?seed=1');
+  assert.equal(await dropFiles(page, files), 'done');
+  t.diagnostic(`${files.length} files checked in ${await page.$eval('body', (b) => b.dataset.checkMs)} ms`);
+  assert.deepEqual(await checkRows(page), [
+    ['genuine', null, 'genuine.txt'],
+    ['altered', '94', 'altered.txt'],
+    ['unreadable', null, 'notes.txt'],
+    ['genuine', null, 'copied.txt'],
+  ]);
+  assert.equal(await page.textContent('#status'), "Checked 4 files, each run again on the draws it prints: 2 genuine, 1 altered, 1 unreadable. Choose a file's name in the table to see it.");
+  assert.match(await page.textContent('#check-results tr[data-verdict="unreadable"]'), /Not a report: it does not begin with the heading/);
+  assert.match(await page.textContent('#check-results tr[data-verdict="genuine"]:last-child'), /lines end with LF alone/);
+  // Nothing of the run stays beside the table; the address names no seed.
+  assert.equal(await reportText(page), '');
+  assert.equal(await page.evaluate(() => location.search), '');
+  // The altered file: its own text in the report, the differing line marked there, and beside
+  // the report that line as the file has it and as the program writes it for its draws.
+  await page.click('#check-results button >> text="altered.txt"');
+  await page.waitForFunction(() => document.body.dataset.state === 'done' && document.querySelector('#report .differs'));
+  assert.equal(await reportText(page), alteredText.replaceAll('\r\n', '\n'));
+  assert.deepEqual(await page.$$eval('#report .differs', (spans) => spans.map((s) => s.dataset.line)), ['94']);
+  assert.deepEqual(await page.$$eval('#difference pre', (pres) => pres.map((p) => p.textContent)), [altered.printed, lines[93]]);
+  assert.deepEqual(await page.$$eval('#difference mark', (marks) => marks.map((m) => m.textContent)), ['3', '7']);
+  assert.ok(await page.isVisible('#difference'));
+  assert.equal(await page.$$eval('#figures > *', (nodes) => nodes.length), 0);
+  assert.equal(await page.getAttribute('#download', 'aria-disabled'), 'true');
+  assert.equal(await page.getAttribute('#check-results tr[data-verdict="altered"]', 'aria-current'), 'true');
+  // The marked line is in the report's view, and says that it differs.
+  const inView = await page.$eval('#report', (box) => {
+    const line = box.querySelector('.differs').getBoundingClientRect();
+    const view = box.getBoundingClientRect();
+    return line.top >= view.top && line.bottom <= view.bottom;
+  });
+  assert.ok(inView, 'line 94 is in the report box');
+  await page.hover('#report .differs');
+  assert.match(await page.textContent('#line-info'), /^Line 94 of 263, section 2, row 7: .* It differs from what the program writes/);
+  // The genuine one as any report: its figures and its download.
+  await page.click('#check-results button >> text="genuine.txt"');
+  await page.waitForFunction(() => document.body.dataset.state === 'done' && document.querySelectorAll('#figures svg').length === 3);
+  assert.deepEqual(await marks(page), WHOLE_FIGURES);
+  assert.ok((await downloaded(page)).equals(native));
+  assert.equal(await page.isVisible('#difference'), false);
+  assert.equal(await page.$$eval('#report .differs', (spans) => spans.length), 0);
+  // The unreadable one by its message, the table beside it.
+  await page.click('#check-results button >> text="notes.txt"');
+  await page.waitForFunction(() => document.body.dataset.state === 'error');
+  assert.match(await page.textContent('#message'), /^notes\.txt is not a report: it does not begin with the heading/);
+  assert.ok(await page.isVisible('#check-results'));
+  // Back to the run before the check, and Forward to the check again.
+  await page.goBack();
+  await page.waitForFunction(() => document.body.dataset.state === 'done' && document.body.dataset.seed === '1');
+  assert.equal(await page.isVisible('#check'), false);
+  await page.goForward();
+  await page.waitForFunction(() => document.body.dataset.state !== 'running' && !document.getElementById('check').hidden);
+  assert.equal((await checkRows(page)).length, 4);
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
 test('the keyboard reaches the run button first, Enter and Space open the file chooser, Enter runs again', async () => {
   const { page, state } = await open('');
   assert.equal(state, 'done');
@@ -307,7 +381,7 @@ test('the keyboard reaches the run button first, Enter and Space open the file c
     await settled(other);
     await other.focus('#open-file');
     const [chooser] = await Promise.all([other.waitForEvent('filechooser'), other.keyboard.press(key)]);
-    assert.equal(chooser.isMultiple(), false, key);
+    assert.equal(chooser.isMultiple(), true, key);
     await other.close();
   }
   await page.keyboard.press('Shift+Tab');

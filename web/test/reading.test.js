@@ -1,14 +1,14 @@
 // The guide to the report, web/src/reading.md: it is the README's section "Reading the report"
 // word for word, its excerpts are lines of a real report, and it says what every line of every
-// native report is.
+// native report is, by the names that the module's reader gives each line.
 import assert from 'node:assert/strict';
 import { readFileSync, readdirSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { test } from 'node:test';
 import { fileURLToPath } from 'node:url';
 
-import { describeLine, headingId, lineDescriptions, parseReading } from '../src/reading.js';
-import { REPORT_LINES } from '../src/report.js';
+import { headingId, lineDescriptions, parseReading } from '../src/reading.js';
+import { read } from './reader.js';
 import { reportFolder } from './reports.js';
 
 const top = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
@@ -18,7 +18,8 @@ const descriptions = lineDescriptions(blocks);
 const folder = reportFolder();
 const reports = readdirSync(folder)
   .filter((name) => /^seed-\d+\.txt$/.test(name))
-  .map((name) => ({ name, lines: readFileSync(join(folder, name), 'latin1').split('\r\n').slice(0, -1) }));
+  .map((name) => ({ name, bytes: new Uint8Array(readFileSync(join(folder, name))) }))
+  .map((report) => ({ ...report, lines: new TextDecoder().decode(report.bytes).split('\r\n').slice(0, -1) }));
 
 test("the README's section \"Reading the report\" is reading.md, word for word", () => {
   const readme = readFileSync(join(top, 'README.md'), 'utf8');
@@ -60,38 +61,27 @@ test('the excerpts are lines of the report of seed 42, in its order', () => {
 
 test('every line of every native report is described, in the section it stands in', () => {
   assert.equal(reports.length, 14);
-  for (const { name, lines } of reports) {
-    assert.equal(lines.length, REPORT_LINES, name);
+  for (const { name, bytes, lines } of reports) {
+    const described = read(bytes).lines;
+    assert.equal(described.length, lines.length, name);
     lines.forEach((line, index) => {
-      const what = describeLine(index + 1, line);
-      if (line.trim() === '') return assert.equal(what, null, `${name} line ${index + 1}`);
+      const what = described[index];
+      if (line.trim() === '') return assert.deepEqual(what, { section: 0, part: 'an empty line', keys: [] }, `${name} line ${index + 1}`);
+      assert.ok(what.keys.length > 0, `${name} line ${index + 1}`);
       for (const key of what.keys) assert.ok(descriptions.has(key), `${name} line ${index + 1} (${JSON.stringify(line)}): no description of "${key}"`);
     });
   }
-  // The sections' first and last lines, and lines whose place names a part of the section.
-  const lines = reports[0].lines;
+  // What the page shows of a line: the reader's section, part and keys (the whole table of them
+  // is the reader's own test, WholeReport.EveryLineIsDescribedInTheSectionItStandsIn).
+  const described = read(reports[0].bytes).lines;
   const cases = [
     [1, 0, 'the title', ['Seminar 1. Elliptic orbit']],
-    [3, 1, 'the heading', ['from Kepler elements to DesCart coordinates']],
-    [6, 1, 'orbit 1', ['a=']],
-    [13, 1, 'orbit 1 (x)', ['position']],
     [17, 1, 'orbit 1 (y)', ['velosity']],
-    [83, 1, 'orbit 6 (z)', ['velosity']],
-    [85, 2, 'the heading', ['to compare two methods to solve  Kepler equation']],
-    [86, 2, 'the header', ['simple iterations']],
     [104, 2, 'row 17', ['n', 'e', 'E', 'i', 'dE']],
-    [115, 3, 'variant 1', ['variant']],
-    [122, 3, 'variant 1', ['n=']],
-    [123, 3, 'variant 1, the header', ['day', 'dx, dy, dz']],
-    [210, 3, 'variant 6, 500.0 days', ['day', 'dx, dy, dz']],
-    [213, 4, 'the heading', ['a first simple try']],
-    [214, 4, 'the table of dv/dL', ['for dv/dL , N terms']],
-    [215, 4, 'a term', ['a term']],
+    [210, 3, 'variant 6, 500 days', ['day', 'dx, dy, dz']],
     [263, 4, 'the derivative by h', ['to L  there are  N terms']],
   ];
-  for (const [n, section, where, keys] of cases) {
-    assert.deepEqual(describeLine(n, lines[n - 1]), { section, where, keys }, `line ${n}: ${lines[n - 1]}`);
-  }
+  for (const [n, section, part, keys] of cases) assert.deepEqual(described[n - 1], { section, part, keys }, `line ${n}`);
   // The velocity's description, as a line of section 1 says it.
   assert.equal(descriptions.get('velosity'), 'one component of the velocity of the first state, in m/s (x, y and z on three lines); after `dif` the second state minus the first, in m/s');
 });
