@@ -9,9 +9,9 @@ import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
 import { join } from 'node:path';
 import { test } from 'node:test';
-import { pathToFileURL } from 'node:url';
 
 import { instantiateSeminar } from '../src/module.js';
+import { wasiHost } from '../src/runner.js';
 import { reportFolder } from './reports.js';
 
 const env = (name) => {
@@ -20,9 +20,8 @@ const env = (name) => {
   return value;
 };
 
-const shim = await import(pathToFileURL(join(env('SEMINAR_NODE_MODULES'), '@bjorn3/browser_wasi_shim/dist/index.js')));
 const compiled = await WebAssembly.compile(await readFile(join(env('SEMINAR_SITE'), 'seminar.wasm')));
-const seminar = await instantiateSeminar(compiled, shim);
+const seminar = await instantiateSeminar(compiled, wasiHost(['seminar']));
 
 const SEEDS = ['0', '1', '2', '3', '5', '7', '11', '42', '99', '123', '1000', '65535', '4294967296', '18446744073709551615'];
 const reports = reportFolder();
