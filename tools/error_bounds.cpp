@@ -271,8 +271,9 @@ SeriesErrors SeriesOf(const Term& w, const Interval& rests_cos, const Interval& 
   return {qc.error - rests_cos, qs.error + rests_sin, qa.error - rests_atan};
 }
 
-// The reciprocal factorials' error beyond a unit of the last limb (the table on ten limbs,
-// each from the one before by a truncating division, cut to nine): in units of the ninth.
+// The reciprocal factorials' error beyond a unit of the last limb (the table on six limbs,
+// each from the one before by a truncating division, cut to the first rung's five): in units
+// of the fifth.
 Interval ReciprocalFactorialExcess(int count) {
   Interval e = Exactly(0);  // units of the tenth limb
   Interval worst = Exactly(0);
@@ -526,12 +527,8 @@ ErrorBounds ComputeErrorBounds() {
     out.Upper("pi/2 below its nearest", MAGNITUDE, gap, 3, false);
   }
 
-  // ---- The accurate path (trig/accurate.cpp). The reciprocal factorials: a unit and
-  // less than this beyond it.
-  const Interval factorialExcess = ReciprocalFactorialExcess(100);
-  out.Upper("reciprocal factorials beyond a unit", ACCURATE, factorialExcess, 0);
-  // The reduced argument r = f pi/2: f within a unit and the window's 2^(66 - 64 L) =
-  // 2^-62 units, pi/2 within a unit, the product's unit; f <= 1/2.
+  // ---- The accurate path (trig/ladder.hpp). The reduced argument r = f pi/2: f within a unit and
+  // the window's 2^(66 - 64 L) = 2^-62 units, pi/2 within a unit, the product's unit; f <= 1/2.
   const Interval fError = Exactly(1) + Interval::PowerOfTwo(-62);
   const Interval reducedError = fError * halfPi + Exactly(0.5) + Exactly(1);
   out.Upper("accurate reduction, units", REDUCTION_CPP, reducedError, 2, false);
@@ -598,9 +595,10 @@ ErrorBounds ComputeErrorBounds() {
       (fError + windowOfLong) * halfPi + (Exactly(1) + halfPiBeyondUnit).Scaled(-1) + Exactly(1);
   out.Upper("run-time reduction, units", REDUCTION_CPP, longReducedError, 2, false);
 
+  // The first rung of 5 limbs, then the run-time rung's first precisions.
   const int precisions[] = {5, 9, 17, 33, 65, 129, 257};
   for (int N : precisions) {
-    const bool runTime = N > 65;
+    const bool runTime = N > 5;
     const Interval unit = Interval::PowerOfTwo(-64L * (N - 1));
     // Horner steps: the fewest K whose first dropped terms, r^(2K+2)/(2K+2)! of the cosine
     // and r^(2K+2)/(2K+3)! of sin r / r, stay below a quarter unit for r <= pi/4 + 2^-60.
@@ -612,12 +610,16 @@ ErrorBounds ComputeErrorBounds() {
       if (cosTerm.Below(unit.Scaled(-2)) && sinTerm.Below(unit.Scaled(-2))) break;
     }
     bounds.hornerSteps[N] = K;
-    // The sums' errors at the z computed: from the table, each step adds the coefficient's
-    // error and MultiplyShort's N units to the error before it times z; beyond it each adds
-    // 1/d_k + 1 to the error before it times z/d_k, d_k >= 2 (cosine) or 6 (sin r / r).
+    // The sums' errors at the z computed: on the first rung each step adds the coefficient's
+    // error (a unit and the reciprocal factorials' excess beyond it, over the table's 2 K + 2
+    // entries) and MultiplyShort's N units to the error before it times z; on the run-time
+    // rung each adds 1/d_k + 1 to the error before it times z/d_k, d_k >= 2 (cosine) or 6
+    // (sin r / r).
     Interval sumCos;
     Interval sumSin;
-    if (N <= 9) {
+    if (!runTime) {
+      const Interval factorialExcess = ReciprocalFactorialExcess(2 * K + 2);
+      out.Upper("reciprocal factorials beyond a unit", ACCURATE, factorialExcess, 0);
       sumCos = sumSin = (Exactly(N) + Exactly(1) + factorialExcess) / (Exactly(1) - zLargest);
     } else {
       sumCos = (Exactly(0.5) + Exactly(1)) / (Exactly(1) - zLargest / Exactly(2));
@@ -639,12 +641,12 @@ ErrorBounds ComputeErrorBounds() {
     const Interval sinCosBound = Interval::Hull(sine, cosine).Upper();
     bounds.sinCosUnits[N] = sinCosBound.Hi();
     const std::string n = std::to_string(N);
-    if (N <= 9) {
+    if (!runTime) {
       out.Upper(("series sum per limb, " + n + " limbs").c_str(), ACCURATE, sumCos / Exactly(N + 1),
                 2, false);
-    } else if (N == 17) {
-      out.Upper("series sum of the cosine beyond the table", ACCURATE, sumCos, 2, false);
-      out.Upper("series sum of sin r / r beyond the table", ACCURATE, sumSin, 2, false);
+    } else if (N == 9) {
+      out.Upper("series sum of the cosine on the run-time rung", ACCURATE, sumCos, 2, false);
+      out.Upper("series sum of sin r / r on the run-time rung", ACCURATE, sumSin, 2, false);
     }
     out.Upper(("sine, " + n + " limbs").c_str(), ACCURATE, sine, 1, false);
     out.Upper(("cosine, " + n + " limbs").c_str(), ACCURATE, cosine, 1, false);
@@ -662,11 +664,10 @@ ErrorBounds ComputeErrorBounds() {
     const Interval denominator =
         Exactly(0.5) * (Exactly(1) - qLargest * qLargest) - numerator * unit;
     const Interval fromTerms = numerator * (Exactly(1) + qLargest) / denominator;
-    // The N + 2 divisions: after them the residual is below 1 + 2/(1 - eta) units if
-    // |Q| sqrt(2) eta^(N+2) stays below a unit; each adds the product's 2 units to the residual
-    // and q's truncation, a unit, to the quotient.
-    // D divisions: N + 2, or (64 (N - 1) - 76)/62 + 2 when more.
-    const int D = std::max(N + 2, (64 * (N - 1) - 76) / 62 + 2);
+    // D = (64 (N - 1) - 76)/62 + 2 divisions: after them the residual is below 1 + 2/(1 - eta)
+    // units if |Q| sqrt(2) eta^D stays below a unit; each adds the product's 2 units to the
+    // residual and q's truncation, a unit, to the quotient.
+    const int D = (64 * (N - 1) - 76) / 62 + 2;
     bounds.divisions[N] = D;
     Interval left = qLargest * Exactly(1.4143);
     for (int step = 0; step < D; ++step) left = left * eta;
@@ -693,8 +694,9 @@ ErrorBounds ComputeErrorBounds() {
     out.Upper(("the arctangent's quotient from its terms, " + n + " limbs").c_str(), ACCURATE,
               fromTerms, 1, false);
     out.Upper(("arctangent, " + n + " limbs").c_str(), ACCURATE, arcTan, 0, false);
-    if (N == 129) {
-      // The general form on the run-time rungs N >= 129, from the terms of the first of them:
+    if (N == 9) {
+      // The general form on every precision N >= 9 of the run-time rung, from the terms of the
+      // first one:
       // the quotient's from its terms and the denominator only shrink and grow with N;
       // D <= 64/62 N + 2 - 140/62; the terms of atan Q, those of powers |Q|^(2k+1) of at least
       // a unit, number at most 64 N/(2 log2(1/|Q|)), each within 1 + (1 + |Q|)/3, and the

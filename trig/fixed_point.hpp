@@ -1,6 +1,6 @@
 // Unsigned fixed-point numbers of 64-bit limbs for the accurate path: limb 0 is the integer
 // part, limb k has the weight 2^(-64k). Fixed<N> has N limbs, a count fixed at compile time (the
-// ladder's compiled rungs); LongFixed a count chosen at run time (the rungs above them). Every
+// ladder's first rung); LongFixed a count chosen at run time (the run-time rung above it). Every
 // operation below is written once for both. Every operation truncates, so each result is below
 // the exact one by less than one unit of the last limb (a "unit", 2^(-64(N-1)) for N limbs)
 // unless said otherwise.
@@ -22,8 +22,8 @@ struct Fixed {
   Limb limb[N] = {};
 };
 
-// LongFixed: a fixed-point number whose count of limbs is chosen at run time, for the rungs of
-// the ladder above the compiled ones. Its limbs are the one allocation of the program, and it
+// LongFixed: a fixed-point number whose count of limbs is chosen at run time, for the run-time
+// rung of the ladder. Its limbs are the one allocation of the program, and it
 // cannot be avoided: the precision that settles an argument's rounding has no bound that holds
 // for every argument (only the transcendence of the exact value says that some precision
 // does), so no fixed size can hold it. No known argument comes here (accurate.hpp).

@@ -3,7 +3,6 @@
 // often 128: "units" of 2^-128); the products below truncate.
 #pragma once
 
-#include <bit>
 #include <cstdint>
 
 namespace trig {
@@ -31,10 +30,5 @@ constexpr Wide Square(Wide a) {
 
 // MultiplyHighLimb: given a and b, returns a b 2^-64, truncated (below by less than 1).
 constexpr Limb MultiplyHighLimb(Limb a, Limb b) { return HighLimb(Wide{a} * b); }
-
-// LeadingZeros: the number of zero bits above the first set bit of a nonzero a.
-constexpr int LeadingZeros(Wide a) {
-  return HighLimb(a) != 0 ? std::countl_zero(HighLimb(a)) : 64 + std::countl_zero(LowLimb(a));
-}
 
 }  // namespace trig
