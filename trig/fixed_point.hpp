@@ -81,8 +81,8 @@ inline constexpr int FIXED_LIMBS<Fixed<N>> = N;
        ? FIXED_LIMBS<std::remove_cvref_t<decltype(a)>> \
        : LimbCount(a))
 
-// The loops of the operations below run a few constant times: an optimised build unrolls them
-// (an unoptimised one would warn that it does not).
+// The loops of the operations below run a few constant times on Fixed<N>: an optimised build
+// unrolls them (an unoptimised one would warn that it does not).
 #if defined(__OPTIMIZE__)
 #define FIXED_POINT_UNROLLED _Pragma("GCC unroll 16")
 #else
@@ -176,18 +176,29 @@ struct ColumnSum {
 // Multiply: a b, truncated (the integer part of the product must fit a limb).
 template <FixedPoint F>
 constexpr F Multiply(const F& a, const F& b) {
-  // Column c of the full product has the weight 2^(-64c).
+  // Column c of the full product has the weight 2^(-64c). The loops are written twice: unrolled
+  // on Fixed<N>, and as loops on LongFixed, whose count is known only at run time (unrolled,
+  // they would only multiply its code).
   const int N = LIMB_COUNT(a);
   F product;
   SIZE_LIKE(product, a);
   ColumnSum column;
-  FIXED_POINT_UNROLLED
-  for (int c = 2 * N - 2; c >= 0; --c) {
+  if constexpr (FIXED_LIMBS<F> != 0) {
     FIXED_POINT_UNROLLED
-    for (int i = (c < N ? 0 : c - N + 1); i <= c && i < N; ++i)
-      column.Add(a.limb[i], b.limb[c - i]);
-    const Limb limb = column.Next();
-    if (c < N) product.limb[c] = limb;
+    for (int c = 2 * N - 2; c >= 0; --c) {
+      FIXED_POINT_UNROLLED
+      for (int i = (c < N ? 0 : c - N + 1); i <= c && i < N; ++i)
+        column.Add(a.limb[i], b.limb[c - i]);
+      const Limb limb = column.Next();
+      if (c < N) product.limb[c] = limb;
+    }
+  } else {
+    for (int c = 2 * N - 2; c >= 0; --c) {
+      for (int i = (c < N ? 0 : c - N + 1); i <= c && i < N; ++i)
+        column.Add(a.limb[i], b.limb[c - i]);
+      const Limb limb = column.Next();
+      if (c < N) product.limb[c] = limb;
+    }
   }
   return product;
 }
