@@ -1,7 +1,8 @@
 // The fast kernels: sine and cosine of a reduced argument and the arctangent, in 128-bit fixed
 // point, each within a proven relative bound, and the rounding test. The kernels have internal
 // linkage, so that each function of trig/trig.cpp that calls one has it inlined, its values in
-// registers.
+// registers (the sine's or cosine's alone is forced in: left to itself, the compiler called
+// part of it in Sin and Cos, its value returned through memory).
 #pragma once
 
 #include <cstdint>
@@ -213,7 +214,8 @@ inline Wide RotatedCosine(const Angle& t, Wide C, Wide S) {
 
 // SinOrCosKernel: given the reduced argument, its cosine (if `cosine`) or sine, with the sign
 // given. The table path chooses its terms without a branch: the quadrants come in any order.
-static inline FastValue SinOrCosKernel(Wide r, int exponent, bool cosine, bool negative) {
+[[gnu::always_inline]] static inline FastValue SinOrCosKernel(Wide r, int exponent, bool cosine,
+                                                              bool negative) {
   using namespace kernel_parts;
   if (exponent < FIXED_EXPONENTS) {
     const Powers powers = PowersOf(SquareOf(r, exponent));

@@ -4,12 +4,17 @@
 #include "trig/angles.hpp"
 #include "trig/kernels.hpp"
 #include "trig/magnitude.hpp"
+#include "trig/memo.hpp"
 #include "trig/reduction.hpp"
 #include "trig/tables.hpp"
 
 using namespace trig;
 
 namespace {
+
+// The memos of this thread (memo.hpp).
+thread_local SinCosMemo SinCosMemos[MEMO_SLOTS];
+thread_local ArcTanMemo ArcTanMemos[MEMO_SLOTS];
 
 // The fast value rounded if the rounding test proves it, else the accurate value of sin or
 // cos |x|, with the sign given.
@@ -39,7 +44,14 @@ Real Sin(Real x) {
     return x;
   if (Invalid(m)) [[unlikely]]
     return ValueOf(m) - ValueOf(m);
-  return SinOrCos(m, 0, m.negative);
+  const MemoKey key = MemoKeyOf(m);
+  SinCosMemo& memo = SinCosMemos[MemoSlot(key)];
+  if (SameKey(memo.key, key) && (memo.held & SINE) != 0) return memo.sine;
+  const Real sine = SinOrCos(m, 0, m.negative);
+  memo.key = key;
+  memo.held = SINE;
+  memo.sine = sine;
+  return sine;
 }
 
 Real Cos(Real x) {
@@ -48,7 +60,14 @@ Real Cos(Real x) {
     return 1;
   if (Invalid(m)) [[unlikely]]
     return ValueOf(m) - ValueOf(m);
-  return SinOrCos(m, 1, false);
+  const MemoKey key = MemoKeyOf(m);
+  SinCosMemo& memo = SinCosMemos[MemoSlot(key)];
+  if (SameKey(memo.key, key) && (memo.held & COSINE) != 0) return memo.cosine;
+  const Real cosine = SinOrCos(m, 1, false);
+  memo.key = key;
+  memo.held = COSINE;
+  memo.cosine = cosine;
+  return cosine;
 }
 
 void SinCos(Real x, Real& sinX, Real& cosX) {
@@ -62,6 +81,13 @@ void SinCos(Real x, Real& sinX, Real& cosX) {
     sinX = cosX = ValueOf(m) - ValueOf(m);
     return;
   }
+  const MemoKey key = MemoKeyOf(m);
+  SinCosMemo& memo = SinCosMemos[MemoSlot(key)];
+  if (SameKey(memo.key, key) && memo.held == (SINE | COSINE)) {
+    sinX = memo.sine;
+    cosX = memo.cosine;
+    return;
+  }
   const ReducedArgument r = ReducedOf(m);
   const Choice forSin = SinChoice(r, 0);
   const Choice forCos = SinChoice(r, 1);
@@ -73,8 +99,11 @@ void SinCos(Real x, Real& sinX, Real& cosX) {
   FastValue cosine;
   SinCosKernel(r.r, r.exponent, even ? sinXNegative : forCos.negative,
                even ? forCos.negative : sinXNegative, sine, cosine);
-  sinX = Settle(even ? sine : cosine, m, m.negative, AccurateSin);
-  cosX = Settle(even ? cosine : sine, m, false, AccurateCos);
+  const Real s = Settle(even ? sine : cosine, m, m.negative, AccurateSin);
+  const Real c = Settle(even ? cosine : sine, m, false, AccurateCos);
+  memo = {key, SINE | COSINE, s, c};
+  sinX = s;
+  cosX = c;
 }
 
 Real ArcTan(Real x) {
@@ -86,10 +115,15 @@ Real ArcTan(Real x) {
     if (Invalid(m) && !infinite) return ValueOf(m) + ValueOf(m);
     return m.negative ? MINUS_HALF_PI : HALF_PI;
   }
+  const MemoKey key = MemoKeyOf(m);
+  ArcTanMemo& memo = ArcTanMemos[MemoSlot(key)];
+  if (SameKey(memo.key, key)) return memo.value;
   const FastValue fast = ArcTanKernel(m.mantissa, m.biased - REAL_EXPONENT_BIAS, m.negative);
   Real rounded;
-  if (RoundFast(fast, rounded)) [[likely]]
-    return rounded;
-  const Real atan = AccurateArcTan(m.mantissa, m.biased - REAL_EXPONENT_BIAS, fast);
-  return m.negative ? -atan : atan;
+  if (!RoundFast(fast, rounded)) [[unlikely]] {
+    const Real atan = AccurateArcTan(m.mantissa, m.biased - REAL_EXPONENT_BIAS, fast);
+    rounded = m.negative ? -atan : atan;
+  }
+  memo = {key, rounded};
+  return rounded;
 }
