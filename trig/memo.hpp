@@ -1,7 +1,9 @@
-// The memo of Sin, Cos, SinCos and ArcTan: the results of recent arguments, so that an argument
-// met again costs a lookup instead of a reduction and the kernels (a run meets about a fifth of
-// its arguments more than once: the inclinations and nodes of the sample orbits in every
-// conversion, the last iterate of a solver once more, an angle recovered and converted anew).
+// The memo of SinCos and ArcTan: the results of recent arguments, so that an argument met again
+// costs a lookup instead of a reduction and the kernels (a run meets about a quarter of its
+// SinCos arguments and a sixth of its arctangents more than once: the inclinations and nodes
+// of the sample orbits in every conversion, a solver's last iterate once more, an angle
+// recovered and converted anew). Sin and Cos alone keep none: in a run Sin is the simple
+// iteration's, whose iterates seldom come back, and a memo there costs more than it saves.
 // Each memo is a table of MEMO_SLOTS entries, one for each value of a hash of the argument's
 // bits; a result takes the entry of its argument's hash, in place of what it held. A result is
 // the function's, whichever path computed it, so a memo changes no bit of any result. The
@@ -37,13 +39,8 @@ constexpr unsigned MemoSlot(const MemoKey& key) {
                                (64 - MEMO_SLOT_BITS));
 }
 
-// What an entry of the sine and cosine holds: bits of SINE and COSINE.
-inline constexpr unsigned SINE = 1;
-inline constexpr unsigned COSINE = 2;
-
 struct SinCosMemo {
   MemoKey key;
-  unsigned held;
   Real sine;
   Real cosine;
 };

@@ -44,14 +44,7 @@ Real Sin(Real x) {
     return x;
   if (Invalid(m)) [[unlikely]]
     return ValueOf(m) - ValueOf(m);
-  const MemoKey key = MemoKeyOf(m);
-  SinCosMemo& memo = SinCosMemos[MemoSlot(key)];
-  if (SameKey(memo.key, key) && (memo.held & SINE) != 0) return memo.sine;
-  const Real sine = SinOrCos(m, 0, m.negative);
-  memo.key = key;
-  memo.held = SINE;
-  memo.sine = sine;
-  return sine;
+  return SinOrCos(m, 0, m.negative);
 }
 
 Real Cos(Real x) {
@@ -60,14 +53,7 @@ Real Cos(Real x) {
     return 1;
   if (Invalid(m)) [[unlikely]]
     return ValueOf(m) - ValueOf(m);
-  const MemoKey key = MemoKeyOf(m);
-  SinCosMemo& memo = SinCosMemos[MemoSlot(key)];
-  if (SameKey(memo.key, key) && (memo.held & COSINE) != 0) return memo.cosine;
-  const Real cosine = SinOrCos(m, 1, false);
-  memo.key = key;
-  memo.held = COSINE;
-  memo.cosine = cosine;
-  return cosine;
+  return SinOrCos(m, 1, false);
 }
 
 void SinCos(Real x, Real& sinX, Real& cosX) {
@@ -83,7 +69,7 @@ void SinCos(Real x, Real& sinX, Real& cosX) {
   }
   const MemoKey key = MemoKeyOf(m);
   SinCosMemo& memo = SinCosMemos[MemoSlot(key)];
-  if (SameKey(memo.key, key) && memo.held == (SINE | COSINE)) {
+  if (SameKey(memo.key, key)) {
     sinX = memo.sine;
     cosX = memo.cosine;
     return;
@@ -101,7 +87,7 @@ void SinCos(Real x, Real& sinX, Real& cosX) {
                even ? forCos.negative : sinXNegative, sine, cosine);
   const Real s = Settle(even ? sine : cosine, m, m.negative, AccurateSin);
   const Real c = Settle(even ? cosine : sine, m, false, AccurateCos);
-  memo = {key, SINE | COSINE, s, c};
+  memo = {key, s, c};
   sinX = s;
   cosX = c;
 }

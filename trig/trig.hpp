@@ -3,7 +3,7 @@
 // mpfr_cos and mpfr_atan give it at 64 bits with MPFR_RNDN, for every finite argument, on
 // every platform whose long double is the x87 format. No finite argument raises division by
 // zero, overflow or an invalid operation; an infinite argument of Sin or Cos raises invalid and
-// gives NaN, as the C library's do. The functions keep the results of recent arguments, one
+// gives NaN, as the C library's do. SinCos and ArcTan keep the results of recent arguments, one
 // memo per thread, and give them again to an argument met again (trig/memo.hpp).
 #pragma once
 

@@ -176,10 +176,10 @@ TEST(QuadrantBoundaries, NearMultiplesOfPiOver4AgreeWithMpfr) {
   EXPECT_GT(checked, 2000);
 }
 
-// The memo of recent results: arguments met again, in every order of the functions (an entry
-// that holds the sine alone, the cosine alone, or both), arguments that share an entry with
-// another and alternate with it, an argument and its negative, and arguments of the accurate
-// path: each call gives MPFR's result.
+// The memo of recent results: arguments met again, in every order of the functions (those with
+// a memo and those without), arguments that share an entry with another and alternate with it,
+// an argument and its negative, and arguments of the accurate path: each call gives MPFR's
+// result.
 TEST(Memo, GivesEveryFunctionItsOwnResultAgain) {
   std::mt19937_64 generator(161803);
   std::vector<Real> arguments = {3, -3, RealFromBits(0x3FFE, 0xC41F00DCA8B940D7),
