@@ -194,7 +194,7 @@ struct Angle {
 
 // P cos h + Q sin|h| (less, by the ones' complement, when `negative` is all ones).
 inline Wide Rotated(const Angle& t, Wide P, Wide Q, Limb negative) {
-  return P - TimesSeries(P, t.oneLessCos) + (MultiplyHigh(Q, t.sinH) ^ WideOf(negative, negative));
+  return P - TimesSeries(P, t.oneLessCos) + Complemented(MultiplyHigh(Q, t.sinH), negative);
 }
 
 // The same for the cosine, C cos h - sign(h) S sin|h|, with C Qc from C's high limb alone (less
@@ -202,7 +202,7 @@ inline Wide Rotated(const Angle& t, Wide P, Wide Q, Limb negative) {
 // set.
 inline Wide RotatedCosine(const Angle& t, Wide C, Wide S) {
   return C - ((Wide{HighLimb(C)} * t.oneLessCos) >> 16) +
-         (MultiplyHigh(S, t.sinH) ^ WideOf(~t.negative, ~t.negative));
+         Complemented(MultiplyHigh(S, t.sinH), ~t.negative);
 }
 
 }  // namespace kernel_parts
@@ -333,7 +333,7 @@ static inline FastValue ArcTanKernel(Limb m, int e, bool negative) {
   const Wide u = Quotient(numerator, denominator);
   const Wide atanU = u - TimesSeriesSmall(u, OneLessArcTanRatio(PowersOfTop(u)));
   const Wide half = atanU >> 1;
-  return Normalised(T + ((half ^ WideOf(uNegative, uNegative)) + (uNegative & 1)), 0, negative);
+  return Normalised(T + (Complemented(half, uNegative) + (uNegative & 1)), 0, negative);
 }
 
 }  // namespace trig
