@@ -150,7 +150,8 @@ inline bool Placed(std::size_t length) {
 // ---- The fixed-point text of a real ------------------------------------------------------
 
 // The digits that a field shows: |x| 10^d rounded to an integer is the digits of `kept`, then
-// `zeros` zeros; p is the decimal exponent of the first digit of |x|.
+// `zeros` zeros; p is the decimal exponent of the first digit of the rounded value (of |x|,
+// or one more where the rounding carried into a new digit; where nothing is kept, below 0).
 struct FieldDigits {
   std::uint64_t kept;
   int zeros;
@@ -162,9 +163,12 @@ struct FieldDigits {
 inline FieldDigits FieldDigitsOf(const Decimal18& r, int d) {
   const int k = r.exponent + 1 + d;  // how many of the 18 digits the field keeps
   if (k >= SIGNIFICANT_DIGITS) return {r.digits, k - SIGNIFICANT_DIGITS, r.exponent};
-  if (k < 0) return {0, 0, r.exponent};
+  if (k < 0) return {0, 0, -1};
   const std::uint64_t unit = POWERS_OF_TEN[static_cast<std::size_t>(SIGNIFICANT_DIGITS - k)];
-  return {r.digits / unit + (r.digits % unit >= unit / 2 ? 1 : 0), 0, r.exponent};
+  const std::uint64_t kept = r.digits / unit + (r.digits % unit >= unit / 2 ? 1 : 0);
+  // kept has k digits, or k + 1 when it is 10^k (the carry); none when it is 0 (k = 0).
+  const int carry = kept == POWERS_OF_TEN[static_cast<std::size_t>(k)] ? 1 : 0;
+  return {kept, 0, kept != 0 ? r.exponent + carry : -1};
 }
 
 // The text of a value below 10^18 (p < 18, so no more zeros than decimals), laid out: kept's
@@ -185,7 +189,10 @@ struct FixedText {
                                                 FixedText& t) {
   constexpr std::uint64_t TEN_TO_8 = 100000000;
   std::memset(t.row, '0', ROW);
-  if (f.kept < TEN_TO_8) {
+  if (f.kept < 10000) {
+    PutPair(f.kept / 100, t.row + END - 4);
+    PutPair(f.kept % 100, t.row + END - 2);
+  } else if (f.kept < TEN_TO_8) {
     Put8Digits(f.kept, t.row + END - 8);
   } else if (f.kept < TEN_TO_8 * TEN_TO_8) {
     Put8Digits(f.kept / TEN_TO_8, t.row + END - 16);
@@ -195,7 +202,7 @@ struct FixedText {
   }
   t.sign = negative ? 1 : 0;
   t.point = END + f.zeros - d;
-  t.first = std::min(END - DecimalLength(f.kept), t.point - 1);
+  t.first = t.point - (f.p >= 0 ? f.p + 1 : 1);
   t.length = t.sign + static_cast<std::size_t>(t.point - t.first) +
              (d > 0 ? 1 + static_cast<std::size_t>(d) : 0);
 }
@@ -218,7 +225,9 @@ inline void Emit(const FixedText& t, char* out) {
 // 10^18; false for the others (NaN, infinity, 18 integer digits or more, a pattern of no
 // number). Only the fields of x serve.
 [[gnu::always_inline]] inline bool LayOut(Real x, int decimals, FixedText& t) {
-  const int d = std::clamp(decimals, 0, MAX_DECIMALS);
+  const int d = static_cast<unsigned>(decimals) <= MAX_DECIMALS
+                    ? decimals
+                    : std::clamp(decimals, 0, MAX_DECIMALS);
   const RealBits bits = BitsOfReal(x);
   const unsigned field = bits.signExponent & REAL_EXPONENT_MASK;
   FieldDigits digits{0, 0, 0};
