@@ -18,7 +18,7 @@
 
 namespace trig {
 
-inline constexpr int MEMO_SLOT_BITS = 7;
+inline constexpr int MEMO_SLOT_BITS = 8;
 inline constexpr unsigned MEMO_SLOTS = 1u << MEMO_SLOT_BITS;
 
 // The key of an argument: its sign and exponent word and its mantissa. Only finite arguments
