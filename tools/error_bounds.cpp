@@ -259,16 +259,16 @@ SeriesErrors SeriesOf(const Term& w, const Interval& rests_cos, const Interval& 
     for (std::size_t n = k.size() - 1; n > 0; --n) sum = Difference(k[n - 1], Product(w, sum));
     return Product(w2, sum);
   };
-  const Term qc =
-      Difference(w, tail({Coefficient(50, 24), Coefficient(35, 720), Coefficient(20, 40320)}));
+  const Term qc = Difference(w, tail({Coefficient(50, 24), Coefficient(35, 720)}));
   const Term qs = Difference(Product(w, Coefficient(64, 3)),
                              tail({Coefficient(50, 120), Coefficient(35, 5040)}));
   Term sum = Coefficient(20, 9);
   sum = Difference(Coefficient(35, 7), Product(w, sum));
   sum = Difference(Coefficient(50, 5), Product(w, sum));
   const Term qa = Product(w, Difference(Coefficient(65, 3), Product(w, sum)));
-  // Exact = series + rest: cos and atan rests in [0, r], the sine's in [-r, 0].
-  return {qc.error - rests_cos, qs.error + rests_sin, qa.error - rests_atan};
+  // Exact = series + rest: the cosine's and the sine's rests in [-r, 0], the arctangent's in
+  // [0, r].
+  return {qc.error - rests_cos, qs.error - rests_sin, qa.error - rests_atan};
 }
 
 // The reciprocal factorials' error beyond a unit of the last limb (the table on six limbs,
@@ -339,15 +339,15 @@ ErrorBounds ComputeErrorBounds() {
   const Interval reduction = Interval::Hull(codyWaite, payneHanek).Upper();
 
   // ---- The fast series (trig/kernels.hpp), for |t| <= 2^-8 (1 + 2^-42): z = t^2,
-  // w = z 2^79. The rests of the series, in units of 2^-80.
+  // w = z 2^79. The rests of the series (the exact value less the series), in units of 2^-80.
   const Interval tLargest = Interval::PowerOfTwo(-8) * (Exactly(1) + Interval::PowerOfTwo(-42));
   const Interval z = tLargest * tLargest;
   const Interval z4 = z * z * z * z * Interval::PowerOfTwo(80);
-  const Interval restCos = Interval::Span(Exactly(0), z4 * z / Exactly(3628800));
-  const Interval restSin = Interval::Span(Exactly(0), z4 / Exactly(362880));
+  const Interval restCos = Interval::Span(Exactly(0) - z4 / Exactly(40320), Exactly(0));
+  const Interval restSin = Interval::Span(Exactly(0) - z4 / Exactly(362880), Exactly(0));
   const Interval restAtan = Interval::Span(Exactly(0), z4 * z / Exactly(11));
-  out.Upper("cosine series rest", KERNELS, restCos, 2);
-  out.Upper("sine series rest", KERNELS, restSin, 3, false);
+  out.Upper("cosine series rest", KERNELS, restCos.Magnitude(), 3, false);
+  out.Upper("sine series rest", KERNELS, restSin.Magnitude(), 3, false);
   out.Upper("arctangent series rest", KERNELS, restAtan, 3, false);
   const Interval wLargest = z.Scaled(79);
   // From the top 64 bits of a = t 2^128 <= A: top = a 2^-57 - f, 0 <= f < 1, and
@@ -466,6 +466,24 @@ ErrorBounds ComputeErrorBounds() {
   out.Upper("sine kernel", KERNELS, sineKernel, 2);
   out.Upper("cosine kernel", KERNELS, cosineKernel, 2);
 
+  // ---- The direct path of the sine and cosine: x = j/128 + h exactly, P cos h and Q sin|h| as
+  // on the table path (the exact subtraction within the table path's units). With P, Q <= 1
+  // and |h| <= 2^-8 the value's absolute error, and so the least exact value behind a computed
+  // one of at least 2^-8; S <= |v| + |h| and C |h| <= |h| over that least value.
+  const Interval directAbsolute =
+      (qcTop + Interval::PowerOfTwo(-8) * qsTop + tableUnits.Scaled(-128)).Upper();
+  out.Upper("direct path's absolute error", KERNELS, directAbsolute, 2);
+  out.Upper("direct path's least value below 2^-8", KERNELS, directAbsolute.Scaled(8), 2);
+  const Interval directLeast = (Interval::PowerOfTwo(-8) - directAbsolute).Lower();
+  const Interval directScale = (Exactly(1) + Interval::PowerOfTwo(-8) / directLeast).Upper();
+  const Interval directCross = (Interval::PowerOfTwo(-8) / directLeast).Upper();
+  out.Upper("S over |v| on the direct path", KERNELS, directScale, 3, false);
+  out.Upper("C |h| over |v| on the direct path", KERNELS, directCross, 3, false);
+  const Interval directUnits = tableUnits.Scaled(-128) / directLeast;
+  out.Upper("direct path, units", KERNELS, directUnits, 1);
+  const Interval directKernel = (directScale * qcTop + directCross * qsTop + directUnits).Upper();
+  out.Upper("direct kernel", KERNELS, directKernel, 2);
+
   // ---- The quotient of the arctangent: y = 2^189/dn (1 + e) from dn's top 53 bits
   // (truncated, a relative 2^-52 at most), the division in double (2^-53) and y's
   // truncation to an integer in (2^61, 2^62] (2^-61).
@@ -508,7 +526,9 @@ ErrorBounds ComputeErrorBounds() {
   // ---- The fast values' bound: every kernel's relative error times the largest exact
   // value, 2^128 + FAST_ERROR units.
   const Interval fastRelative =
-      Interval::Hull(Interval::Hull(sineKernel, cosineKernel), arcTanKernel).Upper();
+      Interval::Hull(Interval::Hull(Interval::Hull(sineKernel, cosineKernel), arcTanKernel),
+                     directKernel)
+          .Upper();
   const Interval fastUnits = fastRelative * (Interval::PowerOfTwo(128) + Interval::PowerOfTwo(52));
   out.Upper("fast error, units", KERNELS, fastUnits, 2);
 

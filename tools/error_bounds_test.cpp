@@ -66,6 +66,7 @@ TEST(ErrorBounds, TheNamedFiguresAreTheComputedOnes) {
   } named[] = {{trig::SIN_KERNEL_ERROR, "sine kernel"},
                {trig::COS_KERNEL_ERROR, "cosine kernel"},
                {trig::ARC_TAN_KERNEL_ERROR, "arctangent kernel"},
+               {trig::DIRECT_KERNEL_ERROR, "direct kernel"},
                {trig::CLOSEST_APPROACH_BELOW_2_20, "closest approach below 2^20"},
                {trig::CLOSEST_APPROACH, "closest approach"},
                {trig::CODY_WAITE_ERROR, "Cody-Waite reduction"},

@@ -267,6 +267,96 @@ TEST(Kernels, StayWithinTheirBounds) {
       worst[0], bounds[0], worst[1], bounds[1], worst[2], bounds[2]);
 }
 
+// The direct path, pi/4 < x < 8: its values within DIRECT_KERNEL_ERROR and FAST_ERROR with the
+// signs of the exact ones, its refusals only where they are due (beyond the table, from
+// 804.5/128 on; where the exact value lies within a hair above 2^-8 or below it, next to the
+// multiples of pi/2; or within a hair of 1), both values of DirectSinCosKernel those of the
+// sine's and the cosine's alone. Over random arguments, the table's points and the midpoints
+// between them with their neighbours, the neighbours of the multiples of pi/2 and pi/4 and of
+// 804.5/128, and the largest arguments below 8 (whose table point once wrapped round).
+TEST(Kernels, DirectPathStaysWithinItsBoundAndServesWhereItCan) {
+  std::mt19937_64 generator(2236067977);
+  std::vector<Real> arguments;
+  for (int n = 0; n < 40000; ++n) {
+    const Real x = RealFromMantissa(generator() | (Limb{1} << 63), -1 + n % 4);
+    if (x > PI_OVER_4_BELOW) arguments.push_back(x);
+  }
+  const std::size_t randomArguments = arguments.size();
+  for (int half = 2 * REDUCED_TABLE_SIZE - 1; half <= 2 * SIN_COS_TABLE_SIZE + 3; ++half)
+    for (Real x : Neighbours(Real(half) / 256, 1, 1)) arguments.push_back(x);
+  for (int k = 2; k <= 10; ++k) {
+    const Real multiple = NearestMultipleOfPi(k, 4);
+    for (Real x : Neighbours(multiple, 3, 3)) arguments.push_back(x);
+    // Values from 2^-12 to 2^-7 next to the multiples of pi/2.
+    for (int s = 7; s <= 12; ++s)
+      for (Real offset : {Ldexp(1, -s), -Ldexp(1, -s)}) arguments.push_back(multiple + offset);
+  }
+  for (Real x : Neighbours(NextReal(Real{8}, 0), 3, 0)) arguments.push_back(x);
+  Number a;
+  Number exact[2];
+  Number computed;
+  Number unit;
+  Number magnitude;
+  Number rest;
+  double worst = -10000;
+  long served = 0;
+  long randomEligible = 0;
+  long randomServed = 0;
+  for (std::size_t n = 0; n < arguments.size(); ++n) {
+    const Real x = arguments[n];
+    const bool beyond = x * 128 >= SIN_COS_TABLE_SIZE + Real{0.5};
+    const bool random = n < randomArguments;
+    if (random && !beyond) randomEligible += 2;
+    SetMpfr(a.v, x);
+    mpfr_sin(exact[0].v, a.v, MPFR_RNDN);
+    mpfr_cos(exact[1].v, a.v, MPFR_RNDN);
+    const Limb m = MantissaOf(x);
+    const int e = ExponentOf(x);
+    FastValue values[2];
+    bool direct[2];
+    for (int f = 0; f < 2; ++f) {
+      direct[f] = DirectSinOrCosKernel(m, e, f == 1, false, values[f]);
+      mpfr_abs(magnitude.v, exact[f].v, MPFR_RNDN);
+      if (!direct[f]) {
+        // Within a hair above 2^-8 or below it (2^-8 (1 + 2^-60)), or within 2^-60 of 1.
+        mpfr_mul_2si(rest.v, magnitude.v, 8, MPFR_RNDN);
+        mpfr_sub_ui(rest.v, rest.v, 1, MPFR_RNDN);
+        const bool small = mpfr_cmp_d(rest.v, 0x1p-60) < 0;
+        mpfr_ui_sub(rest.v, 1, magnitude.v, MPFR_RNDN);
+        const bool nearOne = mpfr_cmp_d(rest.v, 0x1p-60) < 0;
+        EXPECT_TRUE(small || nearOne || beyond) << HexText(x) << (f == 0 ? " sine" : " cosine");
+        continue;
+      }
+      ++served;
+      if (random) ++randomServed;
+      const FastValue& v = values[f];
+      const int ve = static_cast<int>(v.signExponent & REAL_EXPONENT_MASK) - REAL_EXPONENT_BIAS;
+      SetWide(computed.v, v.value, ve);
+      if ((v.signExponent & REAL_SIGN_BIT) != 0) mpfr_neg(computed.v, computed.v, MPFR_RNDN);
+      EXPECT_EQ(HighLimb(v.value) >> 63, 1u) << HexText(x);
+      const double error = Log2Ratio(computed.v, exact[f].v, exact[f].v);
+      worst = std::max(worst, error);
+      mpfr_sub(unit.v, computed.v, exact[f].v, MPFR_RNDN);
+      mpfr_mul_2si(unit.v, unit.v, 127 - ve, MPFR_RNDN);
+      mpfr_abs(unit.v, unit.v, MPFR_RNDN);
+      ASSERT_TRUE(error <= DIRECT_KERNEL_ERROR && mpfr_cmp_ui(unit.v, FAST_ERROR) <= 0)
+          << HexText(x) << (f == 0 ? " sine" : " cosine") << " 2^" << error;
+    }
+    FastValue sine;
+    FastValue cosine;
+    const bool both = DirectSinCosKernel(m, e, false, sine, cosine);
+    EXPECT_EQ(both, direct[0] && direct[1]) << HexText(x);
+    if (both) {
+      EXPECT_TRUE(sine.value == values[0].value && sine.signExponent == values[0].signExponent);
+      EXPECT_TRUE(cosine.value == values[1].value && cosine.signExponent == values[1].signExponent);
+    }
+  }
+  // It serves all but a sliver next to the axes.
+  EXPECT_GT(static_cast<double>(randomServed), 0.98 * static_cast<double>(randomEligible));
+  std::printf("  %zu arguments, %ld values served: largest relative error 2^%.2f (bound 2^%.2f)\n",
+              arguments.size(), served, worst, DIRECT_KERNEL_ERROR);
+}
+
 // The values of one rung of `limbs` limbs: sin x, cos x, atan x.
 struct RungValues {
   int limbs;

@@ -40,10 +40,18 @@ struct WideBits {
 
 constexpr Wide WideOf(WideBits bits) { return WideOf(bits.high, bits.low); }
 
-// sin and cos of j/128 for j = 1..101 (the last reduced arguments slightly exceed
-// pi/4 = 100.53/128), in units of 2^-128, nearest.
+// |sin| and |cos| of j/128 for j = 1..804, in units of 2^-128, nearest: the first
+// REDUCED_TABLE_SIZE serve the reduced arguments (the last of them slightly exceed
+// pi/4 = 100.53/128), all of them the arguments of the direct path up to 804.5/128, beyond 2 pi
+// (kernels.hpp). sin j/128 is negative from j = SINE_NEGATIVE_FROM on (pi = 402.12/128),
+// cos j/128 from COSINE_NEGATIVE_FROM to COSINE_NEGATIVE_TO (pi/2 = 201.06/128,
+// 3 pi/2 = 603.19/128).
 inline constexpr int SIN_COS_TABLE_BITS = 7;
-inline constexpr int SIN_COS_TABLE_SIZE = 101;
+inline constexpr int SIN_COS_TABLE_SIZE = 804;
+inline constexpr int REDUCED_TABLE_SIZE = 101;
+inline constexpr Limb SINE_NEGATIVE_FROM = 403;
+inline constexpr Limb COSINE_NEGATIVE_FROM = 202;
+inline constexpr Limb COSINE_NEGATIVE_TO = 603;
 struct SinCosEntry {
   WideBits sin;
   WideBits cos;

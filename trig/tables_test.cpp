@@ -79,16 +79,23 @@ TEST_F(Tables, HalfPiLimbsAreTheTruncatedFixedPointHalfPi) {
   EXPECT_TRUE(HALF_PI_192_LOW == Scaled(v, 191, MPFR_RNDN));
 }
 
-TEST_F(Tables, SinCosTableHoldsTheNearestValues) {
+TEST_F(Tables, SinCosTableHoldsTheNearestMagnitudesAndTheirSigns) {
   for (int j = 1; j <= SIN_COS_TABLE_SIZE; ++j) {
+    const auto at = static_cast<Limb>(j);
     mpfr_set_si_2exp(w, j, -SIN_COS_TABLE_BITS, MPFR_RNDN);
     mpfr_sin(v, w, MPFR_RNDN);
+    EXPECT_EQ(mpfr_sgn(v) < 0, at >= SINE_NEGATIVE_FROM) << j;
+    mpfr_abs(v, v, MPFR_RNDN);
     EXPECT_TRUE(WideOf(SIN_COS_TABLE[j].sin) == Scaled(v, 128, MPFR_RNDN)) << j;
     mpfr_cos(v, w, MPFR_RNDN);
+    EXPECT_EQ(mpfr_sgn(v) < 0, at >= COSINE_NEGATIVE_FROM && at <= COSINE_NEGATIVE_TO) << j;
+    mpfr_abs(v, v, MPFR_RNDN);
     EXPECT_TRUE(WideOf(SIN_COS_TABLE[j].cos) == Scaled(v, 128, MPFR_RNDN)) << j;
   }
-  // The largest reduced argument, pi/4 + 2^-189, rounds to the last entry at most.
-  EXPECT_LT(0.78539816339744830962L * 128, SIN_COS_TABLE_SIZE + 0.5L - 0x1p-40L);
+  // The largest reduced argument, pi/4 + 2^-189, rounds to the last of its entries at most; the
+  // table reaches 2 pi.
+  EXPECT_LT(0.78539816339744830962L * 128, REDUCED_TABLE_SIZE + 0.5L - 0x1p-40L);
+  EXPECT_GT(SIN_COS_TABLE_SIZE + 0.5L, 6.28318530717958647692L * 128);
 }
 
 TEST_F(Tables, ArcTanTableHoldsTheNearestValues) {
@@ -112,10 +119,9 @@ TEST_F(Tables, SeriesCoefficientsAreTheTruncatedFractions) {
     Limb stored;
     long power;
     unsigned long denominator;
-  } coefficients[] = {{COS_TAIL[0], 50, 24},    {COS_TAIL[1], 35, 720},   {COS_TAIL[2], 20, 40320},
-                      {SIN_TAIL[0], 50, 120},   {SIN_TAIL[1], 35, 5040},  {ARC_TAN_TAIL[0], 50, 5},
-                      {ARC_TAN_TAIL[1], 35, 7}, {ARC_TAN_TAIL[2], 20, 9}, {THIRD, 64, 3},
-                      {TWO_THIRDS, 65, 3}};
+  } coefficients[] = {{COS_TAIL[0], 50, 24},    {COS_TAIL[1], 35, 720},   {SIN_TAIL[0], 50, 120},
+                      {SIN_TAIL[1], 35, 5040},  {ARC_TAN_TAIL[0], 50, 5}, {ARC_TAN_TAIL[1], 35, 7},
+                      {ARC_TAN_TAIL[2], 20, 9}, {THIRD, 64, 3},           {TWO_THIRDS, 65, 3}};
   for (const auto& c : coefficients) {
     mpfr_set_ui_2exp(v, 1, c.power, MPFR_RNDN);
     mpfr_div_ui(v, v, c.denominator, MPFR_RNDN);

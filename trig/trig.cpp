@@ -30,10 +30,8 @@ inline Real Settle(const FastValue& fast, const Magnitude& x, bool negative,
 // The sine (shift 0) or cosine (shift 1) of a finite x of magnitude m >= 2^-32, negated if
 // `negative`. (Inlined in Sin and Cos alike, so that the kernel's values stay in registers.)
 [[gnu::always_inline]] inline Real SinOrCos(const Magnitude& m, unsigned shift, bool negative) {
-  const ReducedArgument r = ReducedOf(m);
-  const Choice choice = SinChoice(r, shift);
-  return Settle(SinOrCosKernel(r.r, r.exponent, choice.cosine, choice.negative != negative), m,
-                negative, shift == 0 ? AccurateSin : AccurateCos);
+  return Settle(FastSinOrCosOf(m, shift, negative), m, negative,
+                shift == 0 ? AccurateSin : AccurateCos);
 }
 
 }  // namespace
@@ -74,19 +72,11 @@ void SinCos(Real x, Real& sinX, Real& cosX) {
     cosX = memo.cosine;
     return;
   }
-  const ReducedArgument r = ReducedOf(m);
-  const Choice forSin = SinChoice(r, 0);
-  const Choice forCos = SinChoice(r, 1);
-  const bool sinXNegative = forSin.negative != m.negative;
-  // In an even quadrant sin x comes from sin|r| and cos x from cos|r|, in an odd one the other
-  // way round.
-  const bool even = !forSin.cosine;
   FastValue sine;
   FastValue cosine;
-  SinCosKernel(r.r, r.exponent, even ? sinXNegative : forCos.negative,
-               even ? forCos.negative : sinXNegative, sine, cosine);
-  const Real s = Settle(even ? sine : cosine, m, m.negative, AccurateSin);
-  const Real c = Settle(even ? cosine : sine, m, false, AccurateCos);
+  FastSinCosOf(m, sine, cosine);
+  const Real s = Settle(sine, m, m.negative, AccurateSin);
+  const Real c = Settle(cosine, m, false, AccurateCos);
   memo = {key, s, c};
   sinX = s;
   cosX = c;
