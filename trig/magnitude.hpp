@@ -22,17 +22,19 @@ inline constexpr int TINY = REAL_EXPONENT_BIAS - 32;
 inline constexpr int ARC_TAN_HUGE = REAL_EXPONENT_BIAS + 65;
 inline constexpr int NOT_FINITE = REAL_EXPONENT_MASK;
 
-// The magnitude of x, as its mantissa and exponent.
+// The magnitude of x, as its mantissa and exponent, its sign, and the sign and exponent word
+// they came from.
 struct Magnitude {
   Limb mantissa;
   int biased;  // the exponent plus REAL_EXPONENT_BIAS
   bool negative;
+  unsigned signExponent;
 };
 
 inline Magnitude MagnitudeOf(Real x) {
   const RealBits bits = BitsOfReal(x);
   return {bits.mantissa, bits.signExponent & REAL_EXPONENT_MASK,
-          (bits.signExponent & REAL_SIGN_BIT) != 0};
+          (bits.signExponent & REAL_SIGN_BIT) != 0, bits.signExponent};
 }
 
 // ValueOf: x again, from its bits (so that a function using it on a path of its own leaves its

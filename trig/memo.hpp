@@ -28,9 +28,7 @@ struct MemoKey {
   unsigned signExponent;
 };
 
-inline MemoKey MemoKeyOf(const Magnitude& x) {
-  return {x.mantissa, static_cast<unsigned>(x.biased) | (x.negative ? REAL_SIGN_BIT : 0u)};
-}
+inline MemoKey MemoKeyOf(const Magnitude& x) { return {x.mantissa, x.signExponent}; }
 
 // MemoSlot: the entry of a key, from the top bits of its bits times 2^64 over the golden ratio
 // (Fibonacci hashing: the nearby mantissas of a solver's iterates spread over the table).
