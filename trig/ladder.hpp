@@ -85,7 +85,8 @@ F TaylorSum(const F& z, int first) {
     constexpr int K = HornerStepsOf(FIRST_LIMBS);
     static_assert(2 * K + 1 < RECIPROCAL_FACTORIAL_COUNT);
     static constexpr std::array<int, RECIPROCAL_FACTORIAL_COUNT> ZEROS = FactorialZeros();
-    F t = FACTORIALS[static_cast<std::size_t>(2 * K + first)];
+    const int last = 2 * K + first;
+    F t = FACTORIALS[static_cast<std::size_t>(last)];
     for (int k = K - 1; k >= 0; --k) {
       const int n = 2 * k + first;
       t = Subtract(FACTORIALS[static_cast<std::size_t>(n)],
