@@ -131,7 +131,8 @@ Part PartOf(std::string_view name) {
     return REDUCTION;
   if (Contains(name, {"ArcTan"})) return ARC_TAN;
   if (Contains(name, {"SinOrCosKernel", "SinCosKernel", "FastSinOrCos", "SinOrCos"}) ||
-      Is(name, {"_Z3Sine", "_Z3Cose", "_Z6SinCoseReS_"}))
+      Is(name, {"_Z3Sine", "_Z3Cose", "_Z6SinCoseReS_", "_Z3Sin8SoftReal", "_Z3Cos8SoftReal",
+                "_Z6SinCos8SoftRealRS_S0_"}))
     return SIN_COS;
   if (Contains(name, {"RoundTo18Digits", "Put18Digits"})) return FORMATTING;
   if (Contains(name, {"FixedPointText", "to_chars", "printf", "mpn_", "hack_digit", "_IO_str",
