@@ -219,8 +219,7 @@ SmallQuotient DivideWithSmallQuotient(const PrintedNatural& a, const PrintedNatu
 // RoundTo18Digits beyond its fast range, by the big integers A and B above. Kept out of line,
 // and given x rather than its fields, so that the fast path neither carries its frame nor
 // computes what only this path needs.
-[[gnu::noinline]] Decimal18 RoundBeyondFastRange(Real x) {
-  const RealBits bits = BitsOfReal(x);
+[[gnu::noinline]] Decimal18 RoundBeyondFastRange(RealBits bits) {
   const int field = bits.signExponent & REAL_EXPONENT_MASK;
   const std::uint64_t m = bits.mantissa;
   const int e = std::max(field, 1) - REAL_EXPONENT_BIAS - 63;
@@ -356,28 +355,6 @@ WideQuotient DivideWithWideQuotient(ReaderNatural& a, const ReaderNatural& b,
   return {q, a.size != 0};
 }
 
-constexpr char DIGIT_PAIRS[] =
-    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-    "8081828384858687888990919293949596979899";
-
-void PutPair(std::uint64_t n, char* out) { std::memcpy(out, DIGIT_PAIRS + 2 * n, 2); }
-
-// The 8 digits of n < 10^8. y = n ceil(2^48 / 10^6) holds n / 10^6 in its bits above 48 and
-// the rest as a fraction that each multiplication by 100 moves up by two digits. The rounding
-// up adds less than 10^8 * 0.29 / 2^48 < 1.1e-7 to n / 10^6, which stays below 0.11 after the
-// three moves: never enough to reach the next digit pair.
-void Put8Digits(std::uint64_t n, char* out) {
-  constexpr int FRACTION_BITS = 48;
-  constexpr std::uint64_t FRACTION = (std::uint64_t{1} << FRACTION_BITS) - 1;
-  std::uint64_t y = n * ((std::uint64_t{1} << FRACTION_BITS) / 1000000 + 1);
-#pragma GCC unroll 4
-  for (int i = 0; i < 8; i += 2) {
-    PutPair(y >> FRACTION_BITS, out + i);
-    y = (y & FRACTION) * 100;
-  }
-}
-
 }  // namespace
 
 constexpr std::array<PowerOfFive, POWER_OF_FIVE_COUNT> POWERS_OF_FIVE = MakePowersOfFive();
@@ -405,13 +382,14 @@ constexpr std::array<PowerOfFive, POWER_OF_FIVE_COUNT> POWERS_OF_FIVE = MakePowe
 // the exact N. No tie is lost either, as none exists there: N = D + 1/2 needs 5^j to divide
 // 2D + 1 < 5^27, and the tie of a 19-digit N, N = 10 D + 5, needs 5^(j-1) to divide
 // 2D + 1 < 5^26.
-Decimal18 RoundTo18Digits(Real x) {
-  const RealBits bits = BitsOfReal(x);
+Decimal18 RoundTo18Digits(Real x) { return RoundTo18Digits(BitsOfReal(x)); }
+
+Decimal18 RoundTo18Digits(RealBits bits) {
   const int b = (bits.signExponent & REAL_EXPONENT_MASK) - REAL_EXPONENT_BIAS;
   const std::uint64_t m = bits.mantissa;
   const int p = (b * 78913) >> 18;  // floor(b log10 2) for |b| <= 1650
   const int j = 17 - p;
-  if (static_cast<unsigned>(j) >= POWER_OF_FIVE_COUNT) return RoundBeyondFastRange(x);
+  if (static_cast<unsigned>(j) >= POWER_OF_FIVE_COUNT) return RoundBeyondFastRange(bits);
 
   const PowerOfFive& power = POWERS_OF_FIVE[static_cast<std::size_t>(j)];
   const UInt128 low = UInt128{m} * power.low;

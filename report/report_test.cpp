@@ -61,6 +61,14 @@ TEST(FieldRules, RightAlignAndNeverCut) {
        "   -0.0000000000000000"},
       {"real too wide", [] { WriteReal(RealFromDecimal("123.456"), 3, 2); }, "123.46"},
       {"line end", [] { WriteLine(); }, "\r\n"},
+      {"blanks one beyond a run of them", [] { WriteChar('x', 34); }, std::string(33, ' ') + "x"},
+      {"a real in a field of 40", [] { WriteReal(Real{2.5}, 40, 1); },
+       std::string(37, ' ') + "2.5"},
+      {"a real in a field wider than a buffer", [] { WriteReal(-Real{2.5}, 130, 3); },
+       std::string(124, ' ') + "-2.500"},
+      {"a string of 17 to 64 characters",
+       [] { WriteStr("abcdefghijklmnopqrstuvwxyz0123456789", 40); },
+       "    abcdefghijklmnopqrstuvwxyz0123456789"},
       {"a long field",
        [] {
          WriteStr("x", 300);
@@ -220,6 +228,22 @@ TEST(ReportBuffer, GoesToTheFileInWholeBuffers) {
          WriteLine();
        },
        std::string(300, 'c') + "\r\n", 256, 3},
+      {"fields of every kind across the buffer's end",
+       [] {
+         for (int i = 0; i < 20; ++i) {
+           WriteReal(-Real(i) / 3, 22, 16);
+           WriteInt(i, 3);
+           WriteStr("ab", 4);
+         }
+       },
+       [] {
+         std::string s;
+         for (int i = 0; i < 20; ++i)
+           s += "   " + Text(-Real(i) / 3, 16) + std::string(i < 10 ? 2 : 1, ' ') +
+                std::to_string(i) + "  ab";
+         return s;
+       }(),
+       512, 5},
       {"a thousand characters one by one",
        [] {
          for (int i = 0; i < 1000; ++i) WriteChar(static_cast<char>('0' + i % 10), 0);

@@ -259,20 +259,21 @@ SeriesErrors SeriesOf(const Term& w, const Interval& rests_cos, const Interval& 
     for (std::size_t n = k.size() - 1; n > 0; --n) sum = Difference(k[n - 1], Product(w, sum));
     return Product(w2, sum);
   };
-  const Term qc =
-      Difference(w, tail({Coefficient(50, 24), Coefficient(35, 720), Coefficient(20, 40320)}));
+  const Term qc = Difference(w, tail({Coefficient(50, 24), Coefficient(35, 720)}));
   const Term qs = Difference(Product(w, Coefficient(64, 3)),
                              tail({Coefficient(50, 120), Coefficient(35, 5040)}));
   Term sum = Coefficient(20, 9);
   sum = Difference(Coefficient(35, 7), Product(w, sum));
   sum = Difference(Coefficient(50, 5), Product(w, sum));
   const Term qa = Product(w, Difference(Coefficient(65, 3), Product(w, sum)));
-  // Exact = series + rest: cos and atan rests in [0, r], the sine's in [-r, 0].
-  return {qc.error - rests_cos, qs.error + rests_sin, qa.error - rests_atan};
+  // Exact = series + rest: the cosine's and the sine's rests in [-r, 0], the arctangent's in
+  // [0, r].
+  return {qc.error - rests_cos, qs.error - rests_sin, qa.error - rests_atan};
 }
 
-// The reciprocal factorials' error beyond a unit of the last limb (the table on ten limbs,
-// each from the one before by a truncating division, cut to nine): in units of the ninth.
+// The reciprocal factorials' error beyond a unit of the last limb (the table on six limbs,
+// each from the one before by a truncating division, cut to the first rung's five): in units
+// of the fifth.
 Interval ReciprocalFactorialExcess(int count) {
   Interval e = Exactly(0);  // units of the tenth limb
   Interval worst = Exactly(0);
@@ -338,15 +339,15 @@ ErrorBounds ComputeErrorBounds() {
   const Interval reduction = Interval::Hull(codyWaite, payneHanek).Upper();
 
   // ---- The fast series (trig/kernels.hpp), for |t| <= 2^-8 (1 + 2^-42): z = t^2,
-  // w = z 2^79. The rests of the series, in units of 2^-80.
+  // w = z 2^79. The rests of the series (the exact value less the series), in units of 2^-80.
   const Interval tLargest = Interval::PowerOfTwo(-8) * (Exactly(1) + Interval::PowerOfTwo(-42));
   const Interval z = tLargest * tLargest;
   const Interval z4 = z * z * z * z * Interval::PowerOfTwo(80);
-  const Interval restCos = Interval::Span(Exactly(0), z4 * z / Exactly(3628800));
-  const Interval restSin = Interval::Span(Exactly(0), z4 / Exactly(362880));
+  const Interval restCos = Interval::Span(Exactly(0) - z4 / Exactly(40320), Exactly(0));
+  const Interval restSin = Interval::Span(Exactly(0) - z4 / Exactly(362880), Exactly(0));
   const Interval restAtan = Interval::Span(Exactly(0), z4 * z / Exactly(11));
-  out.Upper("cosine series rest", KERNELS, restCos, 2);
-  out.Upper("sine series rest", KERNELS, restSin, 3, false);
+  out.Upper("cosine series rest", KERNELS, restCos.Magnitude(), 3, false);
+  out.Upper("sine series rest", KERNELS, restSin.Magnitude(), 3, false);
   out.Upper("arctangent series rest", KERNELS, restAtan, 3, false);
   const Interval wLargest = z.Scaled(79);
   // From the top 64 bits of a = t 2^128 <= A: top = a 2^-57 - f, 0 <= f < 1, and
@@ -465,6 +466,24 @@ ErrorBounds ComputeErrorBounds() {
   out.Upper("sine kernel", KERNELS, sineKernel, 2);
   out.Upper("cosine kernel", KERNELS, cosineKernel, 2);
 
+  // ---- The direct path of the sine and cosine: x = j/128 + h exactly, P cos h and Q sin|h| as
+  // on the table path (the exact subtraction within the table path's units). With P, Q <= 1
+  // and |h| <= 2^-8 the value's absolute error, and so the least exact value behind a computed
+  // one of at least 2^-8; S <= |v| + |h| and C |h| <= |h| over that least value.
+  const Interval directAbsolute =
+      (qcTop + Interval::PowerOfTwo(-8) * qsTop + tableUnits.Scaled(-128)).Upper();
+  out.Upper("direct path's absolute error", KERNELS, directAbsolute, 2);
+  out.Upper("direct path's least value below 2^-8", KERNELS, directAbsolute.Scaled(8), 2);
+  const Interval directLeast = (Interval::PowerOfTwo(-8) - directAbsolute).Lower();
+  const Interval directScale = (Exactly(1) + Interval::PowerOfTwo(-8) / directLeast).Upper();
+  const Interval directCross = (Interval::PowerOfTwo(-8) / directLeast).Upper();
+  out.Upper("S over |v| on the direct path", KERNELS, directScale, 3, false);
+  out.Upper("C |h| over |v| on the direct path", KERNELS, directCross, 3, false);
+  const Interval directUnits = tableUnits.Scaled(-128) / directLeast;
+  out.Upper("direct path, units", KERNELS, directUnits, 1);
+  const Interval directKernel = (directScale * qcTop + directCross * qsTop + directUnits).Upper();
+  out.Upper("direct kernel", KERNELS, directKernel, 2);
+
   // ---- The quotient of the arctangent: y = 2^189/dn (1 + e) from dn's top 53 bits
   // (truncated, a relative 2^-52 at most), the division in double (2^-53) and y's
   // truncation to an integer in (2^61, 2^62] (2^-61).
@@ -507,7 +526,9 @@ ErrorBounds ComputeErrorBounds() {
   // ---- The fast values' bound: every kernel's relative error times the largest exact
   // value, 2^128 + FAST_ERROR units.
   const Interval fastRelative =
-      Interval::Hull(Interval::Hull(sineKernel, cosineKernel), arcTanKernel).Upper();
+      Interval::Hull(Interval::Hull(Interval::Hull(sineKernel, cosineKernel), arcTanKernel),
+                     directKernel)
+          .Upper();
   const Interval fastUnits = fastRelative * (Interval::PowerOfTwo(128) + Interval::PowerOfTwo(52));
   out.Upper("fast error, units", KERNELS, fastUnits, 2);
 
@@ -526,12 +547,8 @@ ErrorBounds ComputeErrorBounds() {
     out.Upper("pi/2 below its nearest", MAGNITUDE, gap, 3, false);
   }
 
-  // ---- The accurate path (trig/accurate.cpp). The reciprocal factorials: a unit and
-  // less than this beyond it.
-  const Interval factorialExcess = ReciprocalFactorialExcess(100);
-  out.Upper("reciprocal factorials beyond a unit", ACCURATE, factorialExcess, 0);
-  // The reduced argument r = f pi/2: f within a unit and the window's 2^(66 - 64 L) =
-  // 2^-62 units, pi/2 within a unit, the product's unit; f <= 1/2.
+  // ---- The accurate path (trig/ladder.hpp). The reduced argument r = f pi/2: f within a unit and
+  // the window's 2^(66 - 64 L) = 2^-62 units, pi/2 within a unit, the product's unit; f <= 1/2.
   const Interval fError = Exactly(1) + Interval::PowerOfTwo(-62);
   const Interval reducedError = fError * halfPi + Exactly(0.5) + Exactly(1);
   out.Upper("accurate reduction, units", REDUCTION_CPP, reducedError, 2, false);
@@ -598,9 +615,10 @@ ErrorBounds ComputeErrorBounds() {
       (fError + windowOfLong) * halfPi + (Exactly(1) + halfPiBeyondUnit).Scaled(-1) + Exactly(1);
   out.Upper("run-time reduction, units", REDUCTION_CPP, longReducedError, 2, false);
 
+  // The first rung of 5 limbs, then the run-time rung's first precisions.
   const int precisions[] = {5, 9, 17, 33, 65, 129, 257};
   for (int N : precisions) {
-    const bool runTime = N > 65;
+    const bool runTime = N > 5;
     const Interval unit = Interval::PowerOfTwo(-64L * (N - 1));
     // Horner steps: the fewest K whose first dropped terms, r^(2K+2)/(2K+2)! of the cosine
     // and r^(2K+2)/(2K+3)! of sin r / r, stay below a quarter unit for r <= pi/4 + 2^-60.
@@ -612,12 +630,16 @@ ErrorBounds ComputeErrorBounds() {
       if (cosTerm.Below(unit.Scaled(-2)) && sinTerm.Below(unit.Scaled(-2))) break;
     }
     bounds.hornerSteps[N] = K;
-    // The sums' errors at the z computed: from the table, each step adds the coefficient's
-    // error and MultiplyShort's N units to the error before it times z; beyond it each adds
-    // 1/d_k + 1 to the error before it times z/d_k, d_k >= 2 (cosine) or 6 (sin r / r).
+    // The sums' errors at the z computed: on the first rung each step adds the coefficient's
+    // error (a unit and the reciprocal factorials' excess beyond it, over the table's 2 K + 2
+    // entries) and MultiplyShort's N units to the error before it times z; on the run-time
+    // rung each adds 1/d_k + 1 to the error before it times z/d_k, d_k >= 2 (cosine) or 6
+    // (sin r / r).
     Interval sumCos;
     Interval sumSin;
-    if (N <= 9) {
+    if (!runTime) {
+      const Interval factorialExcess = ReciprocalFactorialExcess(2 * K + 2);
+      out.Upper("reciprocal factorials beyond a unit", ACCURATE, factorialExcess, 0);
       sumCos = sumSin = (Exactly(N) + Exactly(1) + factorialExcess) / (Exactly(1) - zLargest);
     } else {
       sumCos = (Exactly(0.5) + Exactly(1)) / (Exactly(1) - zLargest / Exactly(2));
@@ -639,12 +661,12 @@ ErrorBounds ComputeErrorBounds() {
     const Interval sinCosBound = Interval::Hull(sine, cosine).Upper();
     bounds.sinCosUnits[N] = sinCosBound.Hi();
     const std::string n = std::to_string(N);
-    if (N <= 9) {
+    if (!runTime) {
       out.Upper(("series sum per limb, " + n + " limbs").c_str(), ACCURATE, sumCos / Exactly(N + 1),
                 2, false);
-    } else if (N == 17) {
-      out.Upper("series sum of the cosine beyond the table", ACCURATE, sumCos, 2, false);
-      out.Upper("series sum of sin r / r beyond the table", ACCURATE, sumSin, 2, false);
+    } else if (N == 9) {
+      out.Upper("series sum of the cosine on the run-time rung", ACCURATE, sumCos, 2, false);
+      out.Upper("series sum of sin r / r on the run-time rung", ACCURATE, sumSin, 2, false);
     }
     out.Upper(("sine, " + n + " limbs").c_str(), ACCURATE, sine, 1, false);
     out.Upper(("cosine, " + n + " limbs").c_str(), ACCURATE, cosine, 1, false);
@@ -662,11 +684,10 @@ ErrorBounds ComputeErrorBounds() {
     const Interval denominator =
         Exactly(0.5) * (Exactly(1) - qLargest * qLargest) - numerator * unit;
     const Interval fromTerms = numerator * (Exactly(1) + qLargest) / denominator;
-    // The N + 2 divisions: after them the residual is below 1 + 2/(1 - eta) units if
-    // |Q| sqrt(2) eta^(N+2) stays below a unit; each adds the product's 2 units to the residual
-    // and q's truncation, a unit, to the quotient.
-    // D divisions: N + 2, or (64 (N - 1) - 76)/62 + 2 when more.
-    const int D = std::max(N + 2, (64 * (N - 1) - 76) / 62 + 2);
+    // D = (64 (N - 1) - 76)/62 + 2 divisions: after them the residual is below 1 + 2/(1 - eta)
+    // units if |Q| sqrt(2) eta^D stays below a unit; each adds the product's 2 units to the
+    // residual and q's truncation, a unit, to the quotient.
+    const int D = (64 * (N - 1) - 76) / 62 + 2;
     bounds.divisions[N] = D;
     Interval left = qLargest * Exactly(1.4143);
     for (int step = 0; step < D; ++step) left = left * eta;
@@ -693,8 +714,9 @@ ErrorBounds ComputeErrorBounds() {
     out.Upper(("the arctangent's quotient from its terms, " + n + " limbs").c_str(), ACCURATE,
               fromTerms, 1, false);
     out.Upper(("arctangent, " + n + " limbs").c_str(), ACCURATE, arcTan, 0, false);
-    if (N == 129) {
-      // The general form on the run-time rungs N >= 129, from the terms of the first of them:
+    if (N == 9) {
+      // The general form on every precision N >= 9 of the run-time rung, from the terms of the
+      // first one:
       // the quotient's from its terms and the denominator only shrink and grow with N;
       // D <= 64/62 N + 2 - 140/62; the terms of atan Q, those of powers |Q|^(2k+1) of at least
       // a unit, number at most 64 N/(2 log2(1/|Q|)), each within 1 + (1 + |Q|)/3, and the

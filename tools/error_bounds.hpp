@@ -40,16 +40,15 @@ struct ErrorBounds {
   std::map<int, int> hornerSteps;
   // The extended divisions of the arctangent's residual that the bound takes, by precision.
   std::map<int, int> divisions;
-  // On every run-time rung of N limbs the arctangent is within slope N + intercept units.
+  // On the run-time rung of N limbs the arctangent is within slope N + intercept units.
   double longArcTanSlope = 0;
   double longArcTanIntercept = 0;
 
   const Figure& Named(const std::string& name) const;
 };
 
-// ComputeErrorBounds: every figure, for the accurate path's compiled precisions 5, 9, 17, 33
-// and 65 limbs (the precisions up to 9 limbs take the coefficients 1/n! from a table, those
-// above divide by (2k+1)(2k+2)), for the run-time rungs' constants, for their first two
-// precisions 129 and 257 limbs, and the arctangent's bound on every run-time rung as a
-// function of its limbs.
+// ComputeErrorBounds: every figure, for the accurate path's first rung of 5 limbs (whose series
+// take the coefficients 1/n! from a table), for the run-time rung's constants and its first
+// precisions 9, 17, 33, 65, 129 and 257 limbs (whose series divide by (2k+1)(2k+2)), and the
+// arctangent's bound on every precision of the run-time rung as a function of its limbs.
 ErrorBounds ComputeErrorBounds();

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 
@@ -25,15 +26,13 @@ const ErrorBounds& Bounds() {
 TEST(ErrorBounds, TheConstantsHoldTheComputedBounds) {
   const ErrorBounds& b = Bounds();
   EXPECT_GE(std::log2(static_cast<double>(trig::FAST_ERROR)), b.Named("fast error, units").value);
-  // Every precision of the ladder's compiled rungs and the first two run-time ones, and no
-  // other, has its bounds.
-  const int longLimbs[] = {trig::FIRST_LONG_LIMBS, 2 * trig::FIRST_LONG_LIMBS - 1};
-  ASSERT_EQ(b.sinCosUnits.size(), static_cast<std::size_t>(trig::LADDER_RUNGS + 2));
-  for (int limbs : trig::LADDER_LIMBS) {
-    ASSERT_EQ(b.sinCosUnits.count(limbs), 1u) << limbs;
-    EXPECT_GE(static_cast<double>(trig::SIN_COS_VALUE_ERROR), b.sinCosUnits.at(limbs)) << limbs;
-    EXPECT_GE(static_cast<double>(trig::ARC_TAN_VALUE_ERROR), b.arcTanUnits.at(limbs)) << limbs;
-  }
+  // The first rung and the run-time rung's first precisions, and no other, have their bounds.
+  const int longLimbs[] = {trig::FIRST_LONG_LIMBS, 17, 33, 65, 129, 257};
+  ASSERT_EQ(b.sinCosUnits.size(), std::size(longLimbs) + 1);
+  ASSERT_EQ(b.sinCosUnits.count(trig::FIRST_LIMBS), 1u);
+  EXPECT_GE(static_cast<double>(trig::SIN_COS_VALUE_ERROR), b.sinCosUnits.at(trig::FIRST_LIMBS));
+  EXPECT_GE(static_cast<double>(trig::ARC_TAN_VALUE_ERROR), b.arcTanUnits.at(trig::FIRST_LIMBS));
+  EXPECT_GE(trig::HornerStepsOf(trig::FIRST_LIMBS), b.hornerSteps.at(trig::FIRST_LIMBS));
   for (int limbs : longLimbs) {
     ASSERT_EQ(b.sinCosUnits.count(limbs), 1u) << limbs;
     EXPECT_GE(static_cast<double>(trig::SIN_COS_VALUE_ERROR), b.sinCosUnits.at(limbs)) << limbs;
@@ -41,8 +40,8 @@ TEST(ErrorBounds, TheConstantsHoldTheComputedBounds) {
         << limbs;
     EXPECT_GE(trig::HornerStepsOf(limbs), b.hornerSteps.at(limbs)) << limbs;
   }
-  // On every run-time rung: the code's bound grows by at least the slope a limb, and holds at
-  // the first of them.
+  // On every precision of the run-time rung: the code's bound grows by at least the slope a
+  // limb, and holds at the first of them.
   const double first = trig::FIRST_LONG_LIMBS;
   EXPECT_GE(static_cast<double>(trig::LongArcTanValueError(trig::FIRST_LONG_LIMBS + 1) -
                                 trig::LongArcTanValueError(trig::FIRST_LONG_LIMBS)),
@@ -52,7 +51,6 @@ TEST(ErrorBounds, TheConstantsHoldTheComputedBounds) {
   // The arctangent takes the divisions that its bound counts.
   for (const auto& [limbs, divisions] : b.divisions)
     EXPECT_EQ(trig::ArcTanDivisions(limbs), divisions) << limbs;
-  // The Horner steps of each compiled precision leave out less than a quarter unit.
   // The shortcuts of trig/magnitude.hpp: below 2^-32 the terms after x stay below half a unit
   // in the last place of x (2^-65 of x), and from 2^65 on arctan x, at most 2^-65 = a quarter
   // unit below pi/2, rounds to the nearest of pi/2 above it.
@@ -68,6 +66,7 @@ TEST(ErrorBounds, TheNamedFiguresAreTheComputedOnes) {
   } named[] = {{trig::SIN_KERNEL_ERROR, "sine kernel"},
                {trig::COS_KERNEL_ERROR, "cosine kernel"},
                {trig::ARC_TAN_KERNEL_ERROR, "arctangent kernel"},
+               {trig::DIRECT_KERNEL_ERROR, "direct kernel"},
                {trig::CLOSEST_APPROACH_BELOW_2_20, "closest approach below 2^20"},
                {trig::CLOSEST_APPROACH, "closest approach"},
                {trig::CODY_WAITE_ERROR, "Cody-Waite reduction"},

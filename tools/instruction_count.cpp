@@ -114,44 +114,25 @@ bool Is(std::string_view name, std::initializer_list<std::string_view> names) {
 
 Part PartOf(std::string_view name) {
   // The elementary functions (trig/): the accurate path first, whose names share parts with
-  // the fast ones (its fixed-point templates mangle as 5FixedI..., 9FixedI... and so on up the
-  // ladder of precisions). The fast reduction below 2^20 is inlined in the sine and cosine;
+  // the fast ones (the first rung's fixed-point templates mangle as 5FixedI..., the run-time
+  // rung's name LongFixed). The fast reduction below 2^20 is inlined in the sine and cosine;
   // above, it has a function of its own.
-  if (Contains(name, {"Accurate",
-                      "OnLadder",
-                      "Climb",
-                      "Rung",
-                      "InflatedBound",
-                      "SinValue",
-                      "CosValue",
-                      "ArcTanValue",
-                      "SinOrCosOfFixed",
-                      "TaylorSum",
-                      "TimesZ",
-                      "SinCosOfFixed",
-                      "SinOfQuadrant",
-                      "RoundFixed",
-                      "RoundSigned",
-                      "MultiplyByReal",
-                      "5FixedI",
-                      "9FixedI",
-                      "17FixedI",
-                      "33FixedI",
-                      "ReduceExactly",
-                      "__udivti3",
-                      "__umodti3",
-                      "HalfPiBelow",
-                      "ReciprocalOfHalfPi",
-                      "LongConstants",
-                      "ArcTanOfReciprocal",
-                      "LongFixed"}))
+  if (Contains(name,
+               {"Accurate",        "OnLadder",           "Climb",         "Rung",
+                "InflatedBound",   "SinValue",           "CosValue",      "ArcTanValue",
+                "SinOrCosOfFixed", "TaylorSum",          "TimesZ",        "SinCosOfFixed",
+                "SinOfQuadrant",   "RoundFixed",         "RoundSigned",   "MultiplyByReal",
+                "5FixedI",         "ReduceExactly",      "__udivti3",     "__umodti3",
+                "HalfPiBelow",     "ReciprocalOfHalfPi", "LongConstants", "ArcTanOfReciprocal",
+                "LongFixed"}))
     return ACCURATE;
   if (Contains(name, {"ReduceArgument", "ReduceLargeArgument", "TwoOverPiBits", "rem_pio2",
                       "__scalbn", "__floor"}))
     return REDUCTION;
   if (Contains(name, {"ArcTan"})) return ARC_TAN;
   if (Contains(name, {"SinOrCosKernel", "SinCosKernel", "FastSinOrCos", "SinOrCos"}) ||
-      Is(name, {"_Z3Sine", "_Z3Cose", "_Z6SinCoseReS_"}))
+      Is(name, {"_Z3Sine", "_Z3Cose", "_Z6SinCoseReS_", "_Z3Sin8SoftReal", "_Z3Cos8SoftReal",
+                "_Z6SinCos8SoftRealRS_S0_"}))
     return SIN_COS;
   if (Contains(name, {"RoundTo18Digits", "Put18Digits"})) return FORMATTING;
   if (Contains(name, {"FixedPointText", "to_chars", "printf", "mpn_", "hack_digit", "_IO_str",

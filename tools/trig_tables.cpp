@@ -115,16 +115,18 @@ int main(int argc, char** argv) {
     std::printf("0x%016llXu,\n", static_cast<unsigned long long>(BitsAfter(w, 64L * (n - 1))));
   std::printf("};\n\n");
 
-  // sin and cos of j/128.
+  // |sin| and |cos| of j/128.
   std::printf("const OneBased<SinCosEntry, SIN_COS_TABLE_SIZE> SIN_COS_TABLE = {{{\n");
   for (int j = 1; j <= SIN_COS_TABLE_SIZE; ++j) {
     mpfr_set_ui(w, static_cast<unsigned long>(j), MPFR_RNDN);
     mpfr_div_2ui(w, w, SIN_COS_TABLE_BITS, MPFR_RNDN);
     std::printf("{");
     mpfr_sin(v, w, MPFR_RNDN);
+    mpfr_abs(v, v, MPFR_RNDN);
     PrintWide(Nearest(v, 128));
     std::printf(", ");
     mpfr_cos(v, w, MPFR_RNDN);
+    mpfr_abs(v, v, MPFR_RNDN);
     PrintWide(Nearest(v, 128));
     std::printf("},\n");
   }

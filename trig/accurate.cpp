@@ -6,42 +6,23 @@ namespace trig {
 
 constinit const Factorials RECIPROCAL_FACTORIALS = FACTORIALS;
 
-template <int N>
-SignedFixed<N> SinValue(Real x) {
-  return SinOfQuadrant(TableRung<N>{}, x, 0);
-}
+SignedFixed<FIRST_LIMBS> SinValue(Real x) { return SinOfQuadrant(TableRung<FIRST_LIMBS>{}, x, 0); }
 
-template <int N>
-SignedFixed<N> CosValue(Real x) {
-  return SinOfQuadrant(TableRung<N>{}, x, 1);
-}
+SignedFixed<FIRST_LIMBS> CosValue(Real x) { return SinOfQuadrant(TableRung<FIRST_LIMBS>{}, x, 1); }
 
-// The values at the compiled rungs' precisions (LADDER_LIMBS).
-#define TRIG_LADDER_RUNG(N)                    \
-  template SignedFixed<N> SinValue<N>(Real x); \
-  template SignedFixed<N> CosValue<N>(Real x); \
-  template Fixed<N> ArcTanValue(TableRung<N> rung, Real a, const FastValue& approximation);
-TRIG_LADDER_RUNG(5)
-TRIG_LADDER_RUNG(9)
-TRIG_LADDER_RUNG(17)
-TRIG_LADDER_RUNG(33)
-TRIG_LADDER_RUNG(65)
-#undef TRIG_LADDER_RUNG
+Fixed<FIRST_LIMBS> ArcTanValue(Real a, const FastValue& approximation) {
+  return ArcTanValue(TableRung<FIRST_LIMBS>{}, a, approximation);
+}
 
 namespace {
 
-// Each rung rounds the value of its precision; the ladder climbs while a rung cannot settle
-// the rounding, and above the compiled rungs goes on on the run-time ones (long_rungs.cpp).
-template <int RUNG = 0, typename Rung>
-LadderResult Climb(const Rung& rung, int inflation) {
-  constexpr int N = LADDER_LIMBS[RUNG];
+// The first rung rounds the value of its precision; when it cannot settle the rounding, the
+// run-time rung climbs on (long_rungs.cpp).
+template <typename Function>
+LadderResult Climb(const Function& f, int inflation) {
   Real rounded = 0;
-  if (rung.Round(TableRung<N>{}, inflation, rounded)) return {rounded, N};
-  if constexpr (RUNG + 1 < LADDER_RUNGS) {
-    return Climb<RUNG + 1>(rung, inflation);
-  } else {
-    return rung.ClimbLongRungs(inflation);
-  }
+  if (f.Round(TableRung<FIRST_LIMBS>{}, inflation, rounded)) return {rounded, FIRST_LIMBS};
+  return f.ClimbLongRungs(inflation);
 }
 
 }  // namespace

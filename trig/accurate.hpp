@@ -1,23 +1,24 @@
-// The accurate path: sine, cosine and arctangent in fixed point on a ladder of precisions, 4
-// fraction limbs (256 bits), then 8, 16, 32 and 64 (the compiled rungs, on Fixed<N>), then 128,
-// 256 and on, the count doubling without end (the run-time rungs, on LongFixed, with their
-// constants computed at their precision: long_constants.hpp). Each value is within a proven
-// number of units of its last limb, and each rung is taken only when the one below cannot
-// settle the rounding. The result is correctly rounded for every finite argument, and the
-// climb ends for every one: the exact sine, cosine or arctangent of a nonzero extended real is
-// transcendental (Lindemann), never the midpoint between two extended reals, so it lies some
-// distance from the nearest midpoint, and a rung whose bound is below that distance settles it;
-// the bounds shrink by 2^-64 a limb. The compiled rungs settle every value that lies farther
-// than 2^-502 (the second rung) and 2^-4086 (the last) from a midpoint. No finite argument is
-// known to come within 2^-502 of one, let alone 2^-4086: heuristically a value lies within
-// 2^-502 with a chance of 2^-502 over its unit in the last place, at most 2^-362 since no value
-// that comes here is below 2^-76 (the closest approach to a multiple of pi), and over the 2^78
-// finite extended reals that is less than 2^-280 arguments; for the last compiled rung less
-// than 2^-3860. So no known argument reaches the run-time rungs, and no known argument makes
-// the program allocate (their numbers are its one allocation: fixed_point.hpp).
+// The accurate path: sine, cosine and arctangent in fixed point on a ladder of precisions. The
+// first rung computes on 4 fraction limbs (256 bits; compiled, on Fixed<5>, with the constants of
+// the tables); above it the run-time rung computes on 8 fraction limbs, then 16, 32 and on, the
+// count doubling without end (on LongFixed, with its constants computed at its precision:
+// long_constants.hpp). Each value is within a proven number of units of its last limb, and the
+// ladder climbs only while the rung below cannot settle the rounding. The result is correctly
+// rounded for every finite argument, and the climb ends for every one: the exact sine, cosine
+// or arctangent of a nonzero extended real is transcendental (Lindemann), never the midpoint
+// between two extended reals, so it lies some distance from the nearest midpoint, and a rung
+// whose bound is below that distance settles it; the bounds shrink by 2^-64 a limb. The first
+// rung settles every value that lies farther than 2^-248 from a midpoint (its bounds of 32 and
+// 128 units of 2^-256). No finite argument is known to come that close: heuristically a value
+// lies within 2^-248 of one with a chance of 2^-248 over its unit in the last place, at most
+// 2^-108 since no value that comes here is below 2^-76 (the closest approach to a multiple of
+// pi), and over the 2^78 finite magnitudes and the three functions that is less than 2^-28
+// arguments; the hard cases of trig/hard_cases_test.cpp, which the fast path cannot settle,
+// all settle on the first rung. So no known argument reaches the run-time rung, and no known
+// argument makes the program allocate (its numbers are the program's one allocation:
+// fixed_point.hpp).
 #pragma once
 
-#include <algorithm>
 #include <array>
 
 #include "trig/fixed_point.hpp"
@@ -27,31 +28,20 @@
 
 namespace trig {
 
-// The precisions of the ladder's compiled rungs, in limbs of 64 bits (the integer limb and the
-// fraction's); the run-time rungs above double the fraction's limbs, from 2 TOP_LIMBS - 1 on.
-inline constexpr int LADDER_LIMBS[] = {5, 9, 17, 33, 65};
-inline constexpr int LADDER_RUNGS = 5;
-inline constexpr int TOP_LIMBS = LADDER_LIMBS[LADDER_RUNGS - 1];
-static_assert(TOP_LIMBS <= HALF_PI_LIMB_COUNT, "pi/2 must cover the last rung");
+// The precision of the ladder's first rung, in limbs of 64 bits (the integer limb and the
+// fraction's), and of the run-time rung's first precision; each one above doubles the
+// fraction's limbs (N limbs, then 2 N - 1).
+inline constexpr int FIRST_LIMBS = 5;
+inline constexpr int FIRST_LONG_LIMBS = 2 * FIRST_LIMBS - 1;
+static_assert(FIRST_LIMBS <= HALF_PI_LIMB_COUNT, "pi/2 must cover the first rung");
 
-// The bounds, in units of the last limb, of the values below at every precision of the ladder
-// (their derivations are beside the code, in accurate.cpp; tools/trig_error_bounds computes
-// them again): the sine's and cosine's on every rung, the arctangent's on the compiled rungs
-// and, growing with the limbs N, on the run-time rungs.
+// The bounds, in units of the last limb, of the values below (their derivations are beside the
+// code, in ladder.hpp; tools/trig_error_bounds computes them again): the sine's and cosine's on
+// every rung, the arctangent's on the first rung and, growing with the limbs N, on the run-time
+// rung.
 inline constexpr Limb SIN_COS_VALUE_ERROR = 32;
-inline constexpr Limb ARC_TAN_VALUE_ERROR = 512;
+inline constexpr Limb ARC_TAN_VALUE_ERROR = 128;
 constexpr Limb LongArcTanValueError(int limbs) { return 6 * static_cast<Limb>(limbs) + 64; }
-
-// The first run-time rung.
-inline constexpr int FIRST_LONG_LIMBS = 2 * TOP_LIMBS - 1;
-
-// 1/n! for n = 0..RECIPROCAL_FACTORIAL_COUNT - 1 in fixed point of RECIPROCAL_FACTORIAL_LIMBS
-// limbs, below the exact values by less than a unit: the coefficients of the Taylor series of
-// the sine and cosine up to that precision (beyond it the series divides by (2k+1)(2k+2)).
-inline constexpr int RECIPROCAL_FACTORIAL_LIMBS = 9;
-inline constexpr int RECIPROCAL_FACTORIAL_COUNT = 100;
-extern const std::array<Fixed<RECIPROCAL_FACTORIAL_LIMBS>, RECIPROCAL_FACTORIAL_COUNT>
-    RECIPROCAL_FACTORIALS;
 
 // HornerStepsOf: the number K of Horner steps of the sine's and cosine's series on `limbs`
 // limbs: for 0 <= r <= 0.8 the first dropped Taylor term, r^(2K+2)/(2K+2)! for the cosine and
@@ -73,35 +63,28 @@ constexpr int HornerStepsOf(int limbs) {
   return (n + 1) / 2;
 }
 
-template <int N>
-constexpr int HornerSteps() {
-  return HornerStepsOf(N);
-}
+// 1/n! for n = 0..RECIPROCAL_FACTORIAL_COUNT - 1 on the first rung's limbs, below the exact
+// values by less than a unit: the coefficients of the first rung's Taylor series of the sine
+// and cosine, up to the one after the last Horner step (the run-time rung's series divide by
+// (2k+1)(2k+2) instead).
+inline constexpr int RECIPROCAL_FACTORIAL_COUNT = 2 * HornerStepsOf(FIRST_LIMBS) + 2;
+extern const std::array<Fixed<FIRST_LIMBS>, RECIPROCAL_FACTORIAL_COUNT> RECIPROCAL_FACTORIALS;
 
 // ArcTanDivisions: the extended divisions of the arctangent's residual on `limbs` limbs, each
-// gaining 62.41 bits: N + 2 on the compiled rungs, and beyond, (64 (N - 1) - 76)/62 + 2, enough
-// for the 64 (N - 1) bits from |Q| < 2^-77.1 (accurate.cpp).
-constexpr int ArcTanDivisions(int limbs) {
-  return std::max(limbs + 2, (64 * (limbs - 1) - 76) / 62 + 2);
-}
+// gaining 62.41 bits: (64 (N - 1) - 76)/62 + 2, enough for the 64 (N - 1) bits from
+// |Q| < 2^-77.1 (ladder.hpp).
+constexpr int ArcTanDivisions(int limbs) { return (64 * (limbs - 1) - 76) / 62 + 2; }
 
-// SinValue, CosValue: given a finite x > 0, sin x and cos x in fixed point, within
-// SIN_COS_VALUE_ERROR units. N is a precision of the ladder.
-template <int N>
-SignedFixed<N> SinValue(Real x);
-template <int N>
-SignedFixed<N> CosValue(Real x);
+// SinValue, CosValue: given a finite x > 0, sin x and cos x in fixed point on the first rung,
+// within SIN_COS_VALUE_ERROR units.
+SignedFixed<FIRST_LIMBS> SinValue(Real x);
+SignedFixed<FIRST_LIMBS> CosValue(Real x);
 
-// ArcTanValue: given 2^-32 <= a < 2^65 and its fast value, atan a in fixed point, within
-// ARC_TAN_VALUE_ERROR units. N is a precision of the ladder.
-template <typename Rung>
-typename Rung::Number ArcTanValue(Rung rung, Real a, const FastValue& approximation);
-template <int N>
-Fixed<N> ArcTanValue(Real a, const FastValue& approximation) {
-  return ArcTanValue(TableRung<N>{}, a, approximation);
-}
+// ArcTanValue: given 2^-32 <= a < 2^65 and its fast value, atan a in fixed point on the first
+// rung, within ARC_TAN_VALUE_ERROR units.
+Fixed<FIRST_LIMBS> ArcTanValue(Real a, const FastValue& approximation);
 
-// The same on a run-time rung, of the limbs of its constants: the sine and cosine within
+// The same on the run-time rung, on the limbs of its constants: the sine and cosine within
 // SIN_COS_VALUE_ERROR units, the arctangent within LongArcTanValueError(limbs).
 SignedOf<LongFixed> SinValue(Real x, const LongConstants& constants);
 SignedOf<LongFixed> CosValue(Real x, const LongConstants& constants);

@@ -1,5 +1,6 @@
-// The error bounds that the rounding tests rely on, against MPFR at 1200 bits: the reduced
-// argument, the fast kernels, and the fixed-point values of the accurate path at both widths.
+// The error bounds that the rounding tests rely on, against MPFR at 1200 bits and more: the
+// reduced argument, the fast kernels, and the fixed-point values of the accurate path on its
+// first rung and on the run-time rung; the ladder's climb.
 #include "trig/accurate.hpp"
 
 #include <gtest/gtest.h>
@@ -7,7 +8,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -267,6 +267,96 @@ TEST(Kernels, StayWithinTheirBounds) {
       worst[0], bounds[0], worst[1], bounds[1], worst[2], bounds[2]);
 }
 
+// The direct path, pi/4 < x < 8: its values within DIRECT_KERNEL_ERROR and FAST_ERROR with the
+// signs of the exact ones, its refusals only where they are due (beyond the table, from
+// 804.5/128 on; where the exact value lies within a hair above 2^-8 or below it, next to the
+// multiples of pi/2; or within a hair of 1), both values of DirectSinCosKernel those of the
+// sine's and the cosine's alone. Over random arguments, the table's points and the midpoints
+// between them with their neighbours, the neighbours of the multiples of pi/2 and pi/4 and of
+// 804.5/128, and the largest arguments below 8 (whose table point once wrapped round).
+TEST(Kernels, DirectPathStaysWithinItsBoundAndServesWhereItCan) {
+  std::mt19937_64 generator(2236067977);
+  std::vector<Real> arguments;
+  for (int n = 0; n < 40000; ++n) {
+    const Real x = RealFromMantissa(generator() | (Limb{1} << 63), -1 + n % 4);
+    if (x > PI_OVER_4_BELOW) arguments.push_back(x);
+  }
+  const std::size_t randomArguments = arguments.size();
+  for (int half = 2 * REDUCED_TABLE_SIZE - 1; half <= 2 * SIN_COS_TABLE_SIZE + 3; ++half)
+    for (Real x : Neighbours(Real(half) / 256, 1, 1)) arguments.push_back(x);
+  for (int k = 2; k <= 10; ++k) {
+    const Real multiple = NearestMultipleOfPi(k, 4);
+    for (Real x : Neighbours(multiple, 3, 3)) arguments.push_back(x);
+    // Values from 2^-12 to 2^-7 next to the multiples of pi/2.
+    for (int s = 7; s <= 12; ++s)
+      for (Real offset : {Ldexp(1, -s), -Ldexp(1, -s)}) arguments.push_back(multiple + offset);
+  }
+  for (Real x : Neighbours(NextReal(Real{8}, 0), 3, 0)) arguments.push_back(x);
+  Number a;
+  Number exact[2];
+  Number computed;
+  Number unit;
+  Number magnitude;
+  Number rest;
+  double worst = -10000;
+  long served = 0;
+  long randomEligible = 0;
+  long randomServed = 0;
+  for (std::size_t n = 0; n < arguments.size(); ++n) {
+    const Real x = arguments[n];
+    const bool beyond = x * 128 >= SIN_COS_TABLE_SIZE + Real{0.5};
+    const bool random = n < randomArguments;
+    if (random && !beyond) randomEligible += 2;
+    SetMpfr(a.v, x);
+    mpfr_sin(exact[0].v, a.v, MPFR_RNDN);
+    mpfr_cos(exact[1].v, a.v, MPFR_RNDN);
+    const Limb m = MantissaOf(x);
+    const int e = ExponentOf(x);
+    FastValue values[2];
+    bool direct[2];
+    for (int f = 0; f < 2; ++f) {
+      direct[f] = DirectSinOrCosKernel(m, e, f == 1, false, values[f]);
+      mpfr_abs(magnitude.v, exact[f].v, MPFR_RNDN);
+      if (!direct[f]) {
+        // Within a hair above 2^-8 or below it (2^-8 (1 + 2^-60)), or within 2^-60 of 1.
+        mpfr_mul_2si(rest.v, magnitude.v, 8, MPFR_RNDN);
+        mpfr_sub_ui(rest.v, rest.v, 1, MPFR_RNDN);
+        const bool small = mpfr_cmp_d(rest.v, 0x1p-60) < 0;
+        mpfr_ui_sub(rest.v, 1, magnitude.v, MPFR_RNDN);
+        const bool nearOne = mpfr_cmp_d(rest.v, 0x1p-60) < 0;
+        EXPECT_TRUE(small || nearOne || beyond) << HexText(x) << (f == 0 ? " sine" : " cosine");
+        continue;
+      }
+      ++served;
+      if (random) ++randomServed;
+      const FastValue& v = values[f];
+      const int ve = static_cast<int>(v.signExponent & REAL_EXPONENT_MASK) - REAL_EXPONENT_BIAS;
+      SetWide(computed.v, v.value, ve);
+      if ((v.signExponent & REAL_SIGN_BIT) != 0) mpfr_neg(computed.v, computed.v, MPFR_RNDN);
+      EXPECT_EQ(HighLimb(v.value) >> 63, 1u) << HexText(x);
+      const double error = Log2Ratio(computed.v, exact[f].v, exact[f].v);
+      worst = std::max(worst, error);
+      mpfr_sub(unit.v, computed.v, exact[f].v, MPFR_RNDN);
+      mpfr_mul_2si(unit.v, unit.v, 127 - ve, MPFR_RNDN);
+      mpfr_abs(unit.v, unit.v, MPFR_RNDN);
+      ASSERT_TRUE(error <= DIRECT_KERNEL_ERROR && mpfr_cmp_ui(unit.v, FAST_ERROR) <= 0)
+          << HexText(x) << (f == 0 ? " sine" : " cosine") << " 2^" << error;
+    }
+    FastValue sine;
+    FastValue cosine;
+    const bool both = DirectSinCosKernel(m, e, false, sine, cosine);
+    EXPECT_EQ(both, direct[0] && direct[1]) << HexText(x);
+    if (both) {
+      EXPECT_TRUE(sine.value == values[0].value && sine.signExponent == values[0].signExponent);
+      EXPECT_TRUE(cosine.value == values[1].value && cosine.signExponent == values[1].signExponent);
+    }
+  }
+  // It serves all but a sliver next to the axes.
+  EXPECT_GT(static_cast<double>(randomServed), 0.98 * static_cast<double>(randomEligible));
+  std::printf("  %zu arguments, %ld values served: largest relative error 2^%.2f (bound 2^%.2f)\n",
+              arguments.size(), served, worst, DIRECT_KERNEL_ERROR);
+}
+
 // The values of one rung of `limbs` limbs: sin x, cos x, atan x.
 struct RungValues {
   int limbs;
@@ -281,22 +371,22 @@ LongFixed AsLong(const Fixed<N>& a) {
   return {std::vector<Limb>(a.limb, a.limb + N)};
 }
 
-template <int N>
-RungValues CompiledRung() {
-  return {N,
+// The first rung.
+RungValues FirstRung() {
+  return {FIRST_LIMBS,
           [](Real x) {
-            const SignedFixed<N> v = SinValue<N>(x);
+            const SignedFixed<FIRST_LIMBS> v = SinValue(x);
             return SignedOf<LongFixed>{AsLong(v.magnitude), v.negative};
           },
           [](Real x) {
-            const SignedFixed<N> v = CosValue<N>(x);
+            const SignedFixed<FIRST_LIMBS> v = CosValue(x);
             return SignedOf<LongFixed>{AsLong(v.magnitude), v.negative};
           },
-          [](Real x) { return AsLong(ArcTanValue<N>(x, FastArcTan(x))); },
+          [](Real x) { return AsLong(ArcTanValue(x, FastArcTan(x))); },
           static_cast<double>(ARC_TAN_VALUE_ERROR)};
 }
 
-// A run-time rung, its constants computed once.
+// The run-time rung on `limbs` limbs, its constants computed once.
 RungValues LongRungValues(int limbs) {
   const auto constants = std::make_shared<const LongConstants>(LongConstantsOf(limbs));
   return {limbs, [constants](Real x) { return SinValue(x, *constants); },
@@ -345,34 +435,26 @@ void ExpectFixedValuesWithinBounds(const RungValues& rung, int count, std::size_
   EXPECT_LE(worst[2], std::log2(rung.arcTanBound));
 }
 
-// Every precision of the ladder: those of the table of 1/n! and those beyond it.
-TEST(AccuratePath, FiveLimbValuesStayWithinTheirBounds) {
-  ExpectFixedValuesWithinBounds(CompiledRung<5>(), 4000);
+TEST(AccuratePath, FirstRungValuesStayWithinTheirBounds) {
+  ExpectFixedValuesWithinBounds(FirstRung(), 4000);
 }
 
-TEST(AccuratePath, NineLimbValuesStayWithinTheirBounds) {
-  ExpectFixedValuesWithinBounds(CompiledRung<9>(), 1000);
-}
-
-TEST(AccuratePath, ValuesBeyondTheTableOfFactorialsStayWithinTheirBounds) {
-  static_assert(LADDER_RUNGS == 5 && LADDER_LIMBS[2] == 17 && TOP_LIMBS == 65);
-  ExpectFixedValuesWithinBounds(CompiledRung<17>(), 300);
-  ExpectFixedValuesWithinBounds(CompiledRung<33>(), 100);
-  ExpectFixedValuesWithinBounds(CompiledRung<65>(), 20);
-}
-
-// The first two run-time rungs, with their constants computed at run time, over some of the
-// arguments of every kind (MPFR's sine of a large argument to 16,700 bits takes its time).
+// The run-time rung at its first precisions, with its constants computed at run time: at the
+// first one over arguments of every kind, above it over some of them (the series' cost grows
+// as the cube of the limbs).
 TEST(AccuratePath, RunTimeRungValuesStayWithinTheirBounds) {
-  static_assert(FIRST_LONG_LIMBS == 129);
-  ExpectFixedValuesWithinBounds(LongRungValues(129), 24, 6);
-  ExpectFixedValuesWithinBounds(LongRungValues(257), 8, 38);
+  static_assert(FIRST_LONG_LIMBS == 9);
+  ExpectFixedValuesWithinBounds(LongRungValues(9), 1000);
+  ExpectFixedValuesWithinBounds(LongRungValues(17), 300, 2);
+  ExpectFixedValuesWithinBounds(LongRungValues(33), 100, 4);
+  ExpectFixedValuesWithinBounds(LongRungValues(65), 20, 8);
 }
 
-// The ladder climbs while a rung cannot settle the rounding. Each rung's bound is inflated
-// (2^inflation times) just past the distance of the exact value from its midpoint (MPFR's) at
-// one rung: that rung and those below cannot settle it, the next one must, and the result is
-// MPFR's. Inflated past every compiled rung, the first run-time rung settles it.
+// The ladder climbs while a precision cannot settle the rounding. Each precision's bound is
+// inflated (2^inflation times) just past the distance of the exact value from its midpoint
+// (MPFR's) at one precision: that one and those below cannot settle it, the next one must, and
+// the result is MPFR's (these values lie far from their midpoints, as MPFR's 400 bits of the
+// distance show).
 struct LadderCase {
   TrigFunction f;
   Real x;
@@ -383,88 +465,68 @@ LadderResult OnLadder(const LadderCase& c, int inflation) {
   return c.f == TrigFunction::SIN ? SinOnLadder(c.x, inflation) : CosOnLadder(c.x, inflation);
 }
 
-// The inflation at which a rung of n limbs surely cannot settle the case: its bound, 2^inflation
-// times, reaches twice the exact value's distance from the midpoint (MPFR's).
+// The inflation at which a precision of n limbs surely cannot settle the case: its bound,
+// 2^inflation times, reaches twice the exact value's distance from the midpoint (MPFR's).
 int InflationToFail(const LadderCase& c, int n) {
   const Real reference = Reference(c.f, c.x);
   const double distance = MidpointDistance(c.f, c.x) + ExponentOf(reference) - 63;
   const double bound =
       c.f == TrigFunction::ARC_TAN
-          ? static_cast<double>(n > TOP_LIMBS ? LongArcTanValueError(n) : ARC_TAN_VALUE_ERROR)
+          ? static_cast<double>(n > FIRST_LIMBS ? LongArcTanValueError(n) : ARC_TAN_VALUE_ERROR)
           : static_cast<double>(SIN_COS_VALUE_ERROR);
   // bound 2^(inflation - 64 (n - 1)) >= 2 distance
   return static_cast<int>(std::ceil(distance + 1 + 64.0 * (n - 1) - std::log2(bound)));
 }
 
-TEST(Ladder, ClimbsUntilARungSettles) {
+// Arguments of every kind: reduced by the bits of 2/pi or their own reduced argument, near a
+// multiple of pi/2 and above 2^20 (the bits from the table on the first rung, computed on the
+// run-time one), and arctangents below 1 and far above.
+TEST(Ladder, ClimbsUntilAPrecisionSettles) {
   const LadderCase cases[] = {{TrigFunction::SIN, RealFromBits(0x3FFE, 0x8000000000000000)},
                               {TrigFunction::SIN, 3},
                               {TrigFunction::SIN, 100000},
                               {TrigFunction::SIN, RealFromBits(0x4063, 0x9800000000000000)},
+                              {TrigFunction::SIN, RealFromBits(0x4100, 0xC90FDAA22168C235)},
                               {TrigFunction::COS, RealFromBits(0x3FFD, 0x8000000000000000)},
+                              {TrigFunction::COS, RealFromBits(0x3FFE, 0xC000000000000000)},
                               {TrigFunction::COS, 7},
                               {TrigFunction::COS, RealFromBits(0x4062, 0xC9F2C9CD04674EDF)},
                               {TrigFunction::ARC_TAN, RealFromBits(0x3FFD, 0x999999999999999A)},
                               {TrigFunction::ARC_TAN, 7},
+                              {TrigFunction::ARC_TAN, RealFromBits(0x4002, 0xA000000000000001)},
                               {TrigFunction::ARC_TAN, 10000000000}};
   for (const auto& c : cases) {
     const Real reference = Reference(c.f, c.x);
     const LadderResult first = OnLadder(c, 0);
-    EXPECT_EQ(first.limbs, LADDER_LIMBS[0]) << HexText(c.x);
+    EXPECT_EQ(first.limbs, FIRST_LIMBS) << HexText(c.x);
     EXPECT_TRUE(SameReal(first.rounded, reference)) << HexText(c.x);
-    // The rungs of 5, 9, 17 and 33 limbs made to fail: the next one settles.
-    for (int rung = 0; rung + 1 < LADDER_RUNGS; ++rung) {
-      const int inflation = InflationToFail(c, LADDER_LIMBS[rung]);
+    // The first rung made to fail, and for one argument of each kind the run-time rung's
+    // first two precisions too: the next precision, twice the fraction's limbs, settles.
+    const bool deep = SameReal(c.x, RealFromBits(0x4100, 0xC90FDAA22168C235)) ||
+                      SameReal(c.x, RealFromBits(0x3FFE, 0xC000000000000000)) ||
+                      SameReal(c.x, RealFromBits(0x4002, 0xA000000000000001));
+    const int top = deep ? 2 * FIRST_LONG_LIMBS - 1 : FIRST_LIMBS;
+    for (int limbs = FIRST_LIMBS; limbs <= top; limbs = 2 * limbs - 1) {
+      const int inflation = InflationToFail(c, limbs);
       const LadderResult climbed = OnLadder(c, inflation);
-      EXPECT_EQ(climbed.limbs, LADDER_LIMBS[rung + 1])
-          << HexText(c.x) << " inflated 2^" << inflation;
+      EXPECT_EQ(climbed.limbs, 2 * limbs - 1) << HexText(c.x) << " inflated 2^" << inflation;
       EXPECT_TRUE(SameReal(climbed.rounded, reference)) << HexText(c.x);
     }
-    const LadderResult beyond = OnLadder(c, 64 * TOP_LIMBS);
-    EXPECT_EQ(beyond.limbs, FIRST_LONG_LIMBS) << HexText(c.x);
-    EXPECT_TRUE(SameReal(beyond.rounded, reference)) << HexText(c.x);
   }
 }
 
-// Above the compiled rungs: inflated so that the rungs of 129 and 257 limbs cannot settle it,
-// the ladder climbs on to 513 limbs, whose value is rounded to MPFR's (these values lie far
-// from their midpoints, as MPFR's 400 bits of the distance show).
-TEST(Ladder, RunTimeRungsClimbUntilOneSettles) {
-  // Its own reduced argument, one reduced by the computed bits of 2/pi, and an arctangent.
-  const LadderCase cases[] = {{TrigFunction::COS, RealFromBits(0x3FFE, 0xC000000000000000)},
-                              {TrigFunction::SIN, RealFromBits(0x4100, 0xC90FDAA22168C235)},
-                              {TrigFunction::ARC_TAN, RealFromBits(0x4002, 0xA000000000000001)}};
-  for (const auto& c : cases) {
-    const int inflation = InflationToFail(c, 2 * FIRST_LONG_LIMBS - 1);
-    ASSERT_GT(inflation, InflationToFail(c, FIRST_LONG_LIMBS)) << HexText(c.x);
-    const auto start = std::chrono::steady_clock::now();
-    const LadderResult climbed = OnLadder(c, inflation);
-    const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
-    std::printf("  %s inflated 2^%d: settled on %d limbs in %.2f s\n", HexText(c.x).c_str(),
-                inflation, climbed.limbs, seconds.count());
-    EXPECT_EQ(climbed.limbs, 4 * FIRST_LONG_LIMBS - 3) << HexText(c.x);
-    EXPECT_TRUE(SameReal(climbed.rounded, Reference(c.f, c.x))) << HexText(c.x);
-  }
-}
-
-// The run-time rungs' numbers are the program's one allocation: the fast path and every
-// compiled rung make none, the run-time rungs do.
-TEST(Ladder, OnlyTheRunTimeRungsAllocate) {
+// The run-time rung's numbers are the program's one allocation: the fast path and the first
+// rung make none, the run-time rung does.
+TEST(Ladder, OnlyTheRunTimeRungAllocates) {
   const LadderCase cases[] = {{TrigFunction::SIN, 3},
                               {TrigFunction::COS, RealFromBits(0x4100, 0xC90FDAA22168C235)},
                               {TrigFunction::ARC_TAN, 7}};
   for (const auto& c : cases) {
-    int inflations[LADDER_RUNGS] = {0};
-    for (int rung = 1; rung < LADDER_RUNGS; ++rung)
-      inflations[rung] = InflationToFail(c, LADDER_LIMBS[rung - 1]);
-    for (int rung = 0; rung < LADDER_RUNGS; ++rung) {
-      const long before = allocations;
-      const LadderResult climbed = OnLadder(c, inflations[rung]);
-      EXPECT_EQ(allocations, before) << HexText(c.x) << " on " << climbed.limbs << " limbs";
-      EXPECT_EQ(climbed.limbs, LADDER_LIMBS[rung]) << HexText(c.x);
-    }
-    const long before = allocations;
-    EXPECT_EQ(OnLadder(c, 64 * TOP_LIMBS).limbs, FIRST_LONG_LIMBS) << HexText(c.x);
+    long before = allocations;
+    EXPECT_EQ(OnLadder(c, 0).limbs, FIRST_LIMBS) << HexText(c.x);
+    EXPECT_EQ(allocations, before) << HexText(c.x);
+    before = allocations;
+    EXPECT_EQ(OnLadder(c, InflationToFail(c, FIRST_LIMBS)).limbs, FIRST_LONG_LIMBS) << HexText(c.x);
     EXPECT_GT(allocations, before) << HexText(c.x);
   }
   // The functions themselves, fast and accurate paths, over arguments of every range.

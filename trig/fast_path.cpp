@@ -5,9 +5,7 @@
 namespace trig {
 
 FastValue FastSinOrCos(Real x, unsigned shift) {
-  const ReducedArgument r = ReducedOf(MagnitudeOf(x));
-  const Choice choice = SinChoice(r, shift);
-  return SinOrCosKernel(r.r, r.exponent, choice.cosine, choice.negative);
+  return FastSinOrCosOf(MagnitudeOf(x), shift, false);
 }
 
 FastValue FastArcTan(Real x) {

@@ -1,6 +1,6 @@
 // Unsigned fixed-point numbers of 64-bit limbs for the accurate path: limb 0 is the integer
 // part, limb k has the weight 2^(-64k). Fixed<N> has N limbs, a count fixed at compile time (the
-// ladder's compiled rungs); LongFixed a count chosen at run time (the rungs above them). Every
+// ladder's first rung); LongFixed a count chosen at run time (the run-time rung above it). Every
 // operation below is written once for both. Every operation truncates, so each result is below
 // the exact one by less than one unit of the last limb (a "unit", 2^(-64(N-1)) for N limbs)
 // unless said otherwise.
@@ -22,8 +22,8 @@ struct Fixed {
   Limb limb[N] = {};
 };
 
-// LongFixed: a fixed-point number whose count of limbs is chosen at run time, for the rungs of
-// the ladder above the compiled ones. Its limbs are the one allocation of the program, and it
+// LongFixed: a fixed-point number whose count of limbs is chosen at run time, for the run-time
+// rung of the ladder. Its limbs are the one allocation of the program, and it
 // cannot be avoided: the precision that settles an argument's rounding has no bound that holds
 // for every argument (only the transcendence of the exact value says that some precision
 // does), so no fixed size can hold it. No known argument comes here (accurate.hpp).
@@ -81,8 +81,8 @@ inline constexpr int FIXED_LIMBS<Fixed<N>> = N;
        ? FIXED_LIMBS<std::remove_cvref_t<decltype(a)>> \
        : LimbCount(a))
 
-// The loops of the operations below run a few constant times: an optimised build unrolls them
-// (an unoptimised one would warn that it does not).
+// The loops of the operations below run a few constant times on Fixed<N>: an optimised build
+// unrolls them (an unoptimised one would warn that it does not).
 #if defined(__OPTIMIZE__)
 #define FIXED_POINT_UNROLLED _Pragma("GCC unroll 16")
 #else
@@ -176,18 +176,29 @@ struct ColumnSum {
 // Multiply: a b, truncated (the integer part of the product must fit a limb).
 template <FixedPoint F>
 constexpr F Multiply(const F& a, const F& b) {
-  // Column c of the full product has the weight 2^(-64c).
+  // Column c of the full product has the weight 2^(-64c). The loops are written twice: unrolled
+  // on Fixed<N>, and as loops on LongFixed, whose count is known only at run time (unrolled,
+  // they would only multiply its code).
   const int N = LIMB_COUNT(a);
   F product;
   SIZE_LIKE(product, a);
   ColumnSum column;
-  FIXED_POINT_UNROLLED
-  for (int c = 2 * N - 2; c >= 0; --c) {
+  if constexpr (FIXED_LIMBS<F> != 0) {
     FIXED_POINT_UNROLLED
-    for (int i = (c < N ? 0 : c - N + 1); i <= c && i < N; ++i)
-      column.Add(a.limb[i], b.limb[c - i]);
-    const Limb limb = column.Next();
-    if (c < N) product.limb[c] = limb;
+    for (int c = 2 * N - 2; c >= 0; --c) {
+      FIXED_POINT_UNROLLED
+      for (int i = (c < N ? 0 : c - N + 1); i <= c && i < N; ++i)
+        column.Add(a.limb[i], b.limb[c - i]);
+      const Limb limb = column.Next();
+      if (c < N) product.limb[c] = limb;
+    }
+  } else {
+    for (int c = 2 * N - 2; c >= 0; --c) {
+      for (int i = (c < N ? 0 : c - N + 1); i <= c && i < N; ++i)
+        column.Add(a.limb[i], b.limb[c - i]);
+      const Limb limb = column.Next();
+      if (c < N) product.limb[c] = limb;
+    }
   }
   return product;
 }

@@ -1,5 +1,5 @@
 // Arguments whose value lies so close to a midpoint between two extended reals that the fast
-// path cannot settle them: the accurate path must, and round as MPFR does.
+// path cannot settle them: the accurate path must, on its first rung, and round as MPFR does.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,6 +8,7 @@
 
 #include "testing/mpfr_reference.hpp"
 #include "testing/real_conversions.hpp"
+#include "trig/accurate.hpp"
 #include "trig/fast_path.hpp"
 #include "trig/trig.hpp"
 
@@ -68,6 +69,20 @@ bool FastPathSettles(TrigFunction f, Real x) {
   return Settled(FastSinOrCos(magnitude, f == TrigFunction::COS ? 1 : 0));
 }
 
+// The precision of the ladder's rung that settles f at |x|.
+int SettlingLimbs(TrigFunction f, Real x) {
+  const Real magnitude = Abs(x);
+  switch (f) {
+    case TrigFunction::SIN:
+      return SinOnLadder(magnitude, 0).limbs;
+    case TrigFunction::COS:
+      return CosOnLadder(magnitude, 0).limbs;
+    case TrigFunction::ARC_TAN:
+      return ArcTanOnLadder(magnitude, FastArcTan(magnitude), 0).limbs;
+  }
+  return 0;
+}
+
 void ExpectSettledByTheAccuratePath(const std::vector<HardCase>& cases, double closeness) {
   double closest = 0;
   for (const HardCase& c : cases) {
@@ -75,6 +90,7 @@ void ExpectSettledByTheAccuratePath(const std::vector<HardCase>& cases, double c
     closest = std::min(closest, distance);
     EXPECT_LE(distance, closeness) << HexText(c.x);
     EXPECT_FALSE(FastPathSettles(c.f, c.x)) << HexText(c.x);
+    EXPECT_EQ(SettlingLimbs(c.f, c.x), FIRST_LIMBS) << HexText(c.x);
     for (Real x : {c.x, -c.x})
       EXPECT_TRUE(SameReal(Program(c.f, x), Reference(c.f, x))) << HexText(x);
   }

@@ -1,7 +1,8 @@
 // The fast kernels: sine and cosine of a reduced argument and the arctangent, in 128-bit fixed
 // point, each within a proven relative bound, and the rounding test. The kernels have internal
 // linkage, so that each function of trig/trig.cpp that calls one has it inlined, its values in
-// registers.
+// registers (the sine's or cosine's alone is forced in: left to itself, the compiler called
+// part of it in Sin and Cos, its value returned through memory).
 #pragma once
 
 #include <cstdint>
@@ -26,12 +27,14 @@ constexpr unsigned SignExponentOf(int exponent, bool negative) {
 
 // The bound of every fast value, in units of its last bit. The kernels below are within a
 // relative 2^-76.72 of the exact values (the sine; the cosine within 2^-78.02, the arctangent
-// 2^-77.81: base-2 logarithms below), and 2^-76.72 (2^128 + 2^52) < 2^51.28. Roughly one
-// value in 2^11 lies within FAST_ERROR of a midpoint and goes to the accurate path.
+// 2^-77.81, the sine and cosine of the direct path 2^-76.72: base-2 logarithms below), and
+// 2^-76.72 (2^128 + 2^52) < 2^51.28. Roughly one value in 2^11 lies within FAST_ERROR of a
+// midpoint and goes to the accurate path.
 inline constexpr Limb FAST_ERROR = Limb{1} << 52;
 inline constexpr double SIN_KERNEL_ERROR = -76.72;
 inline constexpr double COS_KERNEL_ERROR = -78.02;
 inline constexpr double ARC_TAN_KERNEL_ERROR = -77.81;
+inline constexpr double DIRECT_KERNEL_ERROR = -76.72;
 
 // RoundFast: given a fast value, sets `rounded` to the extended real nearest to it and returns
 // whether every value within FAST_ERROR of it rounds there too: its bits below the 64 kept lie
@@ -54,22 +57,22 @@ namespace kernel_parts {
 // nearest by a little), each in units of 2^-80 on 64 bits, from w = z 2^79 <= 2^63 (1 + 2^-41),
 // every product truncated (MultiplyHighLimb):
 //
-//   (1 - cos t) 2^80      = W - W2 (k1 - W (k2 - W k3))           + [0, z^5/10!]
+//   (1 - cos t) 2^80      = W - W2 (k1 - W k2)                    + [-z^4/8!, 0]
 //   (1 - sin t / t) 2^80  = W/3 - W2 (k1 - W k2)                  + [-z^4/9!, 0]
 //   (1 - atan t / t) 2^80 = W (2/3 - W (k1 - W (k2 - W k3)))      + [0, z^5/11]
 //
-// W2 = W^2 2^-64 and ki the coefficients 1/24, 1/720, 1/40320 (of z^2 2^80 ...) of the cosine,
+// W2 = W^2 2^-64 and ki the coefficients 1/24, 1/720 (of z^2 2^80 ...) of the cosine,
 // 1/120, 1/5040 of the sine, 1/5, 1/7, 1/9 of the arctangent, scaled and truncated. The rests
-// are below 2^-21.79, 0.181 and 0.091 units.
+// are below 1.626, 0.181 and 0.091 units.
 //
 // W lies below w by less than 3.01 units (from the top bits of t) or 1.01 (from a square by
 // SquareOf), W2 below w^2 2^-64 by less than 4.01 or 2.01. Each product's truncation is below
 // a unit, each coefficient's its own (2^50/24 less k1, ...); an error inside a bracket counts
 // at most half in the next product (W <= 2^63 (1 + 2^-41)), and a quarter in the last one of
 // the cosine and sine (W2 <= 2^62 (1 + 2^-40)), W's and W2's errors at most 2^-18 there. So,
-// against the exact values, Qc lies within (-3.19, +1.19) units, Qs within (-2.34, +1.32), Qa
+// against the exact values, Qc lies within (-3.19, +2.80) units, Qs within (-2.34, +1.32), Qa
 // within (-3.55, +0.45) from the top bits of t (|errors| below 2^-78.32, 2^-78.77, 2^-78.17),
-// and within 1.19, 1.67 and 2.22 units from a square (2^-79.75, 2^-79.26, 2^-78.85).
+// and within 2.80, 1.67 and 2.22 units from a square (2^-78.51, 2^-79.26, 2^-78.85).
 // (tools/trig_error_bounds follows these terms in interval arithmetic.)
 inline constexpr Limb THIRD = ~Limb{0} / 3;             // floor(2^64/3)
 inline constexpr Limb TWO_THIRDS = (~Limb{0} / 3) * 2;  // floor(2^65/3)
@@ -77,8 +80,7 @@ inline constexpr Limb TWO_THIRDS = (~Limb{0} / 3) * 2;  // floor(2^65/3)
 constexpr Limb Coefficient(int power, Limb denominator) {
   return static_cast<Limb>((Wide{1} << power) / denominator);
 }
-inline constexpr Limb COS_TAIL[] = {Coefficient(50, 24), Coefficient(35, 720),
-                                    Coefficient(20, 40320)};
+inline constexpr Limb COS_TAIL[] = {Coefficient(50, 24), Coefficient(35, 720)};
 inline constexpr Limb SIN_TAIL[] = {Coefficient(50, 120), Coefficient(35, 5040)};
 inline constexpr Limb ARC_TAN_TAIL[] = {Coefficient(50, 5), Coefficient(35, 7), Coefficient(20, 9)};
 
@@ -150,6 +152,7 @@ inline FastValue TimesOneLess(Wide r, int exponent, Limb q, bool negative) {
 
 // The fast value of v 2^(exponent - 127) for v >= 2^64.
 inline FastValue Normalised(Wide v, int exponent, bool negative) {
+  if (HighLimb(v) == 0) __builtin_unreachable();  // so that the count needs no test for zero
   const int zeros = std::countl_zero(HighLimb(v));
   return {v << zeros, SignExponentOf(exponent - zeros, negative)};
 }
@@ -193,7 +196,7 @@ struct Angle {
 
 // P cos h + Q sin|h| (less, by the ones' complement, when `negative` is all ones).
 inline Wide Rotated(const Angle& t, Wide P, Wide Q, Limb negative) {
-  return P - TimesSeries(P, t.oneLessCos) + (MultiplyHigh(Q, t.sinH) ^ WideOf(negative, negative));
+  return P - TimesSeries(P, t.oneLessCos) + Complemented(MultiplyHigh(Q, t.sinH), negative);
 }
 
 // The same for the cosine, C cos h - sign(h) S sin|h|, with C Qc from C's high limb alone (less
@@ -201,19 +204,86 @@ inline Wide Rotated(const Angle& t, Wide P, Wide Q, Limb negative) {
 // set.
 inline Wide RotatedCosine(const Angle& t, Wide C, Wide S) {
   return C - ((Wide{HighLimb(C)} * t.oneLessCos) >> 16) +
-         (MultiplyHigh(S, t.sinH) ^ WideOf(~t.negative, ~t.negative));
+         Complemented(MultiplyHigh(S, t.sinH), ~t.negative);
+}
+
+// The direct path of the sine and cosine, for pi/4 < x < 804.5/128 (beyond 2 pi): x = j/128 + h
+// itself stands next to a table point, and no reduction is needed. For x = m 2^(e - 63) with
+// -1 <= e <= 2, j = round(128 x) and h = x - j/128, |h| <= 2^-8, are exact; with
+// S, C = sin, cos(j/128), their magnitudes from the table and their signs by j,
+//
+//   sin x = S cos h + C sin h,   cos x = C cos h - S sin h,
+//
+// each the magnitude of its first term plus or minus the second's, P cos h and Q sin|h|
+// computed as on the table path above, but for the subtraction, exact here (without the ones'
+// complement). The value's sign is the first term's unless the difference falls below zero,
+// and it lies below 1 unless the sum reaches 1 (within 2^-77 of it): the value must keep its
+// sign, stay below 1 and come to at least 2^-8, else the reduction path computes it (within
+// 2^-8 or so of a multiple of pi/2). With S, C <= 1 the value is within 2^-78.32 absolute, so
+// the exact value |v| is at least 2^-8 (1 - 2^-70.32); and S <= |v| + |h| (as
+// S - sin x = S (1 - cos h) - C sin h): S is at most 2.001 |v|, C |h| at most 1.001 |v|, and the
+// units at most 2^-79.9 |v|: within a relative 2^-76.72 for the sine and the cosine alike
+// (DIRECT_KERNEL_ERROR). x is exact, so no reduction adds its error.
+//
+// DirectAngleOf: the table point j and the angle h of the direct path of x = m 2^(e - 63), the
+// angle's magnitude taken by its ones' complement when h < 0 as on the table path; false beyond
+// the table.
+[[gnu::always_inline]] inline bool DirectAngleOf(Limb m, int e, Limb& j, Angle& t) {
+  // 128 x = m 2^(e - 56), rounded; x 2^128 = m 2^(e + 65) is a multiple of 2^64, so that
+  // h 2^128 = x 2^128 - j 2^121, in two's complement mod 2^128, has its bits in the high limb.
+  j = ((m >> (55 - e)) + 1) >> 1;
+  if (j > SIN_COS_TABLE_SIZE) return false;
+  const Limb h = (m << (e + 1)) - (j << 57);
+  const Limb negative = 0 - (h >> 63);
+  const Wide magnitude = WideOf(h ^ negative, negative);
+  const Powers powers = PowersOfTop(magnitude);
+  t = {&SIN_COS_TABLE[j], OneLessCos(powers),
+       magnitude - TimesSeriesSmall(magnitude, OneLessSinRatio(powers)), negative};
+  return true;
+}
+
+// DirectRotated: P cos h plus Q sin|h| (minus, when `subtract` is all ones), the value of the
+// direct path; whether it keeps its sign, stays below 1 and comes to at least 2^-8.
+inline bool DirectRotated(const Angle& t, Wide P, Wide Q, Limb subtract, Wide& value) {
+  const Wide first = P - TimesSeries(P, t.oneLessCos);
+  const Wide second = MultiplyHigh(Q, t.sinH);
+  if (subtract != 0) {
+    if (first < second) return false;
+    value = first - second;
+  } else {
+    value = first + second;
+    if (value < first) return false;
+  }
+  return (HighLimb(value) >> 56) != 0;
+}
+
+// The signs of S and C at table point j, all ones where negative; and whether the sine's
+// second term subtracts: where S, C and h have an odd number of minus signs (the cosine's where
+// they have an even number).
+struct DirectSigns {
+  Limb sine;
+  Limb cosine;
+  Limb sineSubtracts;
+};
+
+inline DirectSigns DirectSignsOf(Limb j, Limb hNegative) {
+  const Limb sine = j >= SINE_NEGATIVE_FROM ? ~Limb{0} : 0;
+  const Limb cosine =
+      j - COSINE_NEGATIVE_FROM <= COSINE_NEGATIVE_TO - COSINE_NEGATIVE_FROM ? ~Limb{0} : 0;
+  return {sine, cosine, sine ^ cosine ^ hNegative};
 }
 
 }  // namespace kernel_parts
 
 // The sine and cosine of a reduced argument 0 < a <= pi/4 + 2^-42 (r and exponent as in
 // ReducedArgument). Below 2^-8 (no table point but 0), sin a = a (1 - Qs) within a
-// relative 2^-79.26 + 2^-126.9, cos a = 1 - Qc within 2^-79.75 + 2^-128, with a^2 by SquareOf.
+// relative 2^-79.26 + 2^-126.9, cos a = 1 - Qc within 2^-78.51 + 2^-128, with a^2 by SquareOf.
 // Within a relative 2^-76.72 (SIN_KERNEL_ERROR) and 2^-78.02 (COS_KERNEL_ERROR) in all.
 
 // SinOrCosKernel: given the reduced argument, its cosine (if `cosine`) or sine, with the sign
 // given. The table path chooses its terms without a branch: the quadrants come in any order.
-static inline FastValue SinOrCosKernel(Wide r, int exponent, bool cosine, bool negative) {
+[[gnu::always_inline]] static inline FastValue SinOrCosKernel(Wide r, int exponent, bool cosine,
+                                                              bool negative) {
   using namespace kernel_parts;
   if (exponent < FIXED_EXPONENTS) {
     const Powers powers = PowersOf(SquareOf(r, exponent));
@@ -225,6 +295,45 @@ static inline FastValue SinOrCosKernel(Wide r, int exponent, bool cosine, bool n
   const Wide C = WideOf(t.entry->cos);
   const Wide value = Rotated(t, cosine ? C : S, cosine ? S : C, cosine ? ~t.negative : t.negative);
   return Normalised(value, -1, negative);
+}
+
+// DirectSinOrCosKernel: the direct path's cosine (if `cosine`) or sine of x = m 2^(e - 63),
+// pi/4 < x < 8, the sine negated if `negative`; false where the reduction path must compute it.
+[[gnu::always_inline]] static inline bool DirectSinOrCosKernel(Limb m, int e, bool cosine,
+                                                               bool negative, FastValue& v) {
+  using namespace kernel_parts;
+  Limb j = 0;
+  Angle t{};
+  if (!DirectAngleOf(m, e, j, t)) return false;
+  const Wide S = WideOf(t.entry->sin);
+  const Wide C = WideOf(t.entry->cos);
+  const DirectSigns signs = DirectSignsOf(j, t.negative);
+  Wide value;
+  if (!DirectRotated(t, cosine ? C : S, cosine ? S : C,
+                     cosine ? ~signs.sineSubtracts : signs.sineSubtracts, value))
+    return false;
+  v = Normalised(value, -1, ((cosine ? signs.cosine : signs.sine) != 0) != negative);
+  return true;
+}
+
+// DirectSinCosKernel: both at once, the sine negated if `sinNegative`.
+[[gnu::always_inline]] static inline bool DirectSinCosKernel(Limb m, int e, bool sinNegative,
+                                                             FastValue& sine, FastValue& cosine) {
+  using namespace kernel_parts;
+  Limb j = 0;
+  Angle t{};
+  if (!DirectAngleOf(m, e, j, t)) return false;
+  const Wide S = WideOf(t.entry->sin);
+  const Wide C = WideOf(t.entry->cos);
+  const DirectSigns signs = DirectSignsOf(j, t.negative);
+  Wide s;
+  Wide c;
+  if (!DirectRotated(t, S, C, signs.sineSubtracts, s) ||
+      !DirectRotated(t, C, S, ~signs.sineSubtracts, c))
+    return false;
+  sine = Normalised(s, -1, (signs.sine != 0) != sinNegative);
+  cosine = Normalised(c, -1, signs.cosine != 0);
+  return true;
 }
 
 // SinCosKernel: both at once, with their signs given.
@@ -331,7 +440,7 @@ static inline FastValue ArcTanKernel(Limb m, int e, bool negative) {
   const Wide u = Quotient(numerator, denominator);
   const Wide atanU = u - TimesSeriesSmall(u, OneLessArcTanRatio(PowersOfTop(u)));
   const Wide half = atanU >> 1;
-  return Normalised(T + ((half ^ WideOf(uNegative, uNegative)) + (uNegative & 1)), 0, negative);
+  return Normalised(T + (Complemented(half, uNegative) + (uNegative & 1)), 0, negative);
 }
 
 }  // namespace trig

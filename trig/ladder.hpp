@@ -1,8 +1,8 @@
-// The accurate path's algorithms, written once for every rung of the ladder (accurate.hpp): for
-// Fixed<N> and TableRung<N> in accurate.cpp, the compiled rungs, and for LongFixed and
-// LongRung in long_rungs.cpp, the run-time ones. Their functions have internal linkage, as in
-// a file of their own, so that each file's optimiser treats them as its own: the compiled
-// rungs then compile as if the run-time ones did not exist.
+// The accurate path's algorithms, written once for both rungs of the ladder (accurate.hpp): for
+// Fixed<5> and TableRung<5> in accurate.cpp, the first rung, and for LongFixed and LongRung in
+// long_rungs.cpp, the run-time one. Their functions have internal linkage, as in a file of their
+// own, so that each file's optimiser treats them as its own: the first rung then compiles as if
+// the run-time one did not exist.
 #pragma once
 
 #include <array>
@@ -14,26 +14,25 @@
 
 namespace trig {
 
-// The climb above the compiled rungs (long_rungs.cpp): the run-time rungs of the sine (shift
-// 0) or cosine (shift 1) of x, and of the arctangent of a.
+// The climb above the first rung (long_rungs.cpp): the run-time rung's precisions for the sine
+// (shift 0) or cosine (shift 1) of x, and for the arctangent of a.
 LadderResult SinOnLongRungs(Real x, unsigned shift, int inflation);
 LadderResult ArcTanOnLongRungs(Real a, const FastValue& approximation, int inflation);
 
 namespace {  // NOLINT(cert-dcl59-cpp,google-build-namespaces): see above
 
-// 1/n! on 10 limbs, each from the one before by a division that truncates: below the exact
-// value by less than 1 + 1/n + 1/(n (n-1)) + ... < 2 units of the tenth limb; cut to 9 limbs,
-// by less than a unit and 2^-63.
-using Factorials = std::array<Fixed<RECIPROCAL_FACTORIAL_LIMBS>, RECIPROCAL_FACTORIAL_COUNT>;
+// 1/n! on 6 limbs, each from the one before by a division that truncates: below the exact
+// value by less than 1 + 1/n + 1/(n (n-1)) + ... < 2 units of the sixth limb; cut to the first
+// rung's 5 limbs, by less than a unit and 2^-63.
+using Factorials = std::array<Fixed<FIRST_LIMBS>, RECIPROCAL_FACTORIAL_COUNT>;
 
 constexpr Factorials ReciprocalFactorials() {
   Factorials table{};
-  Fixed<RECIPROCAL_FACTORIAL_LIMBS + 1> f;
+  Fixed<FIRST_LIMBS + 1> f;
   f.limb[0] = 1;
   for (int n = 0; n < RECIPROCAL_FACTORIAL_COUNT; ++n) {
     if (n > 1) f = DivideBySmall(f, static_cast<Limb>(n));
-    for (int k = 0; k < RECIPROCAL_FACTORIAL_LIMBS; ++k)
-      table[static_cast<std::size_t>(n)].limb[k] = f.limb[k];
+    for (int k = 0; k < FIRST_LIMBS; ++k) table[static_cast<std::size_t>(n)].limb[k] = f.limb[k];
   }
   return table;
 }
@@ -49,20 +48,11 @@ Fixed<N> HalfPi(TableRung<N> /*unused*/) {
 
 inline constexpr Factorials FACTORIALS = ReciprocalFactorials();
 
-// 1/n! on N limbs: below the exact value by less than 1 + 2^-63 units.
-template <int N>
-Fixed<N> ReciprocalFactorial(int n) {
-  Fixed<N> c;
-  for (int k = 0; k < N; ++k) c.limb[k] = FACTORIALS[static_cast<std::size_t>(n)].limb[k];
-  return c;
-}
-
-// How many limbs of 1/n! on N limbs, from limb 0 on, are zero.
-template <int N>
+// How many limbs of 1/n!, from limb 0 on, are zero.
 constexpr std::array<int, RECIPROCAL_FACTORIAL_COUNT> FactorialZeros() {
   std::array<int, RECIPROCAL_FACTORIAL_COUNT> zeros{};
   for (std::size_t n = 0; n < zeros.size(); ++n) {
-    while (zeros[n] < N && FACTORIALS[n].limb[zeros[n]] == 0) ++zeros[n];
+    while (zeros[n] < FIRST_LIMBS && FACTORIALS[n].limb[zeros[n]] == 0) ++zeros[n];
   }
   return zeros;
 }
@@ -79,33 +69,32 @@ Fixed<N> TimesZ(const Fixed<N>& z, const Fixed<N>& t, int zeros) {
 // The Taylor sum of sin r / r (first = 1) or of cos r (first = 0) in z = r^2 <= 0.617:
 // sum over k = 0..K of (-1)^k z^k/(2k + first)!, by Horner's rule.
 //
-// Up to the table's precision, from the innermost coefficient, t = 1/(2k + first)! - z t.
-// Every t lies below its coefficient, so the product skips the leading limbs that are zero in
-// that, as in z, and no difference is negative. Each step adds the coefficient's error and the
-// product's (1 + 2^-63 + N units) to the error before it times z: the sum is within
-// (N + 1 + 2^-63)/(1 - 0.617) < 2.61 (N + 1) units.
+// On the first rung, from the innermost coefficient, t = 1/(2k + first)! - z t (the table's
+// coefficients). Every t lies below its coefficient, so the product skips the leading limbs
+// that are zero in that, as in z, and no difference is negative. Each step adds the
+// coefficient's error and the product's (1 + 2^-63 + N units) to the error before it times z:
+// the sum is within (N + 1 + 2^-63)/(1 - 0.617) < 2.61 (N + 1) units.
 //
-// Beyond it, t = 1 - z t / d_k from t = 1, d_k = (2k + 1 + first)(2k + 2 + first) >= 2: the
-// product and the quotient each truncate (below by less than a unit), so each step adds under
-// 1/d_k + 1 to the error before it times z/d_k: within (1/2 + 1)/(1 - 0.617/2) < 2.17 units for
-// the cosine, (1/6 + 1)/(1 - 0.617/6) < 1.31 for sin r / r.
+// On the run-time rung, t = 1 - z t / d_k from t = 1, d_k = (2k + 1 + first)(2k + 2 + first)
+// >= 2: the product and the quotient each truncate (below by less than a unit), so each step
+// adds under 1/d_k + 1 to the error before it times z/d_k: within (1/2 + 1)/(1 - 0.617/2)
+// < 2.17 units for the cosine, (1/6 + 1)/(1 - 0.617/6) < 1.31 for sin r / r.
 template <FixedPoint F>
 F TaylorSum(const F& z, int first) {
-  constexpr int N = FIXED_LIMBS<F>;
-  if constexpr (N != 0 && N <= RECIPROCAL_FACTORIAL_LIMBS) {
-    constexpr int K = HornerSteps<N>();
+  if constexpr (std::is_same_v<F, Fixed<FIRST_LIMBS>>) {
+    constexpr int K = HornerStepsOf(FIRST_LIMBS);
     static_assert(2 * K + 1 < RECIPROCAL_FACTORIAL_COUNT);
-    static constexpr std::array<int, RECIPROCAL_FACTORIAL_COUNT> ZEROS = FactorialZeros<N>();
-    Fixed<N> t = ReciprocalFactorial<N>(2 * K + first);
+    static constexpr std::array<int, RECIPROCAL_FACTORIAL_COUNT> ZEROS = FactorialZeros();
+    const int last = 2 * K + first;
+    F t = FACTORIALS[static_cast<std::size_t>(last)];
     for (int k = K - 1; k >= 0; --k) {
       const int n = 2 * k + first;
-      t = Subtract(ReciprocalFactorial<N>(n), TimesZ(z, t, ZEROS[static_cast<std::size_t>(n) + 2]));
+      t = Subtract(FACTORIALS[static_cast<std::size_t>(n)],
+                   TimesZ(z, t, ZEROS[static_cast<std::size_t>(n) + 2]));
     }
     return t;
   } else {
-    // A constant on a compiled rung.
-    constexpr int COMPILED_K = N != 0 ? HornerSteps<N>() : 0;
-    const int K = N != 0 ? COMPILED_K : HornerStepsOf(LimbCount(z));
+    const int K = HornerStepsOf(LimbCount(z));
     F one;
     SIZE_LIKE(one, z);
     one.limb[0] = 1;
@@ -120,14 +109,14 @@ F TaylorSum(const F& z, int first) {
 
 // sin r and cos r for 0 <= r <= pi/4 + 2^-60, r within `error` units: z = r^2 is within
 // 1 + 1.58 error units, the sums within T units of theirs at the z computed (T = 2.61 (N + 1)
-// from the table, 1.31 and 2.17 beyond it), which moves them by z's error times 1/6 and 1/2,
-// and the rests of the series add a quarter unit. The sine r S(z) adds the product's unit and
-// S error. So for r within 1 unit (the arctangent's angles, exact or pi/2 less one) the sine
-// is within 1 + 0.79 (T + 0.25 + 2.58/6) + 1 units, the cosine within T + 0.25 + 2.58/2: 17.2,
-// 27.7 and 3.8 units (the cosine's) for N = 5, 9 and beyond the table. For r within
-// 3.08 units (the reduction) the sine is within 1 + 0.79 (T + 0.25 + 5.87/6) + 3.08, the cosine
-// within T + 0.25 + 5.87/2: 17.4 and 18.9 units for N = 5, 25.6 and 29.3 for N = 9, 6.1 and
-// 5.4 beyond the table: all within SIN_COS_VALUE_ERROR.
+// on the first rung, 1.31 and 2.17 on the run-time rung), which moves them by z's error times
+// 1/6 and 1/2, and the rests of the series add a quarter unit. The sine r S(z) adds the
+// product's unit and S error. So for r within 1 unit (the arctangent's angles, exact or pi/2
+// less one) the sine is within 1 + 0.79 (T + 0.25 + 2.58/6) + 1 units, the cosine within
+// T + 0.25 + 2.58/2: 17.2 units on the first rung and 3.8 (the cosine's) on the run-time rung.
+// For r within 3.08 units (the reduction) the sine is within 1 + 0.79 (T + 0.25 + 5.87/6) +
+// 3.08, the cosine within T + 0.25 + 5.87/2: 17.4 and 18.9 units on the first rung, 6.1 and
+// 5.4 on the run-time rung: all within SIN_COS_VALUE_ERROR.
 template <FixedPoint F>
 void SinCosOfFixed(const F& r, F& sine, F& cosine) {
   const F z = Multiply(r, r);
@@ -177,27 +166,26 @@ SignedOf<typename Rung::Number> SignedFromReal(Rung rung, Real q) {
 // ArcTanValue (accurate.hpp): atan a = Y0 + atan(tan(atan a - Y0)) with Y0 the fast value, exact in
 // fixed point, and tan(atan a - Y0) = (a cos Y0 - sin Y0)/(cos Y0 + a sin Y0). Numerator and
 // denominator are scaled by 2^-t, t the exponent of a plus one when a >= 1, so that a 2^-t = 0.m is
-// the mantissa as a fraction. Sine and cosine are within S = 17.2, 27.7 and 3.8 units for N = 5, 9
-// and beyond (a quarter turn from pi/2 - Y0 adds 1 to the angle), the scaled numerator and
+// the mantissa as a fraction. Sine and cosine are within S = 17.2 units on the first rung and 3.8
+// on the run-time one (a quarter turn from pi/2 - Y0 adds 1 to the angle), the scaled numerator and
 // denominator within 2 S + 3 (the products by 0.m and the shifts truncate). The denominator is
 // d = sqrt(1 + a^2) cos(Y0 - atan a) 2^-t >= (1 - Q^2)/2 (2^t <= 2a from 1 on) less its error,
 // Q = tan(atan a - Y0), |Q| < tan(2^-77.81 pi/2) < 2^-77.1; so the quotient is within
-// (2 S + 3)(1 + |Q|)/d units of the exact one from them: 74.8, 116.6 and 20.9 units. Q comes
-// from D = ArcTanDivisions(N) extended divisions of the residual (N + 2 on the compiled rungs),
-// each gaining 62.4 bits (the residual and the denominator truncated toward zero to 64 bits,
-// the division rounded: a relative 2^-62.41), from |Q| sqrt(2) at most, so the residual ends at
-// its truncations, below 1 + 2/(1 - 2^-62.41) units; each adds 2 units to the residual (the
-// product by q) and 1 to the quotient (q's truncation): (3 + 2 D)/d + D more. atan Q =
-// Q - Q^3/3 + ... takes a term for each power Q^(2k+1) of at least a unit, each within
-// 1 + (1 + |Q|)/(2k + 1) units (the powers within 1 + |Q|, their quotient's truncation), and
-// the first one left out is below (1 + |Q|)/(2k + 1). In all 118, 181, 129, 216 and 390 units
-// for N = 5, 9, 17, 33 and 65: within ARC_TAN_VALUE_ERROR. On a run-time rung pi/2 lies below
-// by less than 1 + 2^-154 units, which the angles' bound of 1 unit takes in: their sine and
-// cosine stay within 3.8 units, the quotient from its terms within 20.9, shrinking with N as
-// the denominator grows. D <= (64 (N - 1) - 76)/62 + 2 < 1.033 N, and the terms of atan Q
-// number at most 64 N/(2 log2(1/|Q|)) < 0.415 N, each within 1 + (1 + |Q|)/3 < 1.34 units: so
-// the arctangent is within 5.72 N + 25.9 units, 741 and 1460 units for N = 129 and 257:
-// within LongArcTanValueError(N) = 6 N + 64.
+// (2 S + 3)(1 + |Q|)/d units of the exact one from them: 74.8 and 20.9 units. Q comes from
+// D = ArcTanDivisions(N) extended divisions of the residual, each gaining 62.4 bits (the residual
+// and the denominator truncated toward zero to 64 bits, the division rounded: a relative 2^-62.41),
+// from |Q| sqrt(2) at most, so the residual ends at its truncations, below 1 + 2/(1 - 2^-62.41)
+// units; each adds 2 units to the residual (the product by q) and 1 to the quotient (q's
+// truncation): (3 + 2 D)/d + D more. atan Q = Q - Q^3/3 + ... takes a term for each power Q^(2k+1)
+// of at least a unit, each within 1 + (1 + |Q|)/(2k + 1) units (the powers within 1 + |Q|, their
+// quotient's truncation), and the first one left out is below (1 + |Q|)/(2k + 1). In all 103 units
+// on the first rung: within ARC_TAN_VALUE_ERROR. On the run-time rung pi/2 lies below by less than
+// 1 + 2^-154 units, which the angles' bound of 1 unit takes in: their sine and cosine stay
+// within 3.8 units, the quotient from its terms within 20.9, shrinking with N as the denominator
+// grows. D <= (64 (N - 1) - 76)/62 + 2 < 1.033 N, and the terms of atan Q number at most
+// 64 N/(2 log2(1/|Q|)) < 0.415 N, each within 1 + (1 + |Q|)/3 < 1.34 units: so the arctangent is
+// within 5.72 N + 25.9 units, 75, 119, 206, 385, 741 and 1460 units for N = 9, 17, 33, 65, 129 and
+// 257: within LongArcTanValueError(N) = 6 N + 64.
 template <typename Rung>
 typename Rung::Number ArcTanValue(Rung rung, Real a, const FastValue& approximation) {
   using F = typename Rung::Number;

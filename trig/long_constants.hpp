@@ -1,9 +1,9 @@
-// The constants of the ladder's run-time rungs (accurate.hpp), computed at the rung's precision
-// by exact integer arithmetic, each within a proven bound: pi/2 by Machin's formula, 2/pi by
-// Newton's iteration for the reciprocal of pi/2. (The compiled rungs take theirs from the
-// tables of tables.hpp, which reach 65 limbs.)
+// The constants of the ladder's run-time rung (accurate.hpp), computed at its precision by exact
+// integer arithmetic, each within a proven bound: pi/2 by Machin's formula, 2/pi by Newton's
+// iteration for the reciprocal of pi/2. (The first rung takes its own from the tables of
+// tables.hpp, which reach its 5 limbs.)
 //
-//   const LongConstants constants = LongConstantsOf(129);
+//   const LongConstants constants = LongConstantsOf(17);
 #pragma once
 
 #include <vector>
@@ -24,7 +24,7 @@ LongFixed ReciprocalOfHalfPi(const LongFixed& halfPi);
 // bit 16383 + 63 on for the largest exponent, as for TWO_OVER_PI_WORDS).
 inline constexpr int TWO_OVER_PI_EXTRA_WORDS = 259;
 
-// The constants of a run-time rung of N limbs: pi/2 on N limbs, below by less than 1 + 2^-154
+// The constants of the run-time rung on N limbs: pi/2 on N limbs, below by less than 1 + 2^-154
 // units, and 2/pi in the layout of TWO_OVER_PI_BITS (TWO_OVER_PI_ZERO_WORDS words of zeros,
 // then its fraction) on N + TWO_OVER_PI_EXTRA_WORDS words, within 2.05 units of their last
 // one.

@@ -1,6 +1,5 @@
-// The ladder's run-time rungs (accurate.hpp): their numbers are LongFixed, their constants
-// computed at their precision (long_constants.hpp), the algorithms those of the compiled rungs
-// (ladder.hpp).
+// The ladder's run-time rung (accurate.hpp): its numbers are LongFixed, its constants computed
+// at its precision (long_constants.hpp), the algorithms those of the first rung (ladder.hpp).
 #include "trig/accurate.hpp"
 #include "trig/ladder.hpp"
 
@@ -8,9 +7,9 @@ namespace trig {
 
 namespace {
 
-// Above the compiled rungs the fraction's limbs double until a rung settles the rounding: some
-// rung does, as the exact value is no midpoint (accurate.hpp). Each rung computes its constants
-// at its precision.
+// Above the first rung the fraction's limbs double until a precision settles the rounding:
+// some precision does, as the exact value is no midpoint (accurate.hpp). Each computes its
+// constants anew.
 template <typename Rung>
 LadderResult ClimbLongRungs(const Rung& rung, int inflation) {
   for (int limbs = FIRST_LONG_LIMBS;; limbs = 2 * limbs - 1) {

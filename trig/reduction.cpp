@@ -78,7 +78,7 @@ ReducedArgument ReduceLargeArgument(Limb m, int e) {
   return {r, exponent, flip != 0, quadrant & 3};
 }
 
-// On a run-time rung the window's scratch is a std::vector, sized as it is declared.
+// On the run-time rung the window's scratch is a std::vector, sized as it is declared.
 template <typename Rung>
 ReductionOf<typename Rung::Number> ReduceExactly(Rung rung, Real x) {
   using F = typename Rung::Number;
@@ -123,7 +123,7 @@ ReductionOf<typename Rung::Number> ReduceExactly(Rung rung, Real x) {
   for (int k = 1; k < N; ++k) f.limb[k] = fraction[k - 1];
   const F halfPi = rung.HalfPi();
   // f is within 1 + 2^-62 units (its truncation, with the window's 2^(66 - 64 L)), pi/2 within
-  // 1, the product within 1 more: r within (1 + 2^-62) pi/2 + 1/2 + 1 < 3.08 units. On a
+  // 1, the product within 1 more: r within (1 + 2^-62) pi/2 + 1/2 + 1 < 3.08 units. On the
   // run-time rung 2/pi lies within 2.05 units of its last limb, of weight 2^(-64 (N + 257)),
   // which moves x 2/pi < 2^16384 2/pi by less than 2^-126.9 units of f, and pi/2 lies below by
   // less than 1 + 2^-154 units: r within (1 + 2^-62 + 2^-126.9) pi/2 + (1 + 2^-154)/2 + 1
@@ -132,10 +132,6 @@ ReductionOf<typename Rung::Number> ReduceExactly(Rung rung, Real x) {
 }
 
 template FixedReduction<5> ReduceExactly(TableRung<5> rung, Real x);
-template FixedReduction<9> ReduceExactly(TableRung<9> rung, Real x);
-template FixedReduction<17> ReduceExactly(TableRung<17> rung, Real x);
-template FixedReduction<33> ReduceExactly(TableRung<33> rung, Real x);
-template FixedReduction<65> ReduceExactly(TableRung<65> rung, Real x);
 template ReductionOf<LongFixed> ReduceExactly(LongRung rung, Real x);
 
 }  // namespace trig

@@ -103,7 +103,7 @@ using FixedReduction = ReductionOf<Fixed<N>>;
 
 // ReduceExactly: given a finite x > 0, its accurate reduction on a rung of the ladder (rung.hpp);
 // x below pi/4 is its own reduced argument, exactly (for x >= 2^-(64 N - 130)). Defined for the
-// compiled rungs, N = 5, 9, 17, 33 and 65, and the run-time ones.
+// first rung, N = 5, and the run-time rung.
 template <typename Rung>
 ReductionOf<typename Rung::Number> ReduceExactly(Rung rung, Real x);
 

@@ -1,6 +1,6 @@
 // The constants of a rung of the accurate path's ladder (accurate.hpp), for the code that is
-// written once for every rung: on a compiled rung of N limbs from the tables (TableRung<N>, an
-// empty type: passed by value, it takes no register and no stack), on a run-time rung from
+// written once for both rungs: on the first rung of N limbs from the tables (TableRung<N>, an
+// empty type: passed by value, it takes no register and no stack), on the run-time rung from
 // the constants computed at its precision (LongRung).
 #pragma once
 

@@ -14,15 +14,15 @@ namespace trig {
 // TWO_OVER_PI_ZERO_WORDS words of zeros: so the bits of weight 2^-1, 2^-2, ... start at bit 128
 // of the table, and a window may start up to 128 bits before them. The accurate reduction on
 // N limbs reads N + 1 words from bit 16383 + 63 on for the largest exponent, and the word after
-// them for the shift: 259 + N words hold that, 324 for the last precision of the ladder, 65
-// limbs (the bits up to 2^-20608).
+// them for the shift: 259 + N words hold that, 264 for the ladder's first rung, 5 limbs (the
+// bits up to 2^-16768; the fast reduction reads no further).
 inline constexpr int TWO_OVER_PI_ZERO_WORDS = 2;
-inline constexpr int TWO_OVER_PI_WORDS = 324;
+inline constexpr int TWO_OVER_PI_WORDS = 264;
 extern const std::uint64_t TWO_OVER_PI_BITS[TWO_OVER_PI_WORDS];
 
-// pi/2 in fixed point: the integer limb 1, then 64 limbs of the fraction, truncated (for the
-// last precision of the accurate path's ladder, 65 limbs).
-inline constexpr int HALF_PI_LIMB_COUNT = 65;
+// pi/2 in fixed point: the integer limb 1, then 4 limbs of the fraction, truncated (for the
+// accurate path's first rung, 5 limbs).
+inline constexpr int HALF_PI_LIMB_COUNT = 5;
 extern const std::uint64_t HALF_PI_LIMBS[HALF_PI_LIMB_COUNT];
 
 // pi/2 in units of 2^-191, nearest: its high limb and its two low limbs.
@@ -40,10 +40,18 @@ struct WideBits {
 
 constexpr Wide WideOf(WideBits bits) { return WideOf(bits.high, bits.low); }
 
-// sin and cos of j/128 for j = 1..101 (the last reduced arguments slightly exceed
-// pi/4 = 100.53/128), in units of 2^-128, nearest.
+// |sin| and |cos| of j/128 for j = 1..804, in units of 2^-128, nearest: the first
+// REDUCED_TABLE_SIZE serve the reduced arguments (the last of them slightly exceed
+// pi/4 = 100.53/128), all of them the arguments of the direct path up to 804.5/128, beyond 2 pi
+// (kernels.hpp). sin j/128 is negative from j = SINE_NEGATIVE_FROM on (pi = 402.12/128),
+// cos j/128 from COSINE_NEGATIVE_FROM to COSINE_NEGATIVE_TO (pi/2 = 201.06/128,
+// 3 pi/2 = 603.19/128).
 inline constexpr int SIN_COS_TABLE_BITS = 7;
-inline constexpr int SIN_COS_TABLE_SIZE = 101;
+inline constexpr int SIN_COS_TABLE_SIZE = 804;
+inline constexpr int REDUCED_TABLE_SIZE = 101;
+inline constexpr Limb SINE_NEGATIVE_FROM = 403;
+inline constexpr Limb COSINE_NEGATIVE_FROM = 202;
+inline constexpr Limb COSINE_NEGATIVE_TO = 603;
 struct SinCosEntry {
   WideBits sin;
   WideBits cos;

@@ -63,9 +63,8 @@ TEST_F(Tables, TwoOverPiBitsAreThoseOf2OverPiBehindZeroWords) {
     EXPECT_EQ(TWO_OVER_PI_BITS[n], skip < 0 ? 0 : WordAfter(v, skip)) << n;
   }
   // The table reaches the window of the accurate reduction at the largest exponent on the
-  // ladder's last precision: TOP_LIMBS + 1 words from bit 16383 + 63, and one more for the
-  // shift.
-  EXPECT_GE(TWO_OVER_PI_WORDS * 64, 16383 + 63 + 64 * (TOP_LIMBS + 2));
+  // ladder's first rung: FIRST_LIMBS + 1 words from bit 16383 + 63, and one more for the shift.
+  EXPECT_GE(TWO_OVER_PI_WORDS * 64, 16383 + 63 + 64 * (FIRST_LIMBS + 2));
 }
 
 TEST_F(Tables, HalfPiLimbsAreTheTruncatedFixedPointHalfPi) {
@@ -80,16 +79,23 @@ TEST_F(Tables, HalfPiLimbsAreTheTruncatedFixedPointHalfPi) {
   EXPECT_TRUE(HALF_PI_192_LOW == Scaled(v, 191, MPFR_RNDN));
 }
 
-TEST_F(Tables, SinCosTableHoldsTheNearestValues) {
+TEST_F(Tables, SinCosTableHoldsTheNearestMagnitudesAndTheirSigns) {
   for (int j = 1; j <= SIN_COS_TABLE_SIZE; ++j) {
+    const auto at = static_cast<Limb>(j);
     mpfr_set_si_2exp(w, j, -SIN_COS_TABLE_BITS, MPFR_RNDN);
     mpfr_sin(v, w, MPFR_RNDN);
+    EXPECT_EQ(mpfr_sgn(v) < 0, at >= SINE_NEGATIVE_FROM) << j;
+    mpfr_abs(v, v, MPFR_RNDN);
     EXPECT_TRUE(WideOf(SIN_COS_TABLE[j].sin) == Scaled(v, 128, MPFR_RNDN)) << j;
     mpfr_cos(v, w, MPFR_RNDN);
+    EXPECT_EQ(mpfr_sgn(v) < 0, at >= COSINE_NEGATIVE_FROM && at <= COSINE_NEGATIVE_TO) << j;
+    mpfr_abs(v, v, MPFR_RNDN);
     EXPECT_TRUE(WideOf(SIN_COS_TABLE[j].cos) == Scaled(v, 128, MPFR_RNDN)) << j;
   }
-  // The largest reduced argument, pi/4 + 2^-189, rounds to the last entry at most.
-  EXPECT_LT(0.78539816339744830962L * 128, SIN_COS_TABLE_SIZE + 0.5L - 0x1p-40L);
+  // The largest reduced argument, pi/4 + 2^-189, rounds to the last of its entries at most; the
+  // table reaches 2 pi.
+  EXPECT_LT(0.78539816339744830962L * 128, REDUCED_TABLE_SIZE + 0.5L - 0x1p-40L);
+  EXPECT_GT(SIN_COS_TABLE_SIZE + 0.5L, 6.28318530717958647692L * 128);
 }
 
 TEST_F(Tables, ArcTanTableHoldsTheNearestValues) {
@@ -113,10 +119,9 @@ TEST_F(Tables, SeriesCoefficientsAreTheTruncatedFractions) {
     Limb stored;
     long power;
     unsigned long denominator;
-  } coefficients[] = {{COS_TAIL[0], 50, 24},    {COS_TAIL[1], 35, 720},   {COS_TAIL[2], 20, 40320},
-                      {SIN_TAIL[0], 50, 120},   {SIN_TAIL[1], 35, 5040},  {ARC_TAN_TAIL[0], 50, 5},
-                      {ARC_TAN_TAIL[1], 35, 7}, {ARC_TAN_TAIL[2], 20, 9}, {THIRD, 64, 3},
-                      {TWO_THIRDS, 65, 3}};
+  } coefficients[] = {{COS_TAIL[0], 50, 24},    {COS_TAIL[1], 35, 720},   {SIN_TAIL[0], 50, 120},
+                      {SIN_TAIL[1], 35, 5040},  {ARC_TAN_TAIL[0], 50, 5}, {ARC_TAN_TAIL[1], 35, 7},
+                      {ARC_TAN_TAIL[2], 20, 9}, {THIRD, 64, 3},           {TWO_THIRDS, 65, 3}};
   for (const auto& c : coefficients) {
     mpfr_set_ui_2exp(v, 1, c.power, MPFR_RNDN);
     mpfr_div_ui(v, v, c.denominator, MPFR_RNDN);
@@ -124,19 +129,19 @@ TEST_F(Tables, SeriesCoefficientsAreTheTruncatedFractions) {
   }
 }
 
-// The accurate path's coefficients 1/n!: at most a unit below the exact values on 9 limbs.
+// The first rung's coefficients 1/n!: at most a unit below the exact values on its 5 limbs.
 TEST_F(Tables, ReciprocalFactorialsLieJustBelowTheExactValues) {
   mpfr_set_ui(w, 1, MPFR_RNDN);
   for (int n = 0; n < RECIPROCAL_FACTORIAL_COUNT; ++n) {
     if (n > 1) mpfr_div_ui(w, w, static_cast<unsigned long>(n), MPFR_RNDN);
     mpfr_set_ui(v, 0, MPFR_RNDN);
-    for (int k = 8; k >= 0; --k) {
+    for (int k = FIRST_LIMBS - 1; k >= 0; --k) {
       mpfr_add_ui(v, v, RECIPROCAL_FACTORIALS[static_cast<std::size_t>(n)].limb[k], MPFR_RNDN);
       mpfr_div_2ui(v, v, 64, MPFR_RNDN);
     }
     mpfr_mul_2ui(v, v, 64, MPFR_RNDN);  // limb 0 is the integer part
     mpfr_sub(v, w, v, MPFR_RNDN);
-    mpfr_mul_2ui(v, v, 64UL * 8, MPFR_RNDN);  // in units of the last limb
+    mpfr_mul_2ui(v, v, 64UL * (FIRST_LIMBS - 1), MPFR_RNDN);  // in units of the last limb
     EXPECT_GE(mpfr_cmp_ui(v, 0), 0) << n;
     EXPECT_LE(mpfr_cmp_d(v, 1.0 + 0x1p-60), 0) << n;
   }
@@ -151,8 +156,8 @@ void SetUnits(mpfr_t target, const LongFixed& a) {
   }
 }
 
-// The run-time rungs' constants against MPFR at 4,000 and 20,000 bits and at the first
-// run-time rung: pi/2 by Machin's formula below the exact value by less than 1 + 2^-154 units,
+// The run-time rung's constants against MPFR at 4,000 and 20,000 bits and at its first
+// precision: pi/2 by Machin's formula below the exact value by less than 1 + 2^-154 units,
 // 2/pi by Newton's iteration within 2.05 units, both from exact integer arithmetic.
 TEST_F(Tables, RunTimeHalfPiAndTwoOverPiStayWithinTheirBounds) {
   for (const int bits : {4000, 20000, 64 * (FIRST_LONG_LIMBS + TWO_OVER_PI_EXTRA_WORDS - 2)}) {

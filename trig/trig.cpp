@@ -4,12 +4,17 @@
 #include "trig/angles.hpp"
 #include "trig/kernels.hpp"
 #include "trig/magnitude.hpp"
+#include "trig/memo.hpp"
 #include "trig/reduction.hpp"
 #include "trig/tables.hpp"
 
 using namespace trig;
 
 namespace {
+
+// The memos of this thread (memo.hpp).
+thread_local SinCosMemo SinCosMemos[MEMO_SLOTS];
+thread_local ArcTanMemo ArcTanMemos[MEMO_SLOTS];
 
 // The fast value rounded if the rounding test proves it, else the accurate value of sin or
 // cos |x|, with the sign given.
@@ -25,10 +30,8 @@ inline Real Settle(const FastValue& fast, const Magnitude& x, bool negative,
 // The sine (shift 0) or cosine (shift 1) of a finite x of magnitude m >= 2^-32, negated if
 // `negative`. (Inlined in Sin and Cos alike, so that the kernel's values stay in registers.)
 [[gnu::always_inline]] inline Real SinOrCos(const Magnitude& m, unsigned shift, bool negative) {
-  const ReducedArgument r = ReducedOf(m);
-  const Choice choice = SinChoice(r, shift);
-  return Settle(SinOrCosKernel(r.r, r.exponent, choice.cosine, choice.negative != negative), m,
-                negative, shift == 0 ? AccurateSin : AccurateCos);
+  return Settle(FastSinOrCosOf(m, shift, negative), m, negative,
+                shift == 0 ? AccurateSin : AccurateCos);
 }
 
 }  // namespace
@@ -67,19 +70,21 @@ void SinCos(Real x, Real& sinX, Real& cosX) {
     cosX = 1;
     return;
   }
-  const ReducedArgument r = ReducedOf(m);
-  const Choice forSin = SinChoice(r, 0);
-  const Choice forCos = SinChoice(r, 1);
-  const bool sinXNegative = forSin.negative != m.negative;
-  // In an even quadrant sin x comes from sin|r| and cos x from cos|r|, in an odd one the other
-  // way round.
-  const bool even = !forSin.cosine;
+  const MemoKey key = MemoKeyOf(m);
+  SinCosMemo& memo = SinCosMemos[MemoSlot(key)];
+  if (SameKey(memo.key, key)) {
+    sinX = memo.sine;
+    cosX = memo.cosine;
+    return;
+  }
   FastValue sine;
   FastValue cosine;
-  SinCosKernel(r.r, r.exponent, even ? sinXNegative : forCos.negative,
-               even ? forCos.negative : sinXNegative, sine, cosine);
-  sinX = Settle(even ? sine : cosine, m, m.negative, AccurateSin);
-  cosX = Settle(even ? cosine : sine, m, false, AccurateCos);
+  FastSinCosOf(m, sine, cosine);
+  const Real s = Settle(sine, m, m.negative, AccurateSin);
+  const Real c = Settle(cosine, m, false, AccurateCos);
+  memo = {key, s, c};
+  sinX = s;
+  cosX = c;
 }
 
 Real ArcTan(Real x) {
@@ -92,10 +97,15 @@ Real ArcTan(Real x) {
   }
   if (m.biased < TINY) [[unlikely]]
     return Tiny(m);
+  const MemoKey key = MemoKeyOf(m);
+  ArcTanMemo& memo = ArcTanMemos[MemoSlot(key)];
+  if (SameKey(memo.key, key)) return memo.value;
   const FastValue fast = ArcTanKernel(m.mantissa, m.biased - REAL_EXPONENT_BIAS, m.negative);
   Real rounded;
-  if (RoundFast(fast, rounded)) [[likely]]
-    return rounded;
-  const Real atan = AccurateArcTan(m.mantissa, m.biased - REAL_EXPONENT_BIAS, fast);
-  return m.negative ? -atan : atan;
+  if (!RoundFast(fast, rounded)) [[unlikely]] {
+    const Real atan = AccurateArcTan(m.mantissa, m.biased - REAL_EXPONENT_BIAS, fast);
+    rounded = m.negative ? -atan : atan;
+  }
+  memo = {key, rounded};
+  return rounded;
 }

@@ -8,6 +8,8 @@
 // gives its payload quieted, an encoding that the arithmetic refuses (an unnormal, a
 // pseudo-infinity, a pseudo-NaN) raises invalid and gives the default NaN, and a pseudo-denormal
 // is the number it denotes.
+// SinCos and ArcTan keep the results of recent arguments, one memo per thread, and give them
+// again to an argument met again (trig/memo.hpp).
 #pragma once
 
 #include "real/real.hpp"

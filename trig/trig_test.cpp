@@ -15,6 +15,7 @@
 #include "testing/program_run.hpp"
 #include "testing/real_conversions.hpp"
 #include "trig/angles.hpp"
+#include "trig/memo.hpp"
 #include "trig/reduction.hpp"
 #include "trig/tables.hpp"
 
@@ -234,6 +235,47 @@ TEST(QuadrantBoundaries, NearMultiplesOfPiOver4AgreeWithMpfr) {
   }
   EXPECT_EQ(disagreements, 0);
   EXPECT_GT(checked, 2000);
+}
+
+// The memo of recent results: arguments met again, in every order of the functions (those with
+// a memo and those without), arguments that share an entry with another and alternate with it,
+// an argument and its negative, and arguments of the accurate path: each call gives MPFR's
+// result.
+TEST(Memo, GivesEveryFunctionItsOwnResultAgain) {
+  std::mt19937_64 generator(161803);
+  std::vector<Real> arguments = {3, -3, RealFromBits(0x3FFE, 0xC41F00DCA8B940D7),
+                                 RealFromBits(0x4005, 0xC90FDAA22168C235), 100000};
+  // Pairs that share an entry.
+  for (int pairs = 0; pairs < 4;) {
+    const Real x =
+        RealFromMantissa(generator() | (Limb{1} << 63), static_cast<int>(generator() % 8));
+    const Real y =
+        RealFromMantissa(generator() | (Limb{1} << 63), static_cast<int>(generator() % 8));
+    if (MemoSlot(MemoKeyOf(MagnitudeOf(x))) != MemoSlot(MemoKeyOf(MagnitudeOf(y)))) continue;
+    arguments.insert(arguments.end(), {x, y, x, y});
+    ++pairs;
+  }
+  const auto sine = [](Real x) { return SameReal(Sin(x), Reference(TrigFunction::SIN, x)); };
+  const auto cosine = [](Real x) { return SameReal(Cos(x), Reference(TrigFunction::COS, x)); };
+  const auto both = [](Real x) {
+    Real s = 0;
+    Real c = 0;
+    SinCos(x, s, c);
+    return SameReal(s, Reference(TrigFunction::SIN, x)) &&
+           SameReal(c, Reference(TrigFunction::COS, x));
+  };
+  const auto arcTan = [](Real x) {
+    return SameReal(ArcTan(x), Reference(TrigFunction::ARC_TAN, x));
+  };
+  const std::vector<std::vector<bool (*)(Real)>> orders = {{sine, cosine, both, arcTan},
+                                                           {both, sine, cosine, arcTan},
+                                                           {cosine, sine, both, both},
+                                                           {sine, both, cosine, sine},
+                                                           {arcTan, arcTan, both, cosine}};
+  for (const auto& order : orders)
+    for (Real x : arguments)
+      for (std::size_t n = 0; n < order.size(); ++n)
+        EXPECT_TRUE(order[n](x)) << HexText(x) << " " << n;
 }
 
 // A finite argument raises no division by zero, overflow or invalid operation: the armed traps

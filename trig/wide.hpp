@@ -28,6 +28,12 @@ constexpr Wide Square(Wide a) {
   return Wide{HighLimb(a)} * HighLimb(a) + (Wide{HighLimb(Wide{HighLimb(a)} * LowLimb(a))} << 1);
 }
 
+// Complemented: a with both limbs xored with `mask` (all ones or zero): its ones' complement or
+// a itself.
+constexpr Wide Complemented(Wide a, Limb mask) {
+  return WideOf(HighLimb(a) ^ mask, LowLimb(a) ^ mask);
+}
+
 // MultiplyHighLimb: given a and b, returns a b 2^-64, truncated (below by less than 1).
 constexpr Limb MultiplyHighLimb(Limb a, Limb b) { return HighLimb(Wide{a} * b); }
 
