@@ -116,9 +116,9 @@ std::string_view ChooseKeplerCase(std::string_view eText, std::string_view degre
 
 void ExploreKeplerCase(const KeplerChoice& choice, KeplerCaseSteps& steps) {
   // As the section draws them: the integers converted exactly, times the step and the degree.
-  const CompactReal e = CompactReal{choice.multiple} * choice.step;
-  const CompactReal Et = CompactReal{choice.degrees} * DEG_TO_RAD;
-  TraceKeplerCase(e.value, Et.value, steps);
+  const CompactReal e = static_cast<CompactReal>(choice.multiple) * choice.step;
+  const CompactReal Et = static_cast<CompactReal>(choice.degrees) * DEG_TO_RAD;
+  TraceKeplerCase(ValueOf(e), ValueOf(Et), steps);
 }
 
 KeplerStep StepOf(const KeplerCaseSteps& steps, const KeplerTrace& trace, int k) {
@@ -126,10 +126,10 @@ KeplerStep StepOf(const KeplerCaseSteps& steps, const KeplerTrace& trace, int k)
   const CompactReal E = trace.E[static_cast<std::size_t>(k)];
   const CompactReal before = trace.E[static_cast<std::size_t>(k == 1 ? 1 : k - 1)];
   KeplerStep step;
-  step.degrees = (RAD_TO_DEG * E).value;
-  step.error = ((E - steps.row.Et) * RAD_TO_DEG).value;
-  step.residual = (steps.M - (E - e * Sin(E.value))).value;
-  step.change = Abs(E - before).value;
+  step.degrees = ValueOf(RAD_TO_DEG * E);
+  step.error = ValueOf((E - steps.row.Et) * RAD_TO_DEG);
+  step.residual = ValueOf(steps.M - (E - e * Sin(ValueOf(E))));
+  step.change = ValueOf(Abs(E - before));
   return step;
 }
 
@@ -142,7 +142,7 @@ Real Contraction(const KeplerCaseSteps& steps) {
   Real cosE;
   // SinCos, which the conversions call too: Cos alone would add its own code to the module.
   SinCos(steps.row.Et, sinE, cosE);
-  return Abs(steps.row.e * CompactReal{cosE}).value;
+  return ValueOf(Abs(steps.row.e * CompactReal{cosE}));
 }
 
 std::string_view KeplerRowLine(int row, const KeplerCase& result) {
@@ -296,7 +296,7 @@ void DrawOrbit(const OrbitChoice& choice, const OrbitRoundTrip& trip, OrbitDrawi
   drawing.centreX = -a * e;
   drawing.semiMinor = a * std::sqrt(1 - e * e);
   for (std::size_t n = 0; n < ORBIT_DRAWING_POINTS; ++n) {
-    const Real angle = (2 * CompactReal{PI} * static_cast<int>(n) / ORBIT_DRAWING_POINTS).value;
+    const Real angle = ValueOf(2 * CompactReal{PI} * static_cast<int>(n) / ORBIT_DRAWING_POINTS);
     Real sinE;
     Real cosE;
     SinCos(angle, sinE, cosE);

@@ -155,7 +155,7 @@ SEMINAR_EXPORT(seminar_kepler) std::size_t SeminarKepler(unsigned count) {
   Json& json = Answer();
   json.BeginObject();
   FixedMember(json, "e", steps.row.e, 3);
-  FixedMember(json, "E", (RAD_TO_DEG * CompactReal{steps.row.Et}).value, 4);
+  FixedMember(json, "E", ValueOf(RAD_TO_DEG * CompactReal{steps.row.Et}), 4);
   FixedMember(json, "step", choice.step, choice.stepDecimals);
   json.Key("multiple");
   json.Integer(choice.multiple);
@@ -197,7 +197,7 @@ void State(Json& json, const OrbitRoundTrip& trip) {
   json.BeginArray();
   for (std::size_t j = 1; j <= 3; ++j) {
     json.Item();
-    Fixed(json, (CompactReal{trip.V1[j]} * METRES_PER_KM).value, STATE_DECIMALS);
+    Fixed(json, ValueOf(CompactReal{trip.V1[j]} * METRES_PER_KM), STATE_DECIMALS);
   }
   json.EndArray();
   json.EndObject();
@@ -274,8 +274,8 @@ SEMINAR_EXPORT(seminar_orbit) std::size_t SeminarOrbit(unsigned count) {
   State(json, trip);
   json.Key("anomalies");
   json.BeginObject();
-  FixedMember(json, "E", (CompactReal{trip.E} * RAD_TO_DEG).value, ANGLE_DECIMALS);
-  FixedMember(json, "v", (CompactReal{trip.v} * RAD_TO_DEG).value, ANGLE_DECIMALS);
+  FixedMember(json, "E", ValueOf(CompactReal{trip.E} * RAD_TO_DEG), ANGLE_DECIMALS);
+  FixedMember(json, "v", ValueOf(CompactReal{trip.v} * RAD_TO_DEG), ANGLE_DECIMALS);
   json.Key("newtonCount");
   json.Integer(trip.newtonCount);
   json.EndObject();
@@ -325,12 +325,13 @@ SEMINAR_EXPORT(seminar_explorables) std::size_t SeminarExplorables(unsigned coun
     json.Integer(band.lastRow);
     json.EndArray();
     FixedMember(json, "step", band.step, band.decimals);
-    FixedMember(json, "last", (band.lastMultiple * CompactReal{band.step}).value, band.decimals);
+    FixedMember(json, "last", ValueOf(band.lastMultiple * CompactReal{band.step}), band.decimals);
     json.EndObject();
   }
   json.EndArray();
   FixedMember(json, "last",
-              (KEPLER_EXPLORABLE_LAST_MULTIPLE * CompactReal{ECCENTRICITY_BANDS[2].step}).value, 2);
+              ValueOf(KEPLER_EXPLORABLE_LAST_MULTIPLE * CompactReal{ECCENTRICITY_BANDS[2].step}),
+              2);
   json.Key("E");
   json.BeginArray();
   json.Item();
