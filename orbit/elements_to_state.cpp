@@ -5,73 +5,74 @@
 #include "real/compact_real.hpp"
 #include "trig/trig.hpp"
 
+// In CompactReal: some seventy operations a conversion and a hundred conversions a run, beside
+// the sines, cosines and Kepler's equation, which take the time (real/compact_real.hpp).
+
 void ElementsToState(Vec3 shape, Vec3 angles, Vec3& position, Vec3& velocity) {
-  const Real a = shape[1];
-  const Real e = shape[2];
-  const Real i = shape[3];
-  const Real Omega = angles[1];
-  const Real omega = angles[2];
-  const Real M = angles[3];
+  const CompactReal a = shape[1];
+  const CompactReal e = shape[2];
+  const CompactReal i = shape[3];
+  const CompactReal Omega = angles[1];
+  const CompactReal omega = angles[2];
+  const CompactReal M = angles[3];
 
-  Real sinI;
-  Real cosI;
-  SinCos(DEG_TO_RAD * i, sinI, cosI);
+  CompactReal sinI;
+  CompactReal cosI;
+  SinCos(ValueOf(DEG_TO_RAD * i), ValueIn(sinI), ValueIn(cosI));
 
-  const Real Mr = DEG_TO_RAD * M;
-  const Real E = SolveKeplerNewton(e, Mr);
-  Real sinE;
-  Real cosE;
-  SinCos(E, sinE, cosE);
+  const Real Mr = ValueOf(DEG_TO_RAD * M);
+  const Real E = SolveKeplerNewton(ValueOf(e), Mr);
+  CompactReal sinE;
+  CompactReal cosE;
+  SinCos(E, ValueIn(sinE), ValueIn(cosE));
 
-  const Real sinV = Sqrt(1 - e * e) * sinE / (1 - e * cosE);
-  const Real cosV = (cosE - e) / (1 - e * cosE);
+  const CompactReal sinV = Sqrt(1 - e * e) * sinE / (1 - e * cosE);
+  const CompactReal cosV = (cosE - e) / (1 - e * cosE);
   // The ratio is tan(v - E), and v - E stays within +-90 degrees below e = 0.94.
-  const Real v = ArcTan((sinV * cosE - cosV * sinE) / (cosV * cosE + sinV * sinE)) + E;
+  const CompactReal v =
+      CompactReal{ArcTan(ValueOf((sinV * cosE - cosV * sinE) / (cosV * cosE + sinV * sinE)))} + E;
 
-  const Real u = DEG_TO_RAD * omega + v;
-  Real sinU;
-  Real cosU;
-  SinCos(u, sinU, cosU);
+  const CompactReal u = DEG_TO_RAD * omega + v;
+  CompactReal sinU;
+  CompactReal cosU;
+  SinCos(ValueOf(u), ValueIn(sinU), ValueIn(cosU));
 
-  const Real OmegaR = DEG_TO_RAD * Omega;
-  Real sinO;
-  Real cosO;
-  SinCos(OmegaR, sinO, cosO);
+  const CompactReal OmegaR = DEG_TO_RAD * Omega;
+  CompactReal sinO;
+  CompactReal cosO;
+  SinCos(ValueOf(OmegaR), ValueIn(sinO), ValueIn(cosO));
 
-  const Real r = (1 - e * cosE) * a;
+  const CompactReal r = (1 - e * cosE) * a;
 
   // P towards the satellite, Q in the orbit plane 90 degrees ahead of it.
-  const Real Px = cosU * cosO - sinU * sinO * cosI;
-  const Real Py = cosU * sinO + sinU * cosO * cosI;
-  const Real Pz = sinU * sinI;
-  const Real Qx = -sinU * cosO - cosU * sinO * cosI;
-  const Real Qy = -sinU * sinO + cosU * cosO * cosI;
-  const Real Qz = cosU * sinI;
+  const CompactReal Px = cosU * cosO - sinU * sinO * cosI;
+  const CompactReal Py = cosU * sinO + sinU * cosO * cosI;
+  const CompactReal Pz = sinU * sinI;
+  const CompactReal Qx = -sinU * cosO - cosU * sinO * cosI;
+  const CompactReal Qy = -sinU * sinO + cosU * cosO * cosI;
+  const CompactReal Qz = cosU * sinI;
 
   // sqrt(mu / p), p the semi-latus rectum.
-  const Real k = Sqrt(MU / ((1 - e * e) * a));
-  const Real vr = k * e * sinV;
-  const Real vt = (e * cosV + 1) * k;
+  const CompactReal k = Sqrt(MU / ((1 - e * e) * a));
+  const CompactReal vr = k * e * sinV;
+  const CompactReal vt = (e * cosV + 1) * k;
 
-  position[1] = r * Px;
-  position[2] = r * Py;
-  position[3] = r * Pz;
-  velocity[1] = vr * Px + vt * Qx;
-  velocity[2] = vr * Py + vt * Qy;
-  velocity[3] = vr * Pz + vt * Qz;
+  position[1] = ValueOf(r * Px);
+  position[2] = ValueOf(r * Py);
+  position[3] = ValueOf(r * Pz);
+  velocity[1] = ValueOf(vr * Px + vt * Qx);
+  velocity[2] = ValueOf(vr * Py + vt * Qy);
+  velocity[3] = ValueOf(vr * Pz + vt * Qz);
 }
 
 // Steps 3 to 5 of ElementsToState, written out once more rather than shared: a function that
-// both called would change the conversion's code, the report's run with it. In CompactReal,
-// the same operations as calls, for the page's module, which has it once per page action.
+// both called would change the conversion's native code, the report's run with it.
 void AnomaliesOfMean(Real e, Real M, Real& E, Real& v) {
-  E = SolveKeplerNewton(e, (CompactReal{DEG_TO_RAD} * M).value);
-  Real sinE;
-  Real cosE;
-  SinCos(E, sinE, cosE);
-  const CompactReal c = cosE;
-  const CompactReal s = sinE;
+  E = SolveKeplerNewton(e, ValueOf(DEG_TO_RAD * CompactReal{M}));
+  CompactReal s;
+  CompactReal c;
+  SinCos(E, ValueIn(s), ValueIn(c));
   const CompactReal sinV = Sqrt(1 - CompactReal{e} * e) * s / (1 - CompactReal{e} * c);
   const CompactReal cosV = (c - e) / (1 - CompactReal{e} * c);
-  v = (CompactReal{ArcTan(((sinV * c - cosV * s) / (cosV * c + sinV * s)).value)} + E).value;
+  v = ValueOf(CompactReal{ArcTan(ValueOf((sinV * c - cosV * s) / (cosV * c + sinV * s)))} + E);
 }
