@@ -1,8 +1,9 @@
 #include "driver/seminar.hpp"
 
+#include <algorithm>
 #include <charconv>
-#include <cstdio>
 #include <cstring>
+#include <string_view>
 #include <system_error>
 
 #include "canonical/canonical_section.hpp"
@@ -24,15 +25,23 @@ void Heading(const char* text) {
 void EmptyLine() { WriteLine(); }
 
 // "seminar: cannot create lect0101.txt: " and the system's words for `error`, on standard
-// error.
+// error. (Put together by hand: snprintf would bring the C library's whole printf into the
+// page's module.)
 void SayReportNotCreated(int error) {
-  char reason[200];
-  const std::size_t reasonLength = SystemErrorText(error, reason, sizeof reason);
   char line[300];
-  const int length =
-      std::snprintf(line, sizeof line, "seminar: cannot create %s: %.*s%s", REPORT_NAME,
-                    static_cast<int>(reasonLength), reason, CONSOLE_LINE_END);
-  WriteToConsole(ConsoleStream::STANDARD_ERROR, line, static_cast<std::size_t>(length));
+  std::size_t length = 0;
+  const auto append = [&](std::string_view text) {
+    const std::size_t part = std::min(text.size(), sizeof line - length);
+    std::memcpy(line + length, text.data(), part);
+    length += part;
+  };
+  char reason[200];
+  append("seminar: cannot create ");
+  append(REPORT_NAME);
+  append(": ");
+  append({reason, SystemErrorText(error, reason, sizeof reason)});
+  append(CONSOLE_LINE_END);
+  WriteToConsole(ConsoleStream::STANDARD_ERROR, line, length);
 }
 
 // The guards of the run, and stand-ins for closed standard streams before any file is opened,
