@@ -7,7 +7,12 @@
 std::uint8_t SimpleIterCount = 0;
 std::uint8_t NewtonIterCount = 0;
 
-Real MeanMotion(Real a) { return Sqrt(MU / ((a * a) * a)) * RADS_TO_REV_PER_DAY; }
+// In CompactReal, as the conversions (real/compact_real.hpp): a few operations, some hundred
+// times a run.
+Real MeanMotion(Real a) {
+  const CompactReal A = a;
+  return ValueOf(Sqrt(MU / ((A * A) * A)) * RADS_TO_REV_PER_DAY);
+}
 
 namespace {
 

@@ -15,8 +15,8 @@ constexpr int KEPLER_ROWS = 25;
 // a constant, so that its step and count are the instruction's own.)
 template <std::size_t b>
 Real Draw() {
-  return static_cast<Real>(RandomInt(ECCENTRICITY_BANDS[b].lastMultiple + 1)) *
-         ECCENTRICITY_BANDS[b].step;
+  return ValueOf(static_cast<CompactReal>(RandomInt(ECCENTRICITY_BANDS[b].lastMultiple + 1)) *
+                 ECCENTRICITY_BANDS[b].step);
 }
 
 // DrawEccentricity: the eccentricity of row k, by its band.
@@ -46,21 +46,21 @@ void WriteKeplerHeader() {
 
 // The case built backwards from the root Et, so the exact answer is known, solved by
 // `solveSimple` and then `solveNewton`; M goes to `caseM`. Inlined into each caller, so that
-// the report's has the code it had before the traced one came; in Number, Real for the
-// report's run, CompactReal for the traced case, which the page's module holds besides.
-template <typename Number, typename SolveSimple, typename SolveNewton>
+// the report's has the code it had before the traced one came. In CompactReal (a few
+// operations beside the solves, real/compact_real.hpp).
+template <typename SolveSimple, typename SolveNewton>
 [[gnu::always_inline]] inline void SolveCase(Real e, Real Et, SolveSimple solveSimple,
                                              SolveNewton solveNewton, KeplerCase& result,
                                              Real& caseM) {
-  const Real M = ValueOf(Number{Et} - Number{e} * Sin(Et));
+  const Real M = ValueOf(CompactReal{Et} - CompactReal{e} * Sin(Et));
   const Real Es = solveSimple(e, M);
   result.simpleCount = SimpleIterCount;
   const Real En = solveNewton(e, M);
   result.newtonCount = NewtonIterCount;
   result.e = e;
   result.Et = Et;
-  result.dEs = ValueOf((Number{Es} - Et) * RAD_TO_DEG);
-  result.dEn = ValueOf((Number{En} - Et) * RAD_TO_DEG);
+  result.dEs = ValueOf((CompactReal{Es} - Et) * RAD_TO_DEG);
+  result.dEn = ValueOf((CompactReal{En} - Et) * RAD_TO_DEG);
   caseM = M;
 }
 
@@ -68,14 +68,14 @@ template <typename Number, typename SolveSimple, typename SolveNewton>
 
 void SolveKeplerCase(Real e, Real Et, KeplerCase& result) {
   Real M;
-  SolveCase<Real>(
+  SolveCase(
       e, Et, [](Real eccentricity, Real mean) { return SolveKeplerSimple(eccentricity, mean); },
       [](Real eccentricity, Real mean) { return SolveKeplerNewton(eccentricity, mean); }, result,
       M);
 }
 
 void TraceKeplerCase(Real e, Real Et, KeplerCaseSteps& steps) {
-  SolveCase<CompactReal>(
+  SolveCase(
       e, Et,
       [&steps](Real eccentricity, Real mean) {
         return SolveKeplerSimple(eccentricity, mean, steps.simple);
@@ -89,7 +89,7 @@ void TraceKeplerCase(Real e, Real Et, KeplerCaseSteps& steps) {
 void WriteKeplerRow(int k, KeplerCase row) {
   WriteInt(k, 3);
   WriteReal(row.e, 7, 3);
-  WriteReal(RAD_TO_DEG * row.Et, 10, 4);
+  WriteReal(ValueOf(RAD_TO_DEG * CompactReal{row.Et}), 10, 4);
   WriteInt(row.simpleCount, 6);
   WriteReal(row.dEs, 22, 16);
   WriteInt(row.newtonCount, 6);
@@ -101,7 +101,7 @@ void KeplerComparisonSection() {
   WriteKeplerHeader();
   for (int k = 1; k <= KEPLER_ROWS; ++k) {
     const Real e = DrawEccentricity(k);
-    const Real Et = static_cast<Real>(RandomInt(360)) * DEG_TO_RAD;
+    const Real Et = ValueOf(static_cast<CompactReal>(RandomInt(360)) * DEG_TO_RAD);
     KeplerCase row;
     SolveKeplerCase(e, Et, row);
     WriteKeplerRow(k, row);

@@ -6,6 +6,7 @@
 #include "orbit/propagation.hpp"
 #include "orbit/state_to_elements.hpp"
 #include "random/random.hpp"
+#include "real/compact_real.hpp"
 #include "report/report.hpp"
 #include "sections/element_line.hpp"
 
@@ -43,6 +44,7 @@ void WriteDeltaTable() {
   }
 }
 
+// In CompactReal, as the conversions (real/compact_real.hpp): a few operations per interval.
 void FillPositionDeltas(Vec3 shape, Vec3 angles) {
   // Every interval starts from the same elements, so from the same state.
   Vec3 P0;
@@ -53,8 +55,8 @@ void FillPositionDeltas(Vec3 shape, Vec3 angles) {
     Vec3 workShape = shape;
     Vec3 workAngles = angles;
 
-    const Real dt = DayOffsets[j] * SECONDS_PER_DAY;
-    Real t1 = t0 + dt;
+    const Real dt = ValueOf(CompactReal{DayOffsets[j]} * SECONDS_PER_DAY);
+    Real t1 = ValueOf(CompactReal{t0} + dt);
     Vec3 forwardShape;
     Vec3 forwardAngles;
     PropagateElements(t0, workShape, workAngles, t1, forwardShape, forwardAngles);
@@ -69,7 +71,7 @@ void FillPositionDeltas(Vec3 shape, Vec3 angles) {
 
     // Back from dt to exactly 0, from the converted elements.
     t0 = t1;
-    t1 = t0 - dt;
+    t1 = ValueOf(CompactReal{t0} - dt);
     // The converted elements go in, the working ones come out: the names are meant.
     // NOLINTNEXTLINE(readability-suspicious-call-argument)
     PropagateElements(t0, convertedShape, convertedAngles, t1, workShape, workAngles);
@@ -77,7 +79,9 @@ void FillPositionDeltas(Vec3 shape, Vec3 angles) {
     Vec3 V2;
     ElementsToState(workShape, workAngles, P2, V2);
 
-    PositionDeltas[j] = Vec3{{P2[1] - P0[1], P2[2] - P0[2], P2[3] - P0[3]}};
+    PositionDeltas[j] =
+        Vec3{{ValueOf(CompactReal{P2[1]} - P0[1]), ValueOf(CompactReal{P2[2]} - P0[2]),
+              ValueOf(CompactReal{P2[3]} - P0[3])}};
   }
 }
 

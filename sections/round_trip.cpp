@@ -5,6 +5,7 @@
 #include "orbit/kepler.hpp"
 #include "orbit/state_to_elements.hpp"
 #include "random/random.hpp"
+#include "real/compact_real.hpp"
 #include "report/report.hpp"
 #include "sections/element_line.hpp"
 
@@ -35,13 +36,13 @@ void WriteAngleLines(Real Omega, Real omega, Real M) {
 void WriteMeanMotionLine(Real a) { WriteElementLine("", "n=", MeanMotion(a), 18, 6, "  rev./day"); }
 
 void WritePositionLine(Real first, Real second) {
-  WriteStateLine("position", first, "  km ", second - first, "  km");
+  WriteStateLine("position", first, "  km ", ValueOf(CompactReal{second} - first), "  km");
 }
 
 void WriteVelocityLine(Real first, Real second) {
   // The difference is formed in km/s and only then scaled.
-  WriteStateLine("velosity", first * METRES_PER_KM, "  m/s", (second - first) * METRES_PER_KM,
-                 "  m/s");
+  WriteStateLine("velosity", ValueOf(CompactReal{first} * METRES_PER_KM), "  m/s",
+                 ValueOf((CompactReal{second} - first) * METRES_PER_KM), "  m/s");
 }
 
 void RoundTripStates(Vec3 shape, Vec3 angles, Vec3& P1, Vec3& V1, Vec3& P2, Vec3& V2) {
