@@ -20,6 +20,9 @@ let choices;
 let open = null;
 const states = {};
 let drawnWidth = 0;
+// The drawings are drawn for the view's width, up to 700 px: a printed A4 page's column, where
+// they stand as drawn.
+const drawingWidth = (result) => Math.min(700, (drawnWidth = result.clientWidth));
 
 // An element with attributes and children (nodes, texts, arrays of them).
 function h(tag, attributes = {}, ...children) {
@@ -117,6 +120,8 @@ function keplerPlot(answer, width) {
 function keplerView() {
   const state = states.kepler;
   const answer = ask('kepler', state.e, state.E, ...(state.row ? [state.row] : []));
+  // The address holds e as the report prints it.
+  if (answer) state.e = answer.e;
   keep('kepler', state);
   const steps = eSteps(Number(state.row));
   const [eInput, EInput] = [$('kepler-e'), $('kepler-E')];
@@ -139,7 +144,7 @@ function keplerView() {
       h('ul', {}, Object.entries(SOLVERS).map(([name, words]) =>
         h('li', { 'data-solver': name }, `${words}: `, h('b', { class: 'count' }, answer[name].count), ` counts, stopped by the ${answer[name].stop}; dE = `, h('code', { class: 'dE' }, answer[name].dE), ' degrees.'))),
       h('p', {}, `${simple.stop === 'cap' ? 'Simple iteration stopped at its cap. Near' : 'Near'} the root its updates shrink the error by |e cos E| = ${simple.contraction}, slowly near 1; Newton's method divides each by 1 − e cos E.`),
-      keplerPlot(answer, (drawnWidth = result.clientWidth)),
+      keplerPlot(answer, drawingWidth(result)),
       Object.entries(SOLVERS).map(([name, words]) => table(`${words}, each count k`, head, answer[name].steps.map((s, k) => [k + 1, s.E, s.dE, s.residual, s.change ?? '']))),
     ].flat(2));
   }
@@ -182,7 +187,7 @@ function orbitDrawing(d, width) {
   const { el, label, lineHeight, linear, mark, round } = page.svg;
   const { semiMajor: a, semiMinor: b, centre: [cx], circle, M } = d.plane;
   const half = Math.max(a - cx, d.earthRadius) * 1.05;
-  const across = width >= 720 ? 3 : width >= 480 ? 2 : 1;
+  const across = width >= 690 ? 3 : width >= 480 ? 2 : 1;
   const size = Math.min(320, (width - 2 * PAD - 12 * (across - 1)) / across);
   const title = lineHeight() + 6;
   const scale = size / (2 * half);
@@ -289,8 +294,8 @@ function orbitView() {
       answer.note ? h('p', {}, `${answer.note}.`) : [],
       h('p', {}, `By Newton's method in ${newtonCount} counts, M = E − e sin E (rad) gives E = `, h('code', {}, E), ' degrees; tan(v/2) = √((1 + e)/(1 − e)) tan(E/2) gives v = ', h('code', {}, v),
         ' degrees; the area swept since the perigee is M/360° of the ellipse.'),
-      h('figure', {}, orbitDrawing(answer.drawing, (drawnWidth = result.clientWidth)), h('figcaption', {}, ORBIT_WORDS)),
-      table('The numbers of the drawing', ['', 'x', 'y', 'z'], [['position, km', ...answer.state.position], ['velocity, m/s', ...answer.state.velocity], ['E, v, degrees', E, v, '']]),
+      h('figure', {}, orbitDrawing(answer.drawing, drawingWidth(result)), h('figcaption', {}, ORBIT_WORDS)),
+      table('The numbers of the drawing', ['at M', 'x', 'y', 'z'], [['position, km', ...answer.state.position], ['velocity, m/s', ...answer.state.velocity], ['E, v, degrees', E, v, '']]),
     ].flat(2));
   }
 }
