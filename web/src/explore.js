@@ -344,16 +344,14 @@ export function showView(name, query, context) {
     // Drawn anew for a new width (not for a new height, which a phone's scrolling gives).
     addEventListener('resize', () => open && $(`${open}-result`).clientWidth !== drawnWidth && VIEWS[open]());
   }
-  const opening = open !== name;
-  if (opening) stop();
+  stop();
   for (const view of Object.keys(VIEWS)) $(view).hidden = view !== name;
   open = name;
   if (!name) return;
   const given = new URLSearchParams(query.replaceAll('+', '%2B'));
   states[name] = Object.fromEntries(Object.entries(DEFAULTS[name]).map(([key, value]) => [key, given.get(key) ?? value]));
   VIEWS[name]();
-  if (opening) {
-    $(`${name}-heading`).focus({ preventScroll: true });
-    $(name).scrollIntoView({ block: 'start' });
-  }
+  // Opened by a link or an address (the inputs' moves keep the view where it is).
+  $(`${name}-heading`).focus({ preventScroll: true });
+  $(name).scrollIntoView({ block: 'start' });
 }

@@ -94,6 +94,14 @@ test("a row and an orbit of the report open their explorables at the report's va
   assert.deepEqual([row.counts, row.dE, row.line], [[fields[3], fields[5]], [fields[4], fields[6]], rowLine(lines, 17)]);
   assert.equal(row.focused, 'kepler-heading');
   assert.equal(await page.evaluate(() => history.length), entries + 1);
+  // Another row, with the view open: the view at its values, in sight.
+  await page.click('.line[data-line="112"]');
+  await page.click('#line-info a >> text="Try this row step by step"');
+  await page.waitForFunction(() => location.hash.endsWith('&row=25'));
+  const other = await shown(page, 'kepler');
+  assert.deepEqual([other.line, other.focused], [rowLine(lines, 25), 'kepler-heading']);
+  assert.ok(await page.$eval('#kepler', (view) => view.getBoundingClientRect().top >= -1 && view.getBoundingClientRect().top < 10), 'the view is in sight');
+  await page.goBack();
   await page.goBack();
   await page.waitForFunction(() => document.getElementById('kepler').hidden && location.hash === '');
 
