@@ -8,7 +8,6 @@
 
 #include "report/report.hpp"
 #include "testing/program_run.hpp"
-#include "testing/report_capture.hpp"
 #include "testing/system_answers.hpp"
 
 namespace {
@@ -27,11 +26,13 @@ TEST(OpenReport, EmptiesAnExistingFile) {
 TEST(OpenReport, WritesEveryByteAsGiven) {
   std::string all;
   for (int c = 1; c < 128; ++c) all += static_cast<char>(c);
-  EXPECT_EQ(CaptureReportText([&] {
-              WriteStr(all, 0);
-              WriteLine();
-            }),
-            all + "\r\n");
+  ScratchFolder folder;
+  const std::string path = folder.File("report.txt");
+  OpenReport(path);
+  WriteStr(all, 0);
+  WriteLine();
+  CloseReport();
+  EXPECT_EQ(ReadFile(path), all + "\r\n");
 }
 
 // The writes go on into the null device; the next report that can be created clears the

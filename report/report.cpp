@@ -34,6 +34,7 @@ struct ReportFile {
   int failure = 0;        // error number of the first failed write, 0 while none failed
   int creationError = 0;  // why the named file could not be created
   // The report in memory, instead of a file: where, how much room, how much written.
+  bool inMemory = false;
   char* memory = nullptr;
   std::size_t memoryCapacity = 0;
   std::size_t memoryLength = 0;
@@ -45,11 +46,12 @@ ReportFile Report;
 // system's own number.
 int ErrorNumber(WriteOutcome outcome) { return outcome.diskFull ? DISK_FULL_ERROR : outcome.error; }
 
-// One write to the system for the whole buffer. The first failure sticks; what was written
-// before it stays in the file and the rest is dropped.
+// One write to the system for the whole buffer, or one copy into the memory of what fits
+// there. The first failure sticks; what was written before it stays in the file and the rest
+// is dropped.
 void Flush() {
   if (Report.used == 0 || Report.failure != 0) return;
-  if (Report.memory != nullptr) {
+  if (Report.inMemory) {
     if (Report.memoryLength < Report.memoryCapacity)
       std::memcpy(Report.memory + Report.memoryLength, Report.buffer.data(),
                   std::min(Report.used, Report.memoryCapacity - Report.memoryLength));
@@ -319,6 +321,7 @@ void OpenReport(std::string_view name) {
 
 void OpenReportInMemory(char* memory, std::size_t capacity) {
   Report = ReportFile{};
+  Report.inMemory = true;
   Report.memory = memory;
   Report.memoryCapacity = capacity;
 }
@@ -332,14 +335,6 @@ void CloseReport() {
   Report.file = NO_FILE;
   if (file == NO_FILE) return;
   if (const int error = ErrorNumber(CloseFile(file)); error != 0) RuntimeError(error, CALL_SITE);
-}
-
-void BeginReportText() { Report = ReportFile{}; }
-
-std::string_view TakeReportText() {
-  const std::string_view text(Report.buffer.data(), Report.used);
-  Report.used = 0;
-  return text;
 }
 
 int ReportCreationError() { return Report.creationError; }

@@ -1,10 +1,11 @@
-// The report file and the only operations that write to it.
+// The report, in its file or in memory, and the only operations that write to it.
 //
 // Every field is right-aligned: a text shorter than its width follows width - length blanks,
 // a longer one is written whole and nothing is ever cut. Lines end with CR LF. Text collects
-// in a 128-byte buffer that goes to the file when it is full and when the report is closed.
-// The first write that fails marks the report failed; the check after the output operation
-// then stops the run with the run-time error message.
+// in a 128-byte buffer that goes to the report's file, or its memory, when it is full and when
+// the report is closed. The first write to the file that fails marks the report failed; the
+// check after the output operation then stops the run with the run-time error message. Memory
+// keeps what fits and counts the rest: no write to it fails.
 #pragma once
 
 #include <cstddef>
@@ -23,29 +24,20 @@ inline constexpr int DISK_FULL_ERROR = 101;
 // error number of that open.
 [[gnu::noinline]] void OpenReport(std::string_view name);
 
-// OpenReportInMemory: binds the report to the `capacity` bytes at `memory` instead of a file:
-// the text goes there, what does not fit is counted but not kept, and no write fails. The
-// check of a report runs the seminar so, a file or a folder left untouched.
+// OpenReportInMemory: binds the report to the `capacity` bytes at `memory` instead of a file;
+// CloseReport writes out the rest of the buffer.
+// The check of a report runs the seminar so, a file or a folder left untouched; the page's
+// explorables take the report's lines so, one at a time, and the tests the text that a piece of
+// the program writes.
 void OpenReportInMemory(char* memory, std::size_t capacity);
 
-// ReportLengthInMemory: how many bytes the report in memory has had since it was opened,
-// once it is closed.
+// ReportLengthInMemory: how many bytes the report in memory has had since it was opened (more
+// than its capacity when they did not fit), once it is closed.
 std::size_t ReportLengthInMemory();
 
 // CloseReport: writes out the buffered text and closes the file; a failure stops the run, with
 // 101 when the disk has no room.
 [[gnu::noinline]] void CloseReport();
-
-// BeginReportText: binds the report to no file, so that what the output operations write stays
-// in its buffer for TakeReportText, line by line (the module's exports answer with the report's
-// own lines); a report open before is dropped unwritten. The text between two takes must stay
-// below REPORT_BUFFER_SIZE bytes: more would go to the file, and that write, to no file, fails
-// and stops the run.
-void BeginReportText();
-
-// TakeReportText: the text written since BeginReportText or the last take, which it removes;
-// valid until the next output operation.
-std::string_view TakeReportText();
 
 // ReportCreationError: the system error number of the failed creation in OpenReport, 0 when
 // the report went to its own file.

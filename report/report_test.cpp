@@ -87,13 +87,14 @@ TEST(FieldRules, RightAlignAndNeverCut) {
        " a  12 |  -2.5\r\n\r\n"},
   };
   for (const FieldCase& c : cases) {
+    // In memory, and the same text in a file.
     EXPECT_EQ(CaptureReportText(c.write), c.text) << c.what;
-    // The same text kept for a take, where it fits the buffer.
-    if (c.text.size() >= REPORT_BUFFER_SIZE) continue;
-    BeginReportText();
+    ScratchFolder folder;
+    const std::string path = folder.File("report.txt");
+    OpenReport(path);
     c.write();
-    EXPECT_EQ(TakeReportText(), c.text) << c.what;
-    EXPECT_EQ(TakeReportText(), "") << c.what;
+    CloseReport();
+    EXPECT_EQ(ReadFile(path), c.text) << c.what;
   }
 }
 
@@ -211,8 +212,8 @@ struct BufferCase {
   long writeCalls;       // one per full buffer and one for the rest at the close
 };
 
-TEST(ReportBuffer, GoesToTheFileInWholeBuffers) {
-  const BufferCase cases[] = {
+std::vector<BufferCase> BufferCases() {
+  return {
       {"empty report", [] {}, "", 0, 0},
       {"127 bytes", [] { WriteStr(std::string(127, 'a'), 0); }, std::string(127, 'a'), 0, 1},
       {"exactly 128 bytes",
@@ -255,7 +256,10 @@ TEST(ReportBuffer, GoesToTheFileInWholeBuffers) {
        }(),
        896, 8},
   };
-  for (const BufferCase& c : cases) {
+}
+
+TEST(ReportBuffer, GoesToTheFileInWholeBuffers) {
+  for (const BufferCase& c : BufferCases()) {
     SCOPED_TRACE(c.what);
     ScratchFolder folder;
     const std::string path = folder.File("report.txt");
@@ -266,6 +270,27 @@ TEST(ReportBuffer, GoesToTheFileInWholeBuffers) {
     CloseReport();
     EXPECT_EQ(WriteCalls() - before, c.writeCalls);
     EXPECT_EQ(ReadFile(path), c.text);
+  }
+}
+
+// In memory the text goes through the same buffer: what fits is kept, byte for byte, the rest
+// is counted, nothing beyond the capacity is touched, and no write fails (a failed one would
+// stop this process).
+TEST(ReportBuffer, GoesToMemoryAsFarAsItFits) {
+  constexpr std::size_t GUARD = 16;
+  for (const BufferCase& c : BufferCases()) {
+    for (const std::size_t capacity : {std::size_t{0}, std::size_t{1}, REPORT_BUFFER_SIZE - 1,
+                                       REPORT_BUFFER_SIZE, std::size_t{300}, std::size_t{4096}}) {
+      SCOPED_TRACE(std::string(c.what) + ", capacity " + std::to_string(capacity));
+      std::string memory(capacity + GUARD, '#');
+      OpenReportInMemory(memory.data(), capacity);
+      c.write();
+      CloseReport();
+      EXPECT_EQ(ReportLengthInMemory(), c.text.size());
+      const std::size_t kept = std::min(capacity, c.text.size());
+      EXPECT_EQ(memory.substr(0, kept), c.text.substr(0, kept));
+      EXPECT_EQ(memory.substr(kept), std::string(capacity + GUARD - kept, '#'));
+    }
   }
 }
 
@@ -309,12 +334,6 @@ TEST(ReportFailure, StopsTheRunWithTheErrorNumber) {
          CloseReport();
        },
        EFBIG, 256},
-      {"report text beyond its buffer, a write to no file", -1,
-       [](const std::string&) {
-         BeginReportText();
-         WriteStr(std::string(REPORT_BUFFER_SIZE, 'x'), 0);
-       },
-       EBADF, -1},
   };
   for (const FailureCase& c : cases) {
     SCOPED_TRACE(c.what);

@@ -1,5 +1,6 @@
 #include "sections/explorables.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -30,10 +31,17 @@ bool WholeNumber(std::string_view text, std::int64_t least, std::int64_t most,
 constexpr std::string_view TOO_MANY_DIGITS =
     "the program reads decimals of up to 100 significant digits";
 
-// The last line that the report's buffer holds, without its line end.
+// A line of the report in memory: BeginLine opens the report there, for the sections' writers
+// to write one line; TakeLine closes it and gives the line without its line end, valid until
+// the next BeginLine. (The longest line of the report has 76 characters.)
+char Line[2 * REPORT_BUFFER_SIZE];
+
+void BeginLine() { OpenReportInMemory(Line, sizeof Line); }
+
 std::string_view TakeLine() {
-  std::string_view text = TakeReportText();
-  if (text.size() >= 2 && text.substr(text.size() - 2) == "\r\n") text.remove_suffix(2);
+  CloseReport();
+  std::string_view text(Line, std::min(ReportLengthInMemory(), sizeof Line));
+  if (text.ends_with("\r\n")) text.remove_suffix(2);
   return text;
 }
 
@@ -146,7 +154,7 @@ Real Contraction(const KeplerCaseSteps& steps) {
 }
 
 std::string_view KeplerRowLine(int row, const KeplerCase& result) {
-  BeginReportText();
+  BeginLine();
   WriteKeplerRow(row, result);
   return TakeLine();
 }
@@ -247,7 +255,7 @@ void ExploreOrbit(const OrbitChoice& choice, OrbitRoundTrip& trip) {
 }
 
 std::string_view OrbitLine(const OrbitChoice& choice, const OrbitRoundTrip& trip, int line) {
-  BeginReportText();
+  BeginLine();
   if (line <= 3) {
     WriteElementLine("", SHAPE_LINES[line - 1], choice.shape[static_cast<std::size_t>(line)]);
   } else if (line <= 6) {
@@ -265,7 +273,7 @@ std::string_view OrbitLine(const OrbitChoice& choice, const OrbitRoundTrip& trip
 }
 
 std::string_view RecoveredLine(const OrbitRoundTrip& trip, int line) {
-  BeginReportText();
+  BeginLine();
   if (line <= 3)
     WriteElementLine("", SHAPE_LINES[line - 1], trip.shapeBack[static_cast<std::size_t>(line)]);
   else

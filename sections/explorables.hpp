@@ -3,8 +3,8 @@
 //
 // Each Choose function reads its texts (decimals, read exactly by NearestReal) and returns ""
 // or the message that says why they choose nothing. The lines are the report's own, written by
-// the sections' writers and taken from the report's buffer (BeginReportText: a report open
-// before is dropped), each valid until the next line is written.
+// the sections' writers into the report in memory (OpenReportInMemory: a report open before is
+// dropped), each valid until the next line is written.
 #pragma once
 
 #include <array>

@@ -1,15 +1,22 @@
 #include "testing/report_capture.hpp"
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
 #include "report/report.hpp"
-#include "testing/program_run.hpp"
 
 std::string CaptureReportText(const std::function<void()>& write) {
-  ScratchFolder folder;
-  const std::string path = folder.File("report.txt");
-  OpenReport(path);
+  // Room for the whole report many times over.
+  std::string text(std::size_t{1} << 20, '\0');
+  OpenReportInMemory(text.data(), text.size());
   write();
   CloseReport();
-  return ReadFile(path);
+  const std::size_t length = ReportLengthInMemory();
+  if (length > text.size())
+    ADD_FAILURE() << "the text of " << length << " bytes is cut to " << text.size();
+  text.resize(std::min(length, text.size()));
+  return text;
 }
 
 std::vector<std::string> CrLfLines(std::string_view text) {

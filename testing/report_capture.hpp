@@ -12,8 +12,8 @@
 
 #include "real/real.hpp"
 
-// CaptureReportText: opens the report on a file in a scratch folder, runs `write`, closes the
-// report and returns the file's whole text, CR LF line ends included.
+// CaptureReportText: opens the report in memory, runs `write`, closes the report and returns
+// its whole text, CR LF line ends included (up to 1 MiB: a longer text fails the test).
 std::string CaptureReportText(const std::function<void()>& write);
 
 // CrLfLines: `text` cut after every CR LF, without the line ends. A last line without CR LF
