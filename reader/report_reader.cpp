@@ -1,6 +1,7 @@
 #include "reader/report_reader.hpp"
 
 #include <algorithm>
+#include <charconv>
 #include <initializer_list>
 #include <limits>
 
@@ -65,9 +66,9 @@ struct Text {
 
   [[gnu::noinline]] Text& operator<<(std::string_view part);
   Text& operator<<(char c) { return *this << std::string_view(&c, 1); }
-  [[gnu::noinline]] Text& operator<<(unsigned long long n);
-  Text& operator<<(unsigned long n) { return *this << static_cast<unsigned long long>(n); }
-  Text& operator<<(int n) { return *this << static_cast<unsigned long long>(n); }
+  [[gnu::noinline]] Text& operator<<(long long n);
+  Text& operator<<(unsigned long n) { return *this << static_cast<long long>(n); }
+  Text& operator<<(int n) { return *this << static_cast<long long>(n); }
   std::string_view View() const { return {chars, length}; }
 };
 
@@ -78,15 +79,10 @@ Text& Text::operator<<(std::string_view part) {
   return *this;
 }
 
-Text& Text::operator<<(unsigned long long n) {
+Text& Text::operator<<(long long n) {
   char digits[20];
-  std::size_t count = 0;
-  do {
-    digits[count++] = static_cast<char>('0' + n % 10);
-    n /= 10;
-  } while (n != 0);
-  while (count > 0) *this << digits[--count];
-  return *this;
+  const auto result = std::to_chars(digits, digits + sizeof digits, n);
+  return *this << std::string_view(digits, static_cast<std::size_t>(result.ptr - digits));
 }
 
 // A line quoted as JSON writes it, its first 57 characters and "..." when it is longer than 60.

@@ -4,6 +4,7 @@
 // for the drawing only (the plot of the errors, the orbit's figure) as JSON numbers of 18
 // significant digits of the extended values, which the page reads as doubles.
 #include <array>
+#include <charconv>
 #include <cstddef>
 #include <string_view>
 
@@ -49,19 +50,8 @@ void Drawn(Json& json, Real x) {
     for (std::size_t k = 1; k < last; ++k) text[length++] = digits[k];
   }
   text[length++] = 'e';
-  int exponent = d.exponent;
-  if (exponent < 0) {
-    text[length++] = '-';
-    exponent = -exponent;
-  }
-  char reversed[8];
-  std::size_t count = 0;
-  do {
-    reversed[count++] = static_cast<char>('0' + exponent % 10);
-    exponent /= 10;
-  } while (exponent != 0);
-  while (count > 0) text[length++] = reversed[--count];
-  json.Number({text, length});
+  const auto end = std::to_chars(text + length, text + sizeof text, d.exponent).ptr;
+  json.Number({text, static_cast<std::size_t>(end - text)});
 }
 
 // A double for the drawing, exactly, through the extended real that holds it.

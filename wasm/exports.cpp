@@ -1,5 +1,6 @@
 #include "wasm/exports.hpp"
 
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 
@@ -126,15 +127,8 @@ void Json::Number(std::string_view text) { Put(text); }
 
 void Json::Integer(long long value) {
   char digits[24];
-  std::size_t count = 0;
-  auto magnitude = static_cast<unsigned long long>(value < 0 ? -(value + 1) : value);
-  if (value < 0) ++magnitude;
-  do {
-    digits[sizeof digits - 1 - count++] = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude != 0);
-  if (value < 0) digits[sizeof digits - 1 - count++] = '-';
-  Put({digits + sizeof digits - count, count});
+  const auto result = std::to_chars(digits, digits + sizeof digits, value);
+  Put({digits, static_cast<std::size_t>(result.ptr - digits)});
 }
 
 void Json::Bool(bool value) { Put(value ? "true" : "false"); }
