@@ -35,21 +35,10 @@ std::string Html(std::string_view text) {
 
 constexpr int QUIET_ZONE = 4;
 
-constexpr std::string_view STYLE = R"(
-@page { size: A4; margin: 12mm; }
-* { box-sizing: border-box; }
-body { margin: 0; font-family: sans-serif; color: #000; background: #fff; }
-header { margin: 0 0 4mm; }
-h1 { font-size: 14pt; margin: 0 0 1mm; }
-header p { font-size: 9pt; margin: 0; }
-.slips { display: grid; grid-template-columns: 1fr 1fr; }
-.slip { display: flex; gap: 4mm; align-items: center; height: 44mm; padding: 3mm;
-        border: 0.3mm dashed #666; break-inside: avoid; }
-.slip svg { flex: none; width: 36mm; height: 36mm; }
-.name { font-size: 12pt; font-weight: bold; margin: 0 0 2mm; overflow-wrap: anywhere; }
-.link { font-family: monospace; font-size: 8pt; margin: 0; overflow-wrap: anywhere; }
-.seed { font-size: 8pt; margin: 2mm 0 0; color: #333; }
-)";
+// The sheet's style, lecturer/sheet.css: the page's class sheet has the same.
+constexpr std::string_view STYLE =
+#include "lecturer/sheet_style.inc"
+    ;
 
 }  // namespace
 
@@ -81,7 +70,7 @@ std::string ClassSheet(std::string_view course, const std::vector<Student>& stud
                        const std::vector<std::string>& links) {
   std::string html = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n";
   html +=
-      "<title>" + Html(course) + ": the seminar's links</title>\n<style>" + std::string(STYLE) +
+      "<title>" + Html(course) + ": the seminar's links</title>\n<style>\n" + std::string(STYLE) +
       "</style>\n</head>\n<body>\n<header>\n<h1>" + Html(course) +
       ": Seminar 1, the elliptic orbit</h1>\n<p>One slip per student: cut along the dashed "
       "lines. The link opens the student's own report.</p>\n</header>\n<main class=\"slips\">\n";

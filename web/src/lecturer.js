@@ -7,6 +7,8 @@
 import { correction, generate } from 'lean-qr/nano';
 
 import { secretOfFile, studentSeed } from './seeds.js';
+// The class sheet's style, as seminar-class's --sheet has it.
+import SHEET_STYLE from '../../lecturer/sheet.css';
 
 const $ = (id) => document.getElementById(id);
 
@@ -27,29 +29,13 @@ export function qrSvg(text) {
   return `<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 ${size} ${size}" shape-rendering="crispEdges" role="img" aria-label="QR code of the link"><rect width="${size}" height="${size}" fill="#fff"/><path d="${path}" fill="#000"/></svg>`;
 }
 
-const SHEET_STYLE = `
-@page { size: A4; margin: 12mm; }
-* { box-sizing: border-box; }
-body { margin: 0; font-family: sans-serif; color: #000; background: #fff; }
-header { margin: 0 0 4mm; }
-h1 { font-size: 14pt; margin: 0 0 1mm; }
-header p { font-size: 9pt; margin: 0; }
-.slips { display: grid; grid-template-columns: 1fr 1fr; }
-.slip { display: flex; gap: 4mm; align-items: center; height: 44mm; padding: 3mm;
-        border: 0.3mm dashed #666; break-inside: avoid; }
-.slip svg { flex: none; width: 36mm; height: 36mm; }
-.name { font-size: 12pt; font-weight: bold; margin: 0 0 2mm; overflow-wrap: anywhere; }
-.link { font-family: monospace; font-size: 8pt; margin: 0; overflow-wrap: anywhere; }
-.seed { font-size: 8pt; margin: 2mm 0 0; color: #333; }
-`;
-
 // The class sheet: one slip per student, with the name, the link as text and as a QR code, and
 // the id and seed, to print on A4 and cut apart: the page's own of seminar-class's --sheet.
 export function classSheet(course, rows) {
   const slips = rows
     .map(({ id, name, seed, link }) => `<section class="slip">${qrSvg(link)}<div><p class="name">${html(name)}</p><p class="link">${html(link)}</p><p class="seed">${html(id)}, seed ${seed}</p></div></section>\n`)
     .join('');
-  return `<!DOCTYPE html>\n<html lang="en">\n<head>\n<meta charset="utf-8">\n<title>${html(course)}: the seminar's links</title>\n<style>${SHEET_STYLE}</style>\n</head>\n<body>\n<header>\n<h1>${html(course)}: Seminar 1, the elliptic orbit</h1>\n<p>One slip per student: cut along the dashed lines. The link opens the student's own report.</p>\n</header>\n<main class="slips">\n${slips}</main>\n</body>\n</html>\n`;
+  return `<!DOCTYPE html>\n<html lang="en">\n<head>\n<meta charset="utf-8">\n<title>${html(course)}: the seminar's links</title>\n<style>\n${SHEET_STYLE}</style>\n</head>\n<body>\n<header>\n<h1>${html(course)}: Seminar 1, the elliptic orbit</h1>\n<p>One slip per student: cut along the dashed lines. The link opens the student's own report.</p>\n</header>\n<main class="slips">\n${slips}</main>\n</body>\n</html>\n`;
 }
 
 const capital = (text) => text[0].toUpperCase() + text.slice(1);

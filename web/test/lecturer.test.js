@@ -107,6 +107,10 @@ test("the panel gives seminar-class's CSV bytes, and a sheet whose QR codes are 
   assert.ok(html.includes('<p class="name">Gauss, Carl Friedrich</p>'));
   assert.ok(html.includes('<p class="name">Li &quot;Sun&quot; Wei</p>'));
   assert.equal(await page.getAttribute('#class-sheet-open', 'href'), await page.getAttribute('#class-sheet', 'href'));
+  // It is seminar-class's --sheet but for the QR codes' modules (two encoders may mask a code
+  // differently): the same style, slips and words.
+  const modulesLeftOut = (text) => text.replace(/<path d="[^"]*"/g, '<path');
+  assert.equal(modulesLeftOut(html), modulesLeftOut(await readFile(join(folder, 'native-sheet.html'), 'utf8')));
   const { page: printed } = await watchedPage(site.browser.context);
   await printed.setViewportSize({ width: 800, height: 1200 });
   await printed.setContent(html);
