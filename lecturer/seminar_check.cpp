@@ -11,8 +11,10 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "lecturer/arguments.hpp"
 #include "lecturer/check.hpp"
 #include "lecturer/class_list.hpp"
 #include "lecturer/files.hpp"
@@ -58,26 +60,14 @@ int UsageError(const std::string& what) {
 
 // The arguments into `options`; 0 when they are right, else the exit status (-1 for --help).
 int ParseArguments(int argc, char** argv, Options& options) {
-  bool onlyFiles = false;
-  for (int k = 1; k < argc; ++k) {
-    const std::string_view argument = argv[k];
-    if (onlyFiles || !argument.starts_with("--")) {
-      options.reports.emplace_back(argument);
-      continue;
-    }
-    if (argument == "--") {
-      onlyFiles = true;
-      continue;
-    }
-    if (argument == "--help") return -1;
-    std::string* value = argument == "--class"         ? &options.classFile
-                         : argument == "--course"      ? &options.course
-                         : argument == "--secret-file" ? &options.secretFile
-                                                       : nullptr;
-    if (value == nullptr) return UsageError("unknown option " + std::string(argument));
-    if (k + 1 == argc) return UsageError(std::string(argument) + " needs a value");
-    *value = argv[++k];
-  }
+  ArgumentsRead read = ReadArguments(argc, argv,
+                                     {{"--class", &options.classFile},
+                                      {"--course", &options.course},
+                                      {"--secret-file", &options.secretFile}});
+  if (read.help) return -1;
+  if (!read.unknown.empty()) return UsageError("unknown option " + std::string(read.unknown));
+  if (!read.lacksValue.empty()) return UsageError(std::string(read.lacksValue) + " needs a value");
+  options.reports = std::move(read.files);
   const int given =
       !options.classFile.empty() + !options.course.empty() + !options.secretFile.empty();
   if (given != 0 && given != 3)

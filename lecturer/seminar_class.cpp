@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "lecturer/arguments.hpp"
 #include "lecturer/class_list.hpp"
 #include "lecturer/files.hpp"
 #include "lecturer/seeds.hpp"
@@ -55,34 +56,21 @@ int Fail(int status, const std::string& what) {
 
 // The arguments into `options`: 0 when they are right, -1 for --help, else the exit status.
 int ParseArguments(int argc, char** argv, Options& options) {
-  std::vector<std::string> files;
-  bool onlyFiles = false;
-  for (int k = 1; k < argc; ++k) {
-    const std::string_view argument = argv[k];
-    if (onlyFiles || !argument.starts_with("--")) {
-      files.emplace_back(argument);
-      continue;
-    }
-    if (argument == "--") {
-      onlyFiles = true;
-      continue;
-    }
-    if (argument == "--help") return -1;
-    std::string* value = argument == "--course"        ? &options.course
-                         : argument == "--secret-file" ? &options.secretFile
-                         : argument == "--base"        ? &options.base
-                         : argument == "--sheet"       ? &options.sheet
-                                                       : nullptr;
-    if (value == nullptr) {
-      // No option takes the secret itself: a command line is seen by every user of the machine.
-      const bool secret = argument.starts_with("--secret");
-      return Fail(USAGE_ERROR, secret ? "the secret is read from a file only: --secret-file FILE"
-                                      : "unknown option " + std::string(argument.substr(0, 40)));
-    }
-    if (k + 1 == argc) return Fail(USAGE_ERROR, std::string(argument) + " needs a value");
-    *value = argv[++k];
-    if (argument == "--base") options.hasBase = true;
+  const ArgumentsRead read = ReadArguments(argc, argv,
+                                           {{"--course", &options.course},
+                                            {"--secret-file", &options.secretFile},
+                                            {"--base", &options.base, &options.hasBase},
+                                            {"--sheet", &options.sheet}});
+  if (read.help) return -1;
+  if (!read.unknown.empty()) {
+    // No option takes the secret itself: a command line is seen by every user of the machine.
+    const bool secret = read.unknown.starts_with("--secret");
+    return Fail(USAGE_ERROR, secret ? "the secret is read from a file only: --secret-file FILE"
+                                    : "unknown option " + std::string(read.unknown.substr(0, 40)));
   }
+  if (!read.lacksValue.empty())
+    return Fail(USAGE_ERROR, std::string(read.lacksValue) + " needs a value");
+  const std::vector<std::string>& files = read.files;
   if (options.course.empty()) return Fail(USAGE_ERROR, "--course NAME is needed");
   for (const char c : options.course)
     if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
