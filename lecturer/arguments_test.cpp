@@ -42,6 +42,7 @@ TEST(ReadArguments, TakesValuesAndFilesAndStopsAtTheFirstFault) {
     std::vector<std::string> texts = {"program"};
     texts.insert(texts.end(), c.arguments.begin(), c.arguments.end());
     std::vector<char*> argv;
+    argv.reserve(texts.size());
     for (std::string& text : texts) argv.push_back(text.data());
     std::string course, base;
     bool baseGiven = false;

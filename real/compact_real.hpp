@@ -139,6 +139,8 @@ COMPACT_REAL_INLINE bool operator>=(CompactReal a, CompactReal b) { return b <= 
 
 using CompactReal = Real;
 
+// x is to be written, not read: it may be uninitialised.
+// cppcheck-suppress uninitvar
 constexpr Real& ValueIn(Real& x) { return x; }
 
 #endif
