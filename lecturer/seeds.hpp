@@ -9,19 +9,13 @@
 
 #include "lecturer/sha256.hpp"
 
-// HMAC_LIBRARY: what computes HMAC-SHA-256 in this build: "OpenSSL", "Nettle" or "own"
-// (lecturer/sha256.hpp), where the build has neither library.
+// HMAC_LIBRARY: what computes HMAC-SHA-256 in this build, the one library its programs link:
+// "OpenSSL", "Nettle" or "own" (lecturer/sha256.hpp), where the build has neither library or
+// its programs are static (SEMINAR_HMAC_LIBRARY in lecturer/CMakeLists.txt).
 extern const std::string_view HMAC_LIBRARY;
 
 // HmacSha256: HMAC-SHA-256 of `message` under `key`, by HMAC_LIBRARY.
 Sha256Digest HmacSha256(std::string_view key, std::string_view message);
-
-#if SEMINAR_HAVE_OPENSSL
-Sha256Digest OpenSslHmacSha256(std::string_view key, std::string_view message);
-#endif
-#if SEMINAR_HAVE_NETTLE
-Sha256Digest NettleHmacSha256(std::string_view key, std::string_view message);
-#endif
 
 // StudentSeed: the seed of the student `id` of the course `course` under `secret`.
 std::uint64_t StudentSeed(std::string_view secret, std::string_view course, std::string_view id);

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "lecturer/hmac_libraries.hpp"
+
 #if SEMINAR_HAVE_OPENSSL
 #include <openssl/sha.h>
 #endif

@@ -54,14 +54,80 @@ check_report() {
 $(diff <(tail -n 50 "$reference") <(tail -n 50 "$file") | head -n 20)"
 }
 
-# check_manual_page FILE: man renders FILE (plain or gzip) without a warning, with its sections.
+# check_manual_page FILE: man renders FILE (plain or gzip) without a warning, with the sections
+# of every page of a program (and FILES for seminar(1), which writes one).
 check_manual_page() {
-  local rendered warnings
+  local rendered warnings heading
+  local -a headings=(NAME SYNOPSIS DESCRIPTION 'EXIT STATUS' 'SEE ALSO')
   need man man-db
+  [[ ${1##*/} == seminar.1* ]] && headings+=(FILES)
   warnings=$(MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$1" 2>&1 >/dev/null)
   [ -z "$warnings" ] || fail "man warns about $1: $warnings"
   rendered=$(MANWIDTH=80 man -P cat -l "$1" 2>&1) || fail "man -l $1: $rendered"
-  for section in NAME SYNOPSIS DESCRIPTION 'EXIT STATUS' FILES 'SEE ALSO'; do
-    grep -qx "$section" <<<"$rendered" || fail "the manual page $1 has no section $section"
+  for heading in "${headings[@]}"; do
+    grep -qx "$heading" <<<"$rendered" || fail "the manual page $1 has no section $heading"
   done
+}
+
+# check_static PROGRAM: PROGRAM needs no dynamic loader and no shared library.
+check_static() {
+  if readelf --program-headers --wide "$1" | grep -E ' (INTERP|DYNAMIC) '; then
+    fail "${1##*/} is linked dynamically"
+  fi
+}
+
+# check_lecturer_programs BIN REPORT WORK [EMULATOR...]: the lecturer's programs as a lecturer
+# runs them from BIN, where they are installed (under EMULATOR), in the scratch folder WORK:
+# each answers --help with its usage and 0; seminar-check finds REPORT, which the installed
+# seminar wrote, genuine; seminar-class gives a class of two their seeds (each the first 8
+# bytes of HMAC-SHA-256 as openssl computes it, the first the one of the lecturer's tests),
+# links and a sheet with one QR code each; and seminar-check with that class list names the
+# report of the first student's seed (seeded_seminar's) as that student's.
+check_lecturer_programs() {
+  local bin=$1 report=$2 work=$3 program output status id seed expected
+  shift 3
+  local -a emulator=("$@")
+  need openssl openssl
+  [ -x "${SEEDED_SEMINAR-}" ] || fail "SEEDED_SEMINAR must name the dist build's seeded_seminar; ctest sets it"
+  for program in seminar-check seminar-class; do
+    [ -x "$bin/$program" ] || fail "no $program in $bin"
+    output=$("${emulator[@]}" "$bin/$program" --help) || fail "$program --help ended with $?"
+    [[ $(tail -n 1 <<<"$output") == "usage: $program "* ]] ||
+      fail "$program --help does not end with its usage: $(tail -n 1 <<<"$output")"
+  done
+
+  output=$("${emulator[@]}" "$bin/seminar-check" "$report") || fail "seminar-check ended with $?: $output"
+  [ "$output" = "$report: genuine" ] || fail "seminar-check says: $output"
+
+  mkdir -p "$work"
+  printf 'id,name\ns0001,"Lovelace, Ada"\ns0002,Émilie du Châtelet\n' > "$work/class.csv"
+  printf 'correct horse battery staple\n' > "$work/course.secret"
+  local -a class=(--course "Orbits 2027" --secret-file "$work/course.secret")
+  (cd "$work" && "${emulator[@]}" "$bin/seminar-class" "${class[@]}" --base https://example.org/seminar/ \
+    --sheet sheet.html class.csv > links.csv) || fail "seminar-class ended with $?"
+  expected='id,name,seed,link'
+  while IFS=, read -r id name; do
+    seed=$(printf 'Orbits 2027\n%s' "$id" | openssl dgst -sha256 -hmac 'correct horse battery staple' |
+      sed 's/.*= //' | cut -c 1-16)
+    printf -v seed '%u' "$((16#$seed))"
+    expected+=$'\n'"$id,$name,$seed,https://example.org/seminar/?seed=$seed"
+    grep -qF "https://example.org/seminar/?seed=$seed" "$work/sheet.html" || fail "the sheet has no link for $id"
+  done < <(tail -n +2 "$work/class.csv")
+  [ "$(cat "$work/links.csv")" = "$expected" ] || fail "seminar-class wrote:
+$(cat "$work/links.csv")
+and openssl's seeds give:
+$expected"
+  grep -q '^s0001,"Lovelace, Ada",1823594395325645957,' "$work/links.csv" ||
+    fail "the seed of s0001 is not the lecturer's tests' 1823594395325645957"
+  [ "$(grep -c '<svg ' "$work/sheet.html")" -eq 2 ] || fail "the sheet does not hold one QR code per student"
+
+  mkdir "$work/student"
+  (cd "$work/student" && "$SEEDED_SEMINAR" 1823594395325645957)
+  status=0
+  output=$(cd "$work" && "${emulator[@]}" "$bin/seminar-check" "${class[@]}" --class class.csv \
+    student/lect0101.txt) || status=$?
+  if [ "$status" -ne 0 ] ||
+    [ "$output" != 'student/lect0101.txt: genuine, seed 1823594395325645957: s0001, Lovelace, Ada' ]; then
+    fail "seminar-check with the class list ended with $status and says: $output"
+  fi
 }

@@ -2,19 +2,24 @@
 # Each program of the release comes stripped, and its debug information beside the release as
 # PROGRAM-VERSION-SYSTEM.debug, to which the program links by name (.gnu_debuglink) and, on
 # Linux, by its build ID; addr2line reads source positions from it, with the source tree's
-# paths mapped away. A run-time error of the released Linux programs (a write failed by strace,
-# as docs/errors.md makes one) names its position, which the debug file resolves to a line of
-# the program's source.
+# paths mapped away. SYSTEM is linux-x86_64 and linux-aarch64 for the archives' programs,
+# debian-amd64 and debian-arm64 for the packages', windows-x64 for seminar.exe. A run-time
+# error of each released Linux seminar (a write failed by strace, as docs/errors.md makes one)
+# names its position, which the debug file resolves to a line of the program's source.
 # shellcheck source=dist/test/common.sh
 source "$(dirname "$0")/common.sh"
 need strace strace
 work=$(scratch debug-files)
 
-# The programs as released: from the Linux archives and the Windows zip.
+# The programs as released: from the Linux archives, the Debian packages and the Windows zip.
 for system in linux-x86_64 linux-aarch64; do
   mkdir -p "$work/$system"
   tar -xzf "$dist/seminar-$version-$system.tar.gz" -C "$work/$system" --strip-components=2 \
     "seminar-$version-$system/bin"
+done
+for arch in amd64 arm64; do
+  dpkg-deb --extract "$dist/seminar_${version}_$arch.deb" "$work/deb-$arch"
+  mv "$work/deb-$arch/usr/bin" "$work/debian-$arch"
 done
 mkdir -p "$work/windows-x64"
 unzip -q -d "$work/windows-x64" "$dist/seminar-$version-windows-x64.zip" '*.exe'
@@ -22,8 +27,8 @@ unzip -q -d "$work/windows-x64" "$dist/seminar-$version-windows-x64.zip" '*.exe'
 # tools SYSTEM: the binutils' prefix of SYSTEM.
 tools() {
   case $1 in
-    linux-x86_64) echo "" ;;
-    linux-aarch64) echo aarch64-linux-gnu- ;;
+    linux-x86_64 | debian-amd64) echo "" ;;
+    linux-aarch64 | debian-arm64) echo aarch64-linux-gnu- ;;
     windows-x64) echo x86_64-w64-mingw32- ;;
   esac
 }
@@ -40,7 +45,8 @@ check_position() {
   [ -f "$SEMINAR_SOURCE_DIR/$file" ] || fail "$2 names $file, which is no file of the source tree"
 }
 
-for system in linux-x86_64 linux-aarch64 windows-x64; do
+linux_systems=(linux-x86_64 linux-aarch64 debian-amd64 debian-arm64)
+for system in "${linux_systems[@]}" windows-x64; do
   prefix=$(tools "$system")
   for program in "$work/$system"/*; do
     name=$(basename "$program" .exe)
@@ -69,12 +75,12 @@ for system in linux-x86_64 linux-aarch64 windows-x64; do
   done
 done
 
-# A failed write to the report, in the released Linux programs: the message's position
-# resolves to a line of the source. strace sees the emulator's system calls for aarch64, which
+# A failed write to the report, in each released Linux seminar: the message's position
+# resolves to a line of the source. strace sees the emulator's system calls for ARM64, which
 # are the program's own.
-for system in linux-x86_64 linux-aarch64; do
+for system in "${linux_systems[@]}"; do
   emulator=()
-  [ "$system" = linux-aarch64 ] && { need qemu-aarch64 qemu-user; emulator=(qemu-aarch64); }
+  [ -n "$(tools "$system")" ] && { need qemu-aarch64 qemu-user; emulator=(qemu-aarch64); }
   run=$work/run-$system
   mkdir "$run"
   touch "$run/lect0101.txt"

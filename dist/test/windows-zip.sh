@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The Windows zip as a student unpacks and starts it: into a folder with spaces in its name,
 # seminar.exe run there under Wine (a prefix of this test's own) writes a whole report beside
-# it; the zip holds seminar.exe, README.txt and LICENSE.txt, the texts with Windows line ends,
+# it, genuine by the release's seminar-check for Linux (the x86-64 archive's); the zip holds seminar.exe, README.txt and LICENSE.txt, the texts with Windows line ends,
 # and the PE header's time stamp is the commit's.
 # shellcheck source=dist/test/common.sh
 source "$(dirname "$0")/common.sh"
@@ -47,4 +47,14 @@ status=0
 [ "$status" -eq 0 ] || fail "seminar.exe ended with $status under Wine: $(cat "$work/console")"
 [ ! -s "$work/console" ] || fail "seminar.exe wrote to the console: $(cat "$work/console")"
 check_report "$folder/lect0101.txt"
-echo "the Windows zip unpacks into '$folder', and seminar.exe writes a whole report there"
+
+# The lecturer checks the report that Windows wrote with the release's own check.
+tar -xzf "$dist/seminar-$version-linux-x86_64.tar.gz" -C "$work" --strip-components=2 \
+  "seminar-$version-linux-x86_64/bin/seminar-check"
+status=0
+verdict=$("$work/seminar-check" "$folder/lect0101.txt") || status=$?
+if [ "$status" -ne 0 ] || [ "$verdict" != "$folder/lect0101.txt: genuine" ]; then
+  fail "seminar-check ended with $status on the report of seminar.exe: $verdict"
+fi
+echo "the Windows zip unpacks into '$folder', and seminar.exe writes a whole report there," \
+  "which seminar-check finds genuine"

@@ -18,7 +18,7 @@ const PRINTED_STEP = 1e-16;
 const decadeAbove = (values, least) => 10 ** Math.ceil(Math.log10(Math.max(least, ...values)));
 
 // Every `step`-th decade of `scale` as ticks, the step such that their labels stand apart.
-function decadeTicks(scale) {
+export function decadeTicks(scale) {
   const span = Math.abs(scale.r0 - scale.r1) / Math.log10(scale.d1 / scale.d0);
   const step = Math.ceil((lineHeight() + 6) / span);
   return decades(scale, step);
@@ -27,7 +27,7 @@ function decadeTicks(scale) {
 // An axis with a category "zero" past a break: a band of `zero` px at the `r0` end, and a
 // logarithmic scale from `d0` to `d1` over the rest, `gap` px further on. A value's place, with
 // `band` [from, to] for the zero band.
-function brokenScale(d0, d1, r0, r1, zero, gap) {
+export function brokenScale(d0, d1, r0, r1, zero, gap) {
   const sign = Math.sign(r1 - r0);
   const band = [r0, r0 + sign * zero];
   const log = logarithmic(d0, d1, band[1] + sign * gap, r1);
@@ -72,7 +72,7 @@ function zeroBands(x, y, xSpan, ySpan) {
   return [x && rect(x, ySpan), y && rect(xSpan, y)].filter(Boolean);
 }
 
-function figureSvg(id, width, height, title, description, children) {
+export function figureSvg(id, width, height, title, description, children) {
   return el('svg', { id, class: 'figure-svg', role: 'img', width: round(width), height: round(height), viewBox: `0 0 ${round(width)} ${round(height)}` },
     [el('title', {}, title), el('desc', {}, description), ...children]);
 }
@@ -278,7 +278,7 @@ function orbitsFigure(orbits, width, short) {
 }
 
 // The tables of the numbers that the figures draw, as the report prints them.
-function table(caption, head, rows) {
+export function table(caption, head, rows) {
   const node = document.createElement('table');
   const cells = (values, name) => {
     const tr = document.createElement('tr');

@@ -2,13 +2,15 @@
 // the button, the seed links and Back and Forward, and shows a report, its download, its
 // figures and what each of its lines is; or checks the report files dropped on the page or
 // chosen with the file button, each run again on its own draws, and shows one. The address's
-// query is the run's seed; its hash is left to views within the page.
+// query is the run's seed; its hash is left to views within the page: the lecturer's panel and
+// the explorables (explore.js), which a row or an orbit of the report opens at its values.
 import { checkFile, differingPart, finding, renderChecks, tally } from './check.js';
-import { drawFigures, redrawFigures, toggleNumbers } from './figures.js';
+import { brokenScale, decadeTicks, drawFigures, figureSvg, redrawFigures, table, toggleNumbers } from './figures.js';
 import { keepOffline } from './offline.js';
 import guide from './reading.md';
 import { inline, lineDescriptions, parseReading, renderReading } from './reading.js';
 import { randomSeed, seedFromAddress, seedQuery } from './seed.js';
+import { axis, axisBreak, axisDepth, el, label, legend, lineHeight, linear, mark, round, textWidth } from './svg.js';
 
 const $ = (id) => document.getElementById(id);
 
@@ -107,7 +109,22 @@ function explain(span) {
   const more = document.createElement('a');
   more.href = what.section === 0 ? '#reading-heading' : `#about-${what.section}`;
   more.textContent = what.section === 0 ? 'Reading the report' : `More on section ${what.section}`;
-  info.replaceChildren(`${place}: `, ...parts, '.', ...differs, ' ', more);
+  info.replaceChildren(`${place}: `, ...parts, '.', ...differs, ' ', more, ...tryIt(what));
+}
+
+// The link to the explorable that the line `what` (what the reader says of it) opens at its
+// values, after its words: for a row of section 2 ("row N"), an orbit of section 1 ("orbit N
+// ...") of the report shown; else nothing.
+function tryIt(what) {
+  const [, part, n] = /^(row|orbit) (\d+)/.exec(what.part) ?? [];
+  const report = shown?.report;
+  if (!report || !part) return [];
+  const [r, o] = [report.kepler[n - 1], report.orbits[n - 1]];
+  const link = document.createElement('a');
+  [link.href, link.textContent] = part === 'row'
+    ? [`#kepler?e=${r.e.toFixed(3)}&E=${r.E}&row=${n}`, 'Try this row step by step']
+    : [`#orbit?a=${o.aText}&e=${o.eText}&i=${o.iText}&O=${o.Omega}&o=${o.omega}&M=${o.M}`, 'Try this orbit there and back'];
+  return ['. ', link];
 }
 
 // The current line: the one Tab reaches in the report, which arrows move.
@@ -194,8 +211,13 @@ function showText(view, origin, status) {
   shown = { ...view, ...origin, count: view.text.split('\n').length - 1 };
   if (view.difference) showDifference(view.difference);
   markOverflow();
-  const address = $('print-address');
-  address.textContent = origin.file ? `The report file ${origin.file}` : location.href;
+  printAddress();
+}
+
+// The address printed at the top of the first page: the run's (with the inputs of a view, which
+// change it as they move), or the file's name.
+function printAddress() {
+  $('print-address').textContent = shown?.file ? `The report file ${shown.file}` : location.href;
 }
 
 // A line as handed in or as the program writes it, the part where the two differ marked.
@@ -371,6 +393,24 @@ async function openLecturer() {
   }
 }
 
+// The explorables, #kepler?... and #orbit?... (explore.js, loaded when one is first opened): the
+// view that the hash names, or none.
+let explorables = null;
+
+async function followHash() {
+  const [, name = null, query = ''] = /^#(kepler|orbit)(?:\?(.*))?/.exec(location.hash) ?? [];
+  if (!name && !explorables) return;
+  explorables ??= import('./explore.js');
+  try {
+    const [{ showView }, { seminar }] = await Promise.all([explorables, openReader()]);
+    const svg = { axis, axisBreak, axisDepth, brokenScale, decadeTicks, el, figureSvg, label, legend, lineHeight, linear, mark, round, table, textWidth };
+    showView(name, query, { svg, seminar, report: () => shown?.report });
+  } catch (error) {
+    explorables = null;
+    say(`The explorable could not be loaded: ${error.message}`);
+  }
+}
+
 function closeLecturer() {
   $('lecturer').hidden = true;
   history.replaceState(history.state, '', location.pathname + location.search);
@@ -517,8 +557,10 @@ function start() {
   $('lecturer-close').addEventListener('click', closeLecturer);
   addEventListener('hashchange', () => {
     if (location.hash === '#lecturer') openLecturer();
+    followHash();
   });
   if (location.hash === '#lecturer') openLecturer();
+  followHash();
   // A file's name in the table of a check shows it.
   $('check-results').addEventListener('click', (event) => {
     const button = event.target.closest?.('button.file-name');
@@ -551,6 +593,7 @@ function start() {
     }
   });
   matchMedia('print').addEventListener('change', (event) => {
+    printAddress();
     if (!shown?.report) return;
     drawnWidth = event.matches ? PRINT_WIDTH : figureWidth();
     redrawFigures($('figures'), shown.report, drawnWidth, event.matches);

@@ -5,7 +5,7 @@
 // takes the new files into a cache of their own and drops the old one.
 const VERSION = '@SITE_VERSION@';
 const CACHE = `seminar-${VERSION}`;
-const FILES = ['index.html', 'app.js', 'runner.js', 'style.css', 'lecturer.js', 'seminar.wasm'];
+const FILES = ['index.html', 'app.js', 'runner.js', 'style.css', 'lecturer.js', 'explore.js', 'seminar.wasm'];
 
 const scoped = (name) => new URL(name, self.registration.scope).href;
 

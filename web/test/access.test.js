@@ -78,8 +78,9 @@ test("axe-core finds no violation in the check's table, an altered file's marks 
 // beneath them (at points along each shape's outline), of every word against what lies beneath
 // its middle, and of the focus ring of each kind of control against what surrounds it. Large
 // filled shapes (panels, bands, the Earth) are what others stand on: their fill is not held,
-// their outline is.
-function contrasts() {
+// their outline is. `drawings` names the figures, `controls` the controls whose rings are held;
+// the report's text is held beside the report's figures.
+function contrasts({ drawings = '#figures svg', controls = ['#run', '#download', '#open-file', '.show-numbers', '.line[data-line="17"]', '#history summary'] } = {}) {
   const rgb = (text) => {
     const parts = /rgba?\(([^)]*)\)/.exec(text)?.[1].split(/[\s,/]+/).filter(Boolean).map(Number);
     return parts ? { r: parts[0], g: parts[1], b: parts[2], a: parts[3] ?? 1 } : null;
@@ -137,7 +138,7 @@ function contrasts() {
     const worst = seen.length ? Math.min(...seen.map(([x, y]) => ratio(over(colour, beneath(node, x, y)), beneath(node, x, y)))) : NaN;
     found.push({ what, ratio: worst, least });
   };
-  for (const svg of document.querySelectorAll('#figures svg')) {
+  for (const svg of document.querySelectorAll(drawings)) {
     svg.scrollIntoView({ block: 'start' });
     for (const node of svg.querySelectorAll('*')) {
       const name = `${svg.id} ${node.tagName} ${node.getAttribute('class') ?? ''}`.trim();
@@ -155,11 +156,13 @@ function contrasts() {
     }
   }
   // The report's text, which axe-core leaves undecided where the box scrolls it out of sight.
-  const report = document.getElementById('report');
-  report.scrollIntoView({ block: 'start' });
-  const first = report.querySelector('.line').getBoundingClientRect();
-  hold('the report\'s text', rgb(getComputedStyle(report).color), [[first.left + 20, first.top + first.height / 2]], report.querySelector('.line'), 4.5);
-  for (const selector of ['#run', '#download', '#open-file', '.show-numbers', '.line[data-line="17"]', '#history summary']) {
+  if (drawings === '#figures svg') {
+    const report = document.getElementById('report');
+    report.scrollIntoView({ block: 'start' });
+    const first = report.querySelector('.line').getBoundingClientRect();
+    hold('the report\'s text', rgb(getComputedStyle(report).color), [[first.left + 20, first.top + first.height / 2]], report.querySelector('.line'), 4.5);
+  }
+  for (const selector of controls) {
     const node = document.querySelector(selector);
     node.scrollIntoView({ block: 'center' });
     node.focus();
@@ -239,13 +242,13 @@ test('a line of the report says what it is when focused, moved to by the arrow k
   assert.match(await info(), /^Line 1 of 263, the title: the title of the report\. Reading the report$/);
   for (let k = 0; k < 16; k += 1) await page.keyboard.press('ArrowDown');
   assert.equal(await page.evaluate(() => document.activeElement.dataset.line), '17');
-  assert.match(await info(), /^Line 17 of 263, section 1, orbit 1 \(y\): one component of the velocity of the first state, in m\/s .*; after dif the second state minus the first, in m\/s\. More on section 1$/);
+  assert.match(await info(), /^Line 17 of 263, section 1, orbit 1 \(y\): one component of the velocity of the first state, in m\/s .*; after dif the second state minus the first, in m\/s\. More on section 1\. Try this orbit there and back$/);
   await page.keyboard.press('End');
   assert.match(await info(), /^Line 263 of 263, section 4, the derivative by h: its partial derivative by L, G, H, l, g or h/);
   await page.keyboard.press('PageUp');
   assert.equal(await page.evaluate(() => document.activeElement.dataset.line), '243');
   await page.hover('.line[data-line="104"]');
-  assert.match(await info(), /^Line 104 of 263, section 2, row 17: n the row, 1 to 25; e the eccentricity.*; i the method's iteration count .*; dE the method's result minus the true root, in degrees, with its sign\. More on section 2$/);
+  assert.match(await info(), /^Line 104 of 263, section 2, row 17: n the row, 1 to 25; e the eccentricity.*; i the method's iteration count .*; dE the method's result minus the true root, in degrees, with its sign\. More on section 2\. Try this row step by step$/);
   await page.click('.line[data-line="207"]');
   assert.match(await info(), /^Line 207 of 263, section 3, variant 6, 20 days: day the interval, in days, .*; dx, dy, dz the position reached minus the starting position, x, y and z, in km\./);
   assert.equal(await page.evaluate(() => document.activeElement.dataset.line), '207');
@@ -268,5 +271,29 @@ test('with reduced motion asked for, nothing on the page moves', async () => {
     const { page } = await openPage(site, '?seed=2', { media: { reducedMotion } });
     assert.equal(await spinner(page), expected, reducedMotion);
     await page.close();
+  }
+});
+
+// The explorables as a student leaves them: at the cap of simple iteration, at a row of the
+// report, an orbit, and inputs that the module refuses.
+test('the explorables: axe-core finds no violation, and every line, mark, word and focus ring holds its contrast, in the three modes', async (t) => {
+  const views = [['kepler', '#kepler?e=0.940&E=1'], ['kepler', '#kepler?e=0.900&E=249&row=17'], ['orbit', '#orbit'], ['orbit', '#orbit?a=7000&e=1&i=50&O=0&o=0&M=0']];
+  const controls = { kepler: ['#kepler-e', '#kepler-row', '#kepler .check-scroll', '#kepler a.button'], orbit: ['#orbit-a', '#orbit-samples button', '#orbit-play', '#orbit a.button'] };
+  for (const [name, media] of MODES) {
+    for (const [view, address] of views) {
+      const at = `${name}, ${address}`;
+      const { page, problems } = await openPage(site, `?seed=42${address}`, { viewport: { width: 1280, height: 900 }, media });
+      await page.waitForFunction((id) => document.getElementById(`${id}-result`)?.childElementCount || document.getElementById(`${id}-message`)?.hidden === false, view);
+      await page.addScriptTag({ path: AXE });
+      const results = await page.evaluate(() => globalThis.axe.run(document, { resultTypes: ['violations'] }));
+      const violations = results.violations.map((rule) => `${rule.id}: ${rule.nodes.map((n) => n.target.join(' ')).join('; ')}`);
+      assert.deepEqual(violations, [], at);
+      const found = await page.evaluate(contrasts, { drawings: `#${view} svg`, controls: controls[view] });
+      const low = found.filter((f) => !(f.ratio >= f.least)).map((f) => `${f.what}: ${f.ratio.toFixed(2)}`);
+      t.diagnostic(`${at}: ${results.passes.length} rules passed; ${found.length} strokes, fills, words and rings held`);
+      assert.deepEqual([...new Set(low)], [], at);
+      assert.deepEqual(problems, [], at);
+      await page.close();
+    }
   }
 });

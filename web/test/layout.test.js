@@ -19,8 +19,9 @@ const WIDTHS = [320, 390, 768, 1280];
 const SEEDS = ['1', '8', '42', '18446744073709551615'];
 
 // In the page: the report's box and type, and every word of a figure that meets another word
-// or a mark, or leaves the figure, and every mark of figures 1 and 2 that hides half of another.
-function measure() {
+// or a mark, or leaves the figure, and every mark of figures 1 and 2 that hides half of another;
+// `drawings` names the figures.
+function measure(drawings = '#figures svg') {
   const box = (node) => {
     const r = node.getBoundingClientRect();
     return { x0: r.left, y0: r.top, x1: r.right, y1: r.bottom };
@@ -28,7 +29,7 @@ function measure() {
   const meet = (a, b) => Math.max(0, Math.min(a.x1, b.x1) - Math.max(a.x0, b.x0)) * Math.max(0, Math.min(a.y1, b.y1) - Math.max(a.y0, b.y0));
   const area = (a) => (a.x1 - a.x0) * (a.y1 - a.y0);
   const problems = [];
-  for (const svg of document.querySelectorAll('#figures svg')) {
+  for (const svg of document.querySelectorAll(drawings)) {
     const frame = box(svg);
     const name = (node) => `${svg.id}: ${node.getAttribute('class')} ${node.dataset.row ?? node.dataset.orbit ?? ''} ${node.dataset.day ?? ''}`.trim();
     const texts = [...svg.querySelectorAll('text')].map((node) => ({ what: `${svg.id}: "${node.textContent}"`, ...box(node) }));
@@ -179,5 +180,33 @@ test("the check's table, an altered file's marks and the lecturer's panel: no te
     assert.deepEqual(problems, [], `${width} px`);
     await page.screenshot({ path: join(env('SEMINAR_TEST_OUTPUT'), `kit-${width}.png`), fullPage: true });
     await page.close();
+  }
+});
+
+// The explorables as a student may leave them: at the cap of simple iteration, at a row of the
+// report, at e = 0 and E = 0 (errors of zero), the default orbit, one in the equator (no
+// elements recovered), refused inputs.
+test('the explorables at 320 and 1280 px: nothing wider than the window, no piece of text on another, no word of a drawing on a mark', async (t) => {
+  const views = [
+    ['kepler', '#kepler?e=0.940&E=1'],
+    ['kepler', '#kepler?e=0.900&E=249&row=17'],
+    ['kepler', '#kepler?e=0&E=0'],
+    ['orbit', '#orbit'],
+    ['orbit', '#orbit?a=7015.954&e=0.001&i=0&O=119&o=212&M=177'],
+    ['orbit', '#orbit?a=7000&e=1&i=50&O=0&o=0&M=0'],
+  ];
+  for (const width of [320, 1280]) {
+    for (const [view, address] of views) {
+      const at = `${width} px, ${address}`;
+      const { page, problems } = await openPage(site, `?seed=42${address}`, { viewport: { width, height: 900 } });
+      await page.waitForFunction((id) => document.getElementById(`${id}-result`)?.childElementCount || document.getElementById(`${id}-message`)?.hidden === false, view);
+      const found = await page.evaluate(textOverlaps, `#${view}`);
+      const drawn = await page.evaluate(measure, `#${view} svg`);
+      t.diagnostic(`${at}: ${found.boxes} pieces of text`);
+      assert.ok(found.pageWidth <= width, `${at}: the page is ${found.pageWidth} px wide`);
+      assert.deepEqual([...found.problems, ...drawn.problems], [], at);
+      assert.deepEqual(problems, [], at);
+      await page.close();
+    }
   }
 });

@@ -117,7 +117,7 @@ function sections(bytes) {
 }
 
 test('the site is the page, its service worker and the stripped module; the build tree keeps its names and debug information', async () => {
-  assert.deepEqual((await readdir(site)).sort(), ['app.js', 'index.html', 'lecturer.js', 'runner.js', 'seminar.wasm', 'style.css', 'sw.js']);
+  assert.deepEqual((await readdir(site)).sort(), ['app.js', 'explore.js', 'index.html', 'lecturer.js', 'runner.js', 'seminar.wasm', 'style.css', 'sw.js']);
   const stripped = sections(await readFile(seminar));
   const symbols = sections(await readFile(join(wasmBuild, 'seminar-symbols.wasm')));
   assert.deepEqual(stripped.filter((section) => section.length === 1), []);

@@ -71,3 +71,25 @@ test('printed: A4, the address first, the figures and every line of the report w
     if (k < pages - 1) assert.ok(blank.bottom < 0.5, `page ${k + 1} ends with ${Math.round(blank.bottom * 100)}% blank`);
   }
 });
+
+test("printed with an explorable open: the view's address first, its lines, then the report", async () => {
+  for (const [view, address, input, key] of [['kepler', '#kepler?e=0.900&E=249&row=17', '#kepler-E', 'ArrowRight'], ['orbit', '#orbit', '#orbit-M', 'Backspace']]) {
+    const { page } = await openPage(site, `?seed=42${address}`, { viewport: { width: 1280, height: 900 } });
+    await page.waitForFunction((id) => document.getElementById(`${id}-result`)?.childElementCount, view);
+    // A move changes the address that the view keeps, and so the printed one.
+    await page.focus(input);
+    await page.keyboard.press(key);
+    const [href, lines] = await page.evaluate((id) => [location.href, [...document.querySelectorAll(`#${id} pre`)].flatMap((pre) => pre.textContent.split('\n'))], view);
+    const pdf = join(output(), `explore-${view}-print.pdf`);
+    await page.pdf({ path: pdf, preferCSSPageSize: true });
+    await page.close();
+    const text = (await run('pdftotext', ['-layout', pdf, '-'], { maxBuffer: 1 << 24 })).stdout.split('\n').map(squeeze).filter(Boolean);
+    assert.equal(text[0], href, view);
+    let at = 0;
+    for (const line of [...lines, ...(await readFile(join(reportFolder(), 'seed-42.txt'), 'latin1')).split('\r\n').filter((l) => l.trim())].map(squeeze)) {
+      const found = text.indexOf(line, at);
+      assert.ok(found >= 0, `${view}: ${JSON.stringify(line)} is not a line of the printed text after its line ${at}`);
+      at = found + 1;
+    }
+  }
+});
