@@ -23,8 +23,12 @@ void ElementsToState(Vec3 shape, Vec3 angles, Vec3& position, Vec3& velocity) {
   Real cosE;
   SinCos(E, sinE, cosE);
 
-  const Real sinV = Sqrt(1 - e * e) * sinE / (1 - e * cosE);
-  const Real cosV = (cosE - e) / (1 - e * cosE);
+  // Each repeated term once: the hardware kind's compiler finds them itself, the software
+  // kind's cannot see through its operations' slow paths.
+  const Real oneLessE2 = 1 - e * e;
+  const Real rOverA = 1 - e * cosE;
+  const Real sinV = Sqrt(oneLessE2) * sinE / rOverA;
+  const Real cosV = (cosE - e) / rOverA;
   // The ratio is tan(v - E), and v - E stays within +-90 degrees below e = 0.94.
   const Real v = ArcTan((sinV * cosE - cosV * sinE) / (cosV * cosE + sinV * sinE)) + E;
 
@@ -38,18 +42,22 @@ void ElementsToState(Vec3 shape, Vec3 angles, Vec3& position, Vec3& velocity) {
   Real cosO;
   SinCos(OmegaR, sinO, cosO);
 
-  const Real r = (1 - e * cosE) * a;
+  const Real r = rOverA * a;
 
   // P towards the satellite, Q in the orbit plane 90 degrees ahead of it.
-  const Real Px = cosU * cosO - sinU * sinO * cosI;
-  const Real Py = cosU * sinO + sinU * cosO * cosI;
+  const Real cosUcosO = cosU * cosO;
+  const Real cosUsinO = cosU * sinO;
+  const Real sinUcosO = sinU * cosO;
+  const Real sinUsinO = sinU * sinO;
+  const Real Px = cosUcosO - sinUsinO * cosI;
+  const Real Py = cosUsinO + sinUcosO * cosI;
   const Real Pz = sinU * sinI;
-  const Real Qx = -sinU * cosO - cosU * sinO * cosI;
-  const Real Qy = -sinU * sinO + cosU * cosO * cosI;
+  const Real Qx = -sinUcosO - cosUsinO * cosI;  // (-sinU) cosO is -(sinU cosO), exactly
+  const Real Qy = -sinUsinO + cosUcosO * cosI;
   const Real Qz = cosU * sinI;
 
   // sqrt(mu / p), p the semi-latus rectum.
-  const Real k = Sqrt(MU / ((1 - e * e) * a));
+  const Real k = Sqrt(MU / (oneLessE2 * a));
   const Real vr = k * e * sinV;
   const Real vt = (e * cosV + 1) * k;
 

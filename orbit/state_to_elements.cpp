@@ -55,8 +55,11 @@ void StateToElements(Vec3 position, Vec3 velocity, Vec3& shape, Vec3& angles) {
     i = ArcTan2(sinI, cosI);
   }
 
-  const Real sinO = c1 / (c * sinI);
-  const Real cosO = (-c2) / (c * sinI);
+  // c sin i once: the software kind's compiler cannot see through its operations' slow paths
+  // to find it twice, as the hardware kind's does.
+  const Real cSinI = c * sinI;
+  const Real sinO = c1 / cSinI;
+  const Real cosO = (-c2) / cSinI;
   const Real Omega = ArcTan2(sinO, cosO);
 
   const Real sinW = f3 / (f * sinI);
