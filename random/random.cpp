@@ -45,8 +45,7 @@ struct TwoWordSeedSequence {
   template <bool OWN_IS_FILL>
   [[gnu::always_inline]] static std::uint32_t First(std::uint32_t* b, std::size_t k,
                                                     std::size_t toP, std::size_t toQ,
-                                                    std::uint32_t before,
-                                                    std::uint32_t entropy) {
+                                                    std::uint32_t before, std::uint32_t entropy) {
     const std::uint32_t own = OWN_IS_FILL ? FILL : b[k];
     const std::uint32_t r1 = 1664525u * Mix(own ^ b[k + toP] ^ before);
     const std::uint32_t r2 = r1 + static_cast<std::uint32_t>(k) + entropy;
@@ -71,12 +70,12 @@ struct TwoWordSeedSequence {
   // The steps from k = `from` to `to` of the first pass (second if not FIRST), given the word
   // before `from`; returns the last one written.
   template <bool FIRST, bool OWN_IS_FILL = false>
-  static std::uint32_t Steps(std::uint32_t* b, std::size_t from, std::size_t to,
-                             std::size_t toP, std::size_t toQ, std::uint32_t before) {
+  static std::uint32_t Steps(std::uint32_t* b, std::size_t from, std::size_t to, std::size_t toP,
+                             std::size_t toQ, std::uint32_t before) {
 #pragma GCC unroll 8
     for (std::size_t k = from; k < to; ++k)
-      before = FIRST ? First<OWN_IS_FILL>(b, k, toP, toQ, before, 0)
-                     : Second(b, k, toP, toQ, before);
+      before =
+          FIRST ? First<OWN_IS_FILL>(b, k, toP, toQ, before, 0) : Second(b, k, toP, toQ, before);
     return before;
   }
 
