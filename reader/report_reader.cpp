@@ -67,7 +67,7 @@ struct Text {
   [[gnu::noinline]] Text& operator<<(std::string_view part);
   Text& operator<<(char c) { return *this << std::string_view(&c, 1); }
   [[gnu::noinline]] Text& operator<<(long long n);
-  Text& operator<<(unsigned long n) { return *this << static_cast<long long>(n); }
+  Text& operator<<(std::size_t n) { return *this << static_cast<long long>(n); }
   Text& operator<<(int n) { return *this << static_cast<long long>(n); }
   std::string_view View() const { return {chars, length}; }
 };
