@@ -26,8 +26,12 @@ void ElementsToState(Vec3 shape, Vec3 angles, Vec3& position, Vec3& velocity) {
   CompactReal cosE;
   SinCos(E, ValueIn(sinE), ValueIn(cosE));
 
-  const CompactReal sinV = Sqrt(1 - e * e) * sinE / (1 - e * cosE);
-  const CompactReal cosV = (cosE - e) / (1 - e * cosE);
+  // Each repeated term once: the hardware kind's compiler finds them itself, the software
+  // kind's cannot see through its operations' slow paths.
+  const CompactReal oneLessE2 = 1 - e * e;
+  const CompactReal rOverA = 1 - e * cosE;
+  const CompactReal sinV = Sqrt(oneLessE2) * sinE / rOverA;
+  const CompactReal cosV = (cosE - e) / rOverA;
   // The ratio is tan(v - E), and v - E stays within +-90 degrees below e = 0.94.
   const CompactReal v =
       CompactReal{ArcTan(ValueOf((sinV * cosE - cosV * sinE) / (cosV * cosE + sinV * sinE)))} + E;
@@ -42,18 +46,22 @@ void ElementsToState(Vec3 shape, Vec3 angles, Vec3& position, Vec3& velocity) {
   CompactReal cosO;
   SinCos(ValueOf(OmegaR), ValueIn(sinO), ValueIn(cosO));
 
-  const CompactReal r = (1 - e * cosE) * a;
+  const CompactReal r = rOverA * a;
 
   // P towards the satellite, Q in the orbit plane 90 degrees ahead of it.
-  const CompactReal Px = cosU * cosO - sinU * sinO * cosI;
-  const CompactReal Py = cosU * sinO + sinU * cosO * cosI;
+  const CompactReal cosUcosO = cosU * cosO;
+  const CompactReal cosUsinO = cosU * sinO;
+  const CompactReal sinUcosO = sinU * cosO;
+  const CompactReal sinUsinO = sinU * sinO;
+  const CompactReal Px = cosUcosO - sinUsinO * cosI;
+  const CompactReal Py = cosUsinO + sinUcosO * cosI;
   const CompactReal Pz = sinU * sinI;
-  const CompactReal Qx = -sinU * cosO - cosU * sinO * cosI;
-  const CompactReal Qy = -sinU * sinO + cosU * cosO * cosI;
+  const CompactReal Qx = -sinUcosO - cosUsinO * cosI;  // (-sinU) cosO is -(sinU cosO), exactly
+  const CompactReal Qy = -sinUsinO + cosUcosO * cosI;
   const CompactReal Qz = cosU * sinI;
 
   // sqrt(mu / p), p the semi-latus rectum.
-  const CompactReal k = Sqrt(MU / ((1 - e * e) * a));
+  const CompactReal k = Sqrt(MU / (oneLessE2 * a));
   const CompactReal vr = k * e * sinV;
   const CompactReal vt = (e * cosV + 1) * k;
 

@@ -20,7 +20,7 @@ namespace {
 constexpr std::uint8_t KEPLER_MAX_UPDATES = 241;
 
 template <typename Number>
-bool SameIterate(Number x, Number y) {
+[[gnu::always_inline]] inline bool SameIterate(Number x, Number y) {
   return x == y && SignBit(ValueOf(x)) == SignBit(ValueOf(y));
 }
 

@@ -59,8 +59,11 @@ void StateToElements(Vec3 position, Vec3 velocity, Vec3& shape, Vec3& angles) {
     i = ArcTan2(ValueOf(sinI), ValueOf(cosI));
   }
 
-  const CompactReal sinO = c1 / (c * sinI);
-  const CompactReal cosO = (-c2) / (c * sinI);
+  // c sin i once: the software kind's compiler cannot see through its operations' slow paths
+  // to find it twice, as the hardware kind's does.
+  const CompactReal cSinI = c * sinI;
+  const CompactReal sinO = c1 / cSinI;
+  const CompactReal cosO = (-c2) / cSinI;
   const CompactReal Omega = ArcTan2(ValueOf(sinO), ValueOf(cosO));
 
   const CompactReal sinW = f3 / (f * sinI);

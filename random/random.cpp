@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstddef>
 #include <optional>
+#include <type_traits>
 
 namespace {
 
@@ -17,58 +18,91 @@ struct Replay {
 };
 Replay Replayed;
 
-// The words of std::seed_seq{low, high}, as the C++ standard defines them, for the lengths of
-// at least 623 words (std::mt19937_64 asks for 624). The library reduces three indices modulo
-// the length, which it knows only at run time, in every step: three divisions. Here each pass
-// is cut where an index wraps round, and the steps between just add. The tests hold it
-// against std::seed_seq.
+// The words of std::seed_seq{low, high}, as the C++ standard defines them ([rand.util.seedseq]),
+// for the 624 words that std::mt19937_64 asks for (any other length is std::seed_seq's own).
+// The library reduces three indices modulo the length, which it knows only at run time, and
+// reads back the word that the step before it wrote: here each pass is cut where an index wraps
+// round, the steps between take fixed offsets and unroll, and the last result stays in a
+// register. The words below P are still the fill when their own step reads them (no step
+// before writes them), so only the words from P on are filled. The tests hold it against
+// std::seed_seq.
 struct TwoWordSeedSequence {
   using result_type = std::uint32_t;
   std::uint32_t words[2];
 
+  static constexpr std::size_t N = 624;
+  static constexpr std::size_t T = 11;  // for lengths from 623 to 67
+  static constexpr std::size_t P = (N - T) / 2;
+  static constexpr std::size_t Q = P + T;
+  static constexpr std::uint32_t FILL = 0x8b8b8b8bu;
+
+  static std::uint32_t Mix(std::uint32_t x) { return x ^ (x >> 27); }
+
+  // Step k of the first pass on the words b: k - 1 gave `before`, the words k + P and k + Q
+  // (mod N) are k + toP and k + toQ (unsigned, so that an offset of P - N wraps the index
+  // round), and word k is the fill if OWN_IS_FILL. Returns the word it writes at k, which step
+  // k + 1 takes as `before`.
+  template <bool OWN_IS_FILL>
+  [[gnu::always_inline]] static std::uint32_t First(std::uint32_t* b, std::size_t k,
+                                                    std::size_t toP, std::size_t toQ,
+                                                    std::uint32_t before, std::uint32_t entropy) {
+    const std::uint32_t own = OWN_IS_FILL ? FILL : b[k];
+    const std::uint32_t r1 = 1664525u * Mix(own ^ b[k + toP] ^ before);
+    const std::uint32_t r2 = r1 + static_cast<std::uint32_t>(k) + entropy;
+    b[k + toP] += r1;
+    b[k + toQ] += r2;
+    b[k] = r2;
+    return r2;
+  }
+
+  // Step k of the second pass, the same way.
+  [[gnu::always_inline]] static std::uint32_t Second(std::uint32_t* b, std::size_t k,
+                                                     std::size_t toP, std::size_t toQ,
+                                                     std::uint32_t before) {
+    const std::uint32_t r3 = 1566083941u * Mix(b[k] + b[k + toP] + before);
+    const std::uint32_t r4 = r3 - static_cast<std::uint32_t>(k);
+    b[k + toP] ^= r3;
+    b[k + toQ] ^= r4;
+    b[k] = r4;
+    return r4;
+  }
+
+  // The steps from k = `from` to `to` of the first pass (second if not FIRST), given the word
+  // before `from`; returns the last one written.
+  template <bool FIRST, bool OWN_IS_FILL = false>
+  static std::uint32_t Steps(std::uint32_t* b, std::size_t from, std::size_t to, std::size_t toP,
+                             std::size_t toQ, std::uint32_t before) {
+#pragma GCC unroll 8
+    for (std::size_t k = from; k < to; ++k)
+      before =
+          FIRST ? First<OWN_IS_FILL>(b, k, toP, toQ, before, 0) : Second(b, k, toP, toQ, before);
+    return before;
+  }
+
   template <typename Iterator>
   void generate(Iterator begin, Iterator end) const {
-    const auto n = static_cast<std::size_t>(end - begin);
-    constexpr std::size_t T = 11;  // for n >= 623
-    const std::size_t p = (n - T) / 2;
-    const std::size_t q = p + T;
-    for (Iterator word = begin; word != end; ++word) *word = 0x8b8b8b8bu;
-    auto mix = [](std::uint32_t x) { return x ^ (x >> 27); };
+    if constexpr (std::is_pointer_v<Iterator>) {
+      if (end - begin == static_cast<std::ptrdiff_t>(N)) {
+        Generate(begin);
+        return;
+      }
+    }
+    std::seed_seq{words[0], words[1]}.generate(begin, end);
+  }
 
-    // Step k of each pass acts on the words k - 1, k, k + p and k + q modulo n.
-    auto first = [&](std::size_t k, std::size_t before, std::size_t kp, std::size_t kq,
-                     std::uint32_t entropy) {
-      const std::uint32_t r1 = 1664525u * mix(begin[k] ^ begin[kp] ^ begin[before]);
-      const std::uint32_t r2 = r1 + static_cast<std::uint32_t>(k) + entropy;
-      begin[kp] += r1;
-      begin[kq] += r2;
-      begin[k] = r2;
-    };
-    auto second = [&](std::size_t k, std::size_t before, std::size_t kp, std::size_t kq,
-                      std::uint32_t) {
-      const std::uint32_t r3 = 1566083941u * mix(begin[k] + begin[kp] + begin[before]);
-      const std::uint32_t r4 = r3 - static_cast<std::uint32_t>(k);
-      begin[kp] ^= r3;
-      begin[kq] ^= r4;
-      begin[k] = r4;
-    };
-    // The steps from k = `from` to `to`, where k + p and k + q are k + toP and k + toQ
-    // (unsigned, so that an offset of p - n or q - n wraps the index round).
-    auto steps = [](auto step, std::size_t from, std::size_t to, std::size_t toP, std::size_t toQ) {
-      for (std::size_t k = from; k < to; ++k) step(k, k - 1, k + toP, k + toQ, 0);
-    };
-
+  void Generate(std::uint32_t* b) const {
+    for (std::size_t k = P; k < N; ++k) b[k] = FILL;
     // The first pass adds the entropy's length (2) in step 0 and its words in steps 1 and 2.
-    first(0, n - 1, p, q, 2);
-    first(1, 0, 1 + p, 1 + q, words[0]);
-    first(2, 1, 2 + p, 2 + q, words[1]);
-    steps(first, 3, n - q, p, q);
-    steps(first, n - q, n - p, p, q - n);
-    steps(first, n - p, n, p - n, q - n);
-    second(0, n - 1, p, q, 0);
-    steps(second, 1, n - q, p, q);
-    steps(second, n - q, n - p, p, q - n);
-    steps(second, n - p, n, p - n, q - n);
+    std::uint32_t last = First<true>(b, 0, P, Q, FILL, 2);
+    last = First<true>(b, 1, P, Q, last, words[0]);
+    last = First<true>(b, 2, P, Q, last, words[1]);
+    last = Steps<true, true>(b, 3, P, P, Q, last);
+    last = Steps<true>(b, P, N - Q, P, Q, last);
+    last = Steps<true>(b, N - Q, N - P, P, Q - N, last);
+    last = Steps<true>(b, N - P, N, P - N, Q - N, last);
+    last = Steps<false>(b, 0, N - Q, P, Q, last);
+    last = Steps<false>(b, N - Q, N - P, P, Q - N, last);
+    Steps<false>(b, N - P, N, P - N, Q - N, last);
   }
 };
 

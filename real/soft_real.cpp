@@ -17,20 +17,46 @@ void RaiseRealFault(RealFault fault, const void* position) {
 
 namespace soft_real {
 
+// The zeros that the formulas meet, x - 0, 0 * x, 0 / x and their kin with a normal x, take
+// the slow paths first: their results are exact, raise nothing, and are what the general paths
+// give them after their tests of the other special operands.
+namespace {
+
+bool IsNormal(SoftReal x) { return ExponentOf(x) - 1 < EXPONENT - 1 && HasLeadingBit(x); }
+
+// ZeroAndNormal: one of a and b a zero (of either sign), the other normal.
+bool ZeroAndNormal(SoftReal a, SoftReal b) {
+  return (IsZero(a) && IsNormal(b)) || (IsZero(b) && IsNormal(a));
+}
+
+}  // namespace
+
 SOFT_REAL_OUT_OF_LINE void AddOutOfLine(SoftReal& result, SoftReal a, SoftReal b) {
-  result = soft_real_general::Add(a, b, REAL_FAULT_CALL_SITE);
+  if (ZeroAndNormal(a, b))
+    result = IsZero(b) ? a : b;
+  else
+    result = soft_real_general::Add(a, b, REAL_FAULT_CALL_SITE);
 }
 
 SOFT_REAL_OUT_OF_LINE void SubtractOutOfLine(SoftReal& result, SoftReal a, SoftReal b) {
-  result = soft_real_general::Subtract(a, b, REAL_FAULT_CALL_SITE);
+  if (ZeroAndNormal(a, b))
+    result = IsZero(b) ? a : Pack(b.signExponent ^ SIGN, b.mantissa);
+  else
+    result = soft_real_general::Subtract(a, b, REAL_FAULT_CALL_SITE);
 }
 
 SOFT_REAL_OUT_OF_LINE void MultiplyOutOfLine(SoftReal& result, SoftReal a, SoftReal b) {
-  result = soft_real_general::Multiply(a, b, REAL_FAULT_CALL_SITE);
+  if (ZeroAndNormal(a, b))
+    result = Pack((a.signExponent ^ b.signExponent) & SIGN, 0);
+  else
+    result = soft_real_general::Multiply(a, b, REAL_FAULT_CALL_SITE);
 }
 
 SOFT_REAL_OUT_OF_LINE void DivideOutOfLine(SoftReal& result, SoftReal a, SoftReal b) {
-  result = soft_real_general::Divide(a, b, REAL_FAULT_CALL_SITE);
+  if (IsZero(a) && IsNormal(b))
+    result = Pack((a.signExponent ^ b.signExponent) & SIGN, 0);
+  else
+    result = soft_real_general::Divide(a, b, REAL_FAULT_CALL_SITE);
 }
 
 SOFT_REAL_OUT_OF_LINE void SquareRootOutOfLine(SoftReal& result, SoftReal x) {

@@ -100,7 +100,8 @@ constexpr SoftReal Infinity(unsigned sign) { return Pack(sign | EXPONENT, LEADIN
 // RoundPackNormal: RoundPack (below) where the result is normal: the extended real of the given
 // sign nearest to (high + low 2^-64) 2^(exponent - BIAS - 63), for high with its top bit set and
 // an exponent from 1 to EXPONENT - 2, so that a carry out of the mantissa stays normal. The fast
-// paths round through it, inlined.
+// paths round through it, inlined; those that form the sign in bit 15 of the exponent's word
+// give it there, with a sign of 0 (sign | exponent is the result's word).
 SOFT_REAL_INLINE constexpr SoftReal RoundPackNormal(unsigned sign, unsigned exponent,
                                                     std::uint64_t high, std::uint64_t low) {
   const std::uint64_t mantissa = RoundToNearestEven(high, low);
@@ -654,6 +655,25 @@ SOFT_REAL_OUT_OF_LINE void LdexpOutOfLine(SoftReal& result, SoftReal x, int n);
 SOFT_REAL_OUT_OF_LINE void CompareOutOfLine(soft_real_general::Ordering& result, SoftReal a,
                                             SoftReal b, bool signaling);
 
+// The window of the arithmetic's fast paths: exponents from WINDOW_LOW to WINDOW_LOW + WINDOW -
+// 1, magnitudes from 2^-4095 to below 2^4097, a range no formula of the program leaves. Inside
+// it every sum, product and quotient of two normal operands is normal, and the exponents' words
+// add and subtract with their signs: bit 15 of the sum or difference of two words (mod 2^16) is
+// the exclusive or of their signs, the bits below it the sum or difference of the exponents.
+inline constexpr unsigned WINDOW_LOW = 0x3000;
+inline constexpr unsigned WINDOW = 0x2000;
+
+// BothInWindow: a and b normal, of either sign, with exponents in the window: one test of the
+// words for both, as WINDOW is a power of two. An exponent below WINDOW_LOW takes the word
+// below 0 (bits above 15 set) or, with the sign, to 0x5000 to 0x7FFF (bit 14 set); one from
+// WINDOW_LOW + WINDOW up sets bit 13 or 14.
+SOFT_REAL_INLINE constexpr bool BothInWindow(SoftReal a, SoftReal b) {
+  const unsigned offsets =
+      (unsigned{a.signExponent} - WINDOW_LOW) | (unsigned{b.signExponent} - WINDOW_LOW);
+  return (offsets & ~(unsigned{SIGN} | (WINDOW - 1))) == 0 &&
+         static_cast<std::int64_t>(a.mantissa & b.mantissa) < 0;
+}
+
 // BothNormal: a and b normal, given their exponents.
 SOFT_REAL_INLINE constexpr bool BothNormal(SoftReal a, SoftReal b, unsigned ea, unsigned eb) {
   return ea - 1 < EXPONENT - 1 && eb - 1 < EXPONENT - 1 &&
@@ -709,19 +729,16 @@ SOFT_REAL_INLINE constexpr SoftReal::SoftReal(double value) {
 
 SOFT_REAL_INLINE constexpr SoftReal operator*(SoftReal a, SoftReal b) {
   using namespace soft_real;
-  const unsigned ea = ExponentOf(a);
-  const unsigned eb = ExponentOf(b);
-  // The exponent of a product below 2^127, one less than above: from 1 to EXPONENT - 2 either
-  // way for the range taken here, and a product of 2^127 or more never rounds up to 2^64 (it is
-  // at most (2^64 - 1)^2, its top at most 2^64 - 2).
-  const unsigned exponent = ea + eb - BIAS;
-  if (BothNormal(a, b, ea, eb) && exponent - 1 < EXPONENT - 3) [[likely]] {
-    const unsigned sign = (a.signExponent ^ b.signExponent) & SIGN;
+  if (BothInWindow(a, b)) [[likely]] {
+    // The word of a product below 2^127, one less than above: its exponent from 0x2001 to
+    // 0x5FFF, normal, and its sign in bit 15. A product of 2^127 or more never rounds up to
+    // 2^64 (it is at most (2^64 - 1)^2, its top at most 2^64 - 2).
+    const unsigned signExponent = unsigned{a.signExponent} + b.signExponent - BIAS;
     const U128 product = U128{a.mantissa} * b.mantissa;  // in [2^126, 2^128)
     if (High(product) >= LEADING_BIT)
-      return RoundPackNormal(sign, exponent + 1, High(product), Low(product));
+      return RoundPackNormal(0, signExponent + 1, High(product), Low(product));
     const U128 doubled = product + product;
-    return RoundPackNormal(sign, exponent, High(doubled), Low(doubled));
+    return RoundPackNormal(0, signExponent, High(doubled), Low(doubled));
   }
   if (std::is_constant_evaluated()) return soft_real_general::Multiply(a, b, nullptr);
   SoftReal result;
@@ -731,29 +748,28 @@ SOFT_REAL_INLINE constexpr SoftReal operator*(SoftReal a, SoftReal b) {
 
 namespace soft_real {
 
-// AddOrdered: x + y in `sum` for normal x and y, y's exponent ey at most x's, ex, and less by
-// less than 64, and ex from 65 to EXPONENT - 3 (with the shift below 64 this keeps ey above
-// 0); false for every other case. In that range every sum is normal: at most 2^(ex - BIAS +
-// 2), where a carry out of the top and one of the rounding meet, and at least 2^(ex - BIAS -
-// 64), the least difference of x and y, so that nothing after the check goes to the slow path
-// (the exponent before rounding from ex - 64 to ex + 1, as RoundPackNormal takes it).
+// AddOrdered: x + y in `sum` for x and y in the window (BothInWindow), y's exponent ey at most
+// x's, ex, and less by less than 64; false for a larger shift. Every such sum is normal: at
+// most 2^(ex - BIAS + 2), where a carry out of the top and one of the rounding meet, and at
+// least 2^(ex - BIAS - 64), the least difference of x and y, so that nothing after the check
+// goes to the slow path (the exponent before rounding from ex - 64 to ex + 1, far inside the
+// range that RoundPackNormal takes). The result's word is x's, moved by those places, its sign
+// flipped where y is the larger.
 SOFT_REAL_INLINE constexpr bool AddOrdered(SoftReal x, SoftReal y, unsigned ex, unsigned ey,
                                            SoftReal& sum) {
   const unsigned shift = ex - ey;
-  if (ex - 65 > EXPONENT - 3 - 65 || shift >= 64 ||
-      static_cast<std::int64_t>(x.mantissa & y.mantissa) >= 0) [[unlikely]]
+  if (shift >= 64) [[unlikely]]
     return false;
   // y at x's places in `high`, its bits below them in `low` (none for shift 0): exact.
   std::uint64_t high = y.mantissa >> shift;
   std::uint64_t low = (y.mantissa << 1) << (63 - shift);
-  unsigned sign = x.signExponent & SIGN;
-  unsigned exponent = ex;
+  unsigned signExponent = x.signExponent;
   if (((x.signExponent ^ y.signExponent) & SIGN) == 0) {
     if (__builtin_add_overflow(x.mantissa, high, &high)) {
       // 2^64 or more: one place up, the bit shifted out above the rest, which keeps bit 0.
       low = (high << 63) | (low != 0 ? 1 : 0);
       high = LEADING_BIT | (high >> 1);
-      ++exponent;
+      ++signExponent;
     }
   } else {
     // x - y, below x by at most a half (by any amount for equal exponents, and then exact:
@@ -762,7 +778,7 @@ SOFT_REAL_INLINE constexpr bool AddOrdered(SoftReal x, SoftReal y, unsigned ex, 
     low = 0 - low;
     if (__builtin_sub_overflow(x.mantissa, high + borrow, &high)) {
       high = 0 - high;  // |y| > |x|, for equal exponents only: y's sign
-      sign ^= SIGN;
+      signExponent ^= SIGN;
     }
     if (static_cast<std::int64_t>(high) >= 0) [[unlikely]] {
       // Cancellation: by one place for shifts from 2 up, so that the rounding place moves to
@@ -770,21 +786,23 @@ SOFT_REAL_INLINE constexpr bool AddOrdered(SoftReal x, SoftReal y, unsigned ex, 
       if (high == 0) {
         // x - x is +0 when rounding to nearest; else the shift was 1 and the difference half
         // a unit of x's last place: low is 2^63.
-        sum = low == 0 ? Pack(0, 0) : Pack(sign | (exponent - 64), LEADING_BIT);
+        sum = low == 0 ? Pack(0, 0) : Pack(signExponent - 64, LEADING_BIT);
         return true;
       }
       const int leadingZeros = std::countl_zero(high);
       high = (high << leadingZeros) | (low >> (64 - leadingZeros));
       low <<= leadingZeros;
-      exponent -= static_cast<unsigned>(leadingZeros);
+      signExponent -= static_cast<unsigned>(leadingZeros);
     }
   }
-  sum = RoundPackNormal(sign, exponent, high, low);
+  sum = RoundPackNormal(0, signExponent, high, low);
   return true;
 }
 
 // AddFast: a + b in `sum`, the operand of the larger exponent first; false for the slow path.
 SOFT_REAL_INLINE constexpr bool AddFast(SoftReal a, SoftReal b, SoftReal& sum) {
+  if (!BothInWindow(a, b)) [[unlikely]]
+    return false;
   const unsigned ea = ExponentOf(a);
   const unsigned eb = ExponentOf(b);
   return ea >= eb ? AddOrdered(a, b, ea, eb, sum) : AddOrdered(b, a, eb, ea, sum);
@@ -819,18 +837,17 @@ SOFT_REAL_INLINE constexpr SoftReal operator-(SoftReal a, SoftReal b) {
 
 SOFT_REAL_INLINE constexpr SoftReal operator/(SoftReal a, SoftReal b) {
   using namespace soft_real;
-  const unsigned ea = ExponentOf(a);
-  const unsigned eb = ExponentOf(b);
-  // The quotient of 64 bits, its leading bit set: of a's mantissa times 2^63, or times 2^64
-  // when it is the smaller, and the exponent final before it.
-  const bool smaller = a.mantissa < b.mantissa;
-  const unsigned exponent = ea - eb + BIAS - (smaller ? 1 : 0);
-  if (BothNormal(a, b, ea, eb) && exponent - 1 < EXPONENT - 2) [[likely]] {
-    const unsigned sign = (a.signExponent ^ b.signExponent) & SIGN;
+  if (BothInWindow(a, b)) [[likely]] {
+    // The quotient of 64 bits, its leading bit set: of a's mantissa times 2^63, or times 2^64
+    // when it is the smaller, and the word final before it: its exponent from 0x2000 to
+    // 0x5FFE, normal, and its sign in bit 15.
+    const bool smaller = a.mantissa < b.mantissa;
+    const unsigned signExponent =
+        unsigned{a.signExponent} - b.signExponent + BIAS - (smaller ? 1 : 0);
     const QuotientRemainder q = smaller ? DivideStep(a.mantissa, 0, b.mantissa)
                                         : DivideStep(a.mantissa >> 1, a.mantissa << 63, b.mantissa);
     const bool aboveHalf = q.remainder > (b.mantissa >> 1);  // see QuotientRestBelow
-    return RoundPackNormal(sign, exponent, q.quotient, RestBelow(aboveHalf, aboveHalf));
+    return RoundPackNormal(0, signExponent, q.quotient, RestBelow(aboveHalf, aboveHalf));
   }
   if (std::is_constant_evaluated()) return soft_real_general::Divide(a, b, nullptr);
   SoftReal result;

@@ -114,6 +114,63 @@ TEST(SoftReal, RoundsASubnormalQuotientByItsWholeRest) {
   }
 }
 
+// The fast paths of the sum, difference, product and quotient take operands whose exponents lie
+// in a window (soft_real::BothInWindow), tested on the words with their signs; the slow paths
+// take every other. At the window's edges, where one operand or both leave it, with either
+// sign, equal and distant exponents and carries in the mantissas, each result is the slow
+// path's and, on x86, the x87's.
+TEST(SoftReal, AgreesAtTheEdgesOfItsFastPaths) {
+  using soft_real::WINDOW;
+  using soft_real::WINDOW_LOW;
+  const unsigned exponents[] = {1,
+                                WINDOW_LOW - 64,
+                                WINDOW_LOW - 1,
+                                WINDOW_LOW,
+                                WINDOW_LOW + 1,
+                                WINDOW_LOW + 63,
+                                soft_real::BIAS,
+                                WINDOW_LOW + WINDOW - 64,
+                                WINDOW_LOW + WINDOW - 2,
+                                WINDOW_LOW + WINDOW - 1,
+                                WINDOW_LOW + WINDOW,
+                                0x7FFE};
+  const std::uint64_t mantissas[] = {0x8000000000000000, 0xFFFFFFFFFFFFFFFF, 0xC90FDAA22168C235};
+  int cases = 0;
+  int failures = 0;
+  for (const unsigned ea : exponents)
+    for (const unsigned eb : exponents)
+      for (const std::uint64_t ma : mantissas)
+        for (const std::uint64_t mb : mantissas)
+          for (const unsigned signs : {0x0000u, 0x0080u, 0x8000u, 0x8080u}) {
+            const auto wordA = static_cast<std::uint16_t>(ea | (signs & 0x8000));
+            const auto wordB = static_cast<std::uint16_t>(eb | ((signs << 8) & 0x8000));
+            const SoftReal a = SoftRealFromBits(wordA, ma);
+            const SoftReal b = SoftRealFromBits(wordB, mb);
+            const SoftReal slow[] = {soft_real_general::Add(a, b, nullptr),
+                                     soft_real_general::Subtract(a, b, nullptr),
+                                     soft_real_general::Multiply(a, b, nullptr),
+                                     soft_real_general::Divide(a, b, nullptr)};
+            const Operation operations[] = {ADD, SUBTRACT, MULTIPLY, DIVIDE};
+            for (int k = 0; k < 4; ++k) {
+              const Case c{operations[k], wordA, ma, wordB, mb, 0, {}};
+              const Outcome soft = SoftOutcome(c);
+              ++cases;
+              if ((soft.signExponent != slow[k].signExponent || soft.bits != slow[k].mantissa) &&
+                  ++failures <= 20)
+                ADD_FAILURE() << Describe(c) << ": SoftReal gives " << Describe(soft)
+                              << ", its slow path "
+                              << Describe({slow[k].signExponent, slow[k].mantissa, soft.faults});
+#if X87_AVAILABLE
+              const Outcome hardware = X87Outcome(c);
+              if (!(soft == hardware) && ++failures <= 20)
+                ADD_FAILURE() << Describe(c) << ": SoftReal gives " << Describe(soft)
+                              << ", the x87 " << Describe(hardware);
+#endif
+            }
+          }
+  EXPECT_EQ(cases, 12 * 12 * 3 * 3 * 4 * 4);
+}
+
 // Integers convert exactly and implicitly; doubles only explicitly (0.5 must not become 0).
 static_assert(std::is_convertible_v<int, SoftReal> && std::is_convertible_v<unsigned, SoftReal> &&
               std::is_convertible_v<long, SoftReal> &&

@@ -63,9 +63,10 @@ inline RealBits FieldsAtRunTime(long double x) {
     long double significand = 0;
     long double exponent = 0;
     __asm__("fxtract" : "=t"(significand), "=u"(exponent) : "0"(__builtin_fabsl(x)));
-    // significand - 1 is exact, and so is its product with 2^63: an integer below 2^63.
+    // significand 2^63 is exact, an integer from 2^63 to below 2^64, and so is its difference
+    // with 2^63: the bits below the leading one, as an integer below 2^63.
     const auto fraction =
-        static_cast<std::uint64_t>(__builtin_llrintl((significand - 1) * 0x1p63L));
+        static_cast<std::uint64_t>(__builtin_llrintl(significand * 0x1p63L - 0x1p63L));
     const auto biased = static_cast<int>(__builtin_lrintl(exponent)) + REAL_EXPONENT_BIAS;
     return {fraction | REAL_LEADING_BIT, static_cast<std::uint16_t>(biased | sign)};
   }
