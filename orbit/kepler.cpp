@@ -72,18 +72,20 @@ Real SolveKepler(Number e, Number M, Update update, std::uint8_t& counter, Obser
 
 // The updates of the two solvers, in Real for the report's run and in CompactReal for the
 // traced solves, which the page's module holds besides: the same operations either way.
+// Forced inline into the solver's loop: a call would pass E and return the new iterate through
+// memory, some 25,000 instructions of the software real's run.
 template <typename Number>
 struct SimpleUpdate {
   Number e;
   Number M;
-  Number operator()(Number E) const { return M + e * Sin(ValueOf(E)); }
+  [[gnu::always_inline]] Number operator()(Number E) const { return M + e * Sin(ValueOf(E)); }
 };
 
 template <typename Number>
 struct NewtonUpdate {
   Number e;
   Number M;
-  Number operator()(Number E) const {
+  [[gnu::always_inline]] Number operator()(Number E) const {
     Real sinE;
     Real cosE;
     SinCos(ValueOf(E), sinE, cosE);
