@@ -1,5 +1,8 @@
 #include "orbit/kepler.hpp"
 
+#include <cstdint>
+#include <utility>
+
 #include "orbit/constants.hpp"
 #include "real/compact_real.hpp"
 #include "trig/trig.hpp"
@@ -7,11 +10,50 @@
 std::uint8_t SimpleIterCount = 0;
 std::uint8_t NewtonIterCount = 0;
 
+namespace {
+
 // In CompactReal, as the conversions (real/compact_real.hpp): a few operations, some hundred
 // times a run.
-Real MeanMotion(Real a) {
+Real MeanMotionOf(Real a) {
   const CompactReal A = a;
   return ValueOf(Sqrt(MU / ((A * A) * A)) * RADS_TO_REV_PER_DAY);
+}
+
+}  // namespace
+
+Real MeanMotion(Real a) {
+#if SEMINAR_SOFTWARE_REAL
+  // The last two axes and their mean motions: the propagation asks for the same axis on every
+  // step forward, with the axis of the converted elements between, where the software kind's
+  // quotient and root take some 200 instructions (the x87's a few). An axis is matched by its
+  // encoding, so -0 is not +0. Only a normal mean motion is kept: each fault of the formula
+  // leaves a NaN, an infinity or a zero, so a value found here was computed without one, as it
+  // would be again.
+  struct Entry {
+    bool known;
+    std::uint16_t signExponent;
+    std::uint64_t mantissa;
+    Real n;
+  };
+  static Entry recent[2] = {{false, 0, 0, 0}, {false, 0, 0, 0}};  // the last used first
+  const auto holds = [a](const Entry& entry) {
+    return entry.known && a.signExponent == entry.signExponent && a.mantissa == entry.mantissa;
+  };
+  if (holds(recent[0])) return recent[0].n;
+  if (holds(recent[1])) {
+    std::swap(recent[0], recent[1]);
+    return recent[0].n;
+  }
+  const Real n = MeanMotionOf(a);
+  const unsigned exponent = n.signExponent & REAL_EXPONENT_MASK;
+  if (exponent != 0 && exponent != REAL_EXPONENT_MASK) {
+    recent[1] = recent[0];
+    recent[0] = {true, a.signExponent, a.mantissa, n};
+  }
+  return n;
+#else
+  return MeanMotionOf(a);
+#endif
 }
 
 namespace {
