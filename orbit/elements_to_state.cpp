@@ -1,12 +1,47 @@
 #include "orbit/elements_to_state.hpp"
 
+#include <array>
+
 #include "orbit/constants.hpp"
 #include "orbit/kepler.hpp"
+#include "orbit/recent.hpp"
 #include "real/compact_real.hpp"
 #include "trig/trig.hpp"
 
 // In CompactReal: some seventy operations a conversion and a hundred conversions a run, beside
 // the sines, cosines and Kepler's equation, which take the time (real/compact_real.hpp).
+
+namespace {
+
+// The terms of the shape alone: sqrt(1 - e^2), and sqrt(mu / p), p the semi-latus rectum.
+struct ShapeTerms {
+  Real rootOfOneLessE2;
+  Real k;
+};
+
+[[gnu::always_inline]] inline ShapeTerms ComputeShapeTerms(CompactReal a, CompactReal e) {
+  const CompactReal oneLessE2 = 1 - e * e;
+  return {ValueOf(Sqrt(oneLessE2)), ValueOf(Sqrt(MU / (oneLessE2 * a)))};
+}
+
+ShapeTerms ShapeTermsOf(CompactReal a, CompactReal e) {
+#if SEMINAR_SOFTWARE_REAL
+  // The propagation converts the same shape on every step forward, the converted elements'
+  // between (orbit/recent.hpp): two roots and a quotient, some 300 instructions of the software
+  // kind. Only normal terms are kept: each fault of the formulas leaves a NaN, an infinity or a
+  // zero in one of them (a fault of 1 - e^2 in its root).
+  static RecentValues<2, ShapeTerms> recent{};
+  const std::array<Real, 2> key{ValueOf(a), ValueOf(e)};
+  if (const ShapeTerms* terms = FindRecent(recent, key)) return *terms;
+  const ShapeTerms terms = ComputeShapeTerms(a, e);
+  if (IsNormalEncoding(terms.rootOfOneLessE2) && IsNormalEncoding(terms.k)) KeepRecent(recent, key, terms);
+  return terms;
+#else
+  return ComputeShapeTerms(a, e);
+#endif
+}
+
+}  // namespace
 
 void ElementsToState(Vec3 shape, Vec3 angles, Vec3& position, Vec3& velocity) {
   const CompactReal a = shape[1];
@@ -28,9 +63,9 @@ void ElementsToState(Vec3 shape, Vec3 angles, Vec3& position, Vec3& velocity) {
 
   // Each repeated term once: the hardware kind's compiler finds them itself, the software
   // kind's cannot see through its operations' slow paths.
-  const CompactReal oneLessE2 = 1 - e * e;
+  const ShapeTerms shapeTerms = ShapeTermsOf(a, e);
   const CompactReal rOverA = 1 - e * cosE;
-  const CompactReal sinV = Sqrt(oneLessE2) * sinE / rOverA;
+  const CompactReal sinV = CompactReal{shapeTerms.rootOfOneLessE2} * sinE / rOverA;
   const CompactReal cosV = (cosE - e) / rOverA;
   // The ratio is tan(v - E), and v - E stays within +-90 degrees below e = 0.94.
   const CompactReal v =
@@ -60,8 +95,7 @@ void ElementsToState(Vec3 shape, Vec3 angles, Vec3& position, Vec3& velocity) {
   const CompactReal Qy = -sinUsinO + cosUcosO * cosI;
   const CompactReal Qz = cosU * sinI;
 
-  // sqrt(mu / p), p the semi-latus rectum.
-  const CompactReal k = Sqrt(MU / (oneLessE2 * a));
+  const CompactReal k = shapeTerms.k;
   const CompactReal vr = k * e * sinV;
   const CompactReal vt = (e * cosV + 1) * k;
 

@@ -1,9 +1,9 @@
 #include "orbit/kepler.hpp"
 
 #include <cstdint>
-#include <utility>
 
 #include "orbit/constants.hpp"
+#include "orbit/recent.hpp"
 #include "real/compact_real.hpp"
 #include "trig/trig.hpp"
 
@@ -23,33 +23,13 @@ Real MeanMotionOf(Real a) {
 
 Real MeanMotion(Real a) {
 #if SEMINAR_SOFTWARE_REAL
-  // The last two axes and their mean motions: the propagation asks for the same axis on every
-  // step forward, with the axis of the converted elements between, where the software kind's
-  // quotient and root take some 200 instructions (the x87's a few). An axis is matched by its
-  // encoding, so -0 is not +0. Only a normal mean motion is kept: each fault of the formula
-  // leaves a NaN, an infinity or a zero, so a value found here was computed without one, as it
-  // would be again.
-  struct Entry {
-    bool known;
-    std::uint16_t signExponent;
-    std::uint64_t mantissa;
-    Real n;
-  };
-  static Entry recent[2] = {{false, 0, 0, 0}, {false, 0, 0, 0}};  // the last used first
-  const auto holds = [a](const Entry& entry) {
-    return entry.known && a.signExponent == entry.signExponent && a.mantissa == entry.mantissa;
-  };
-  if (holds(recent[0])) return recent[0].n;
-  if (holds(recent[1])) {
-    std::swap(recent[0], recent[1]);
-    return recent[0].n;
-  }
+  // The propagation asks for the same axis on every step forward, the converted elements' axis
+  // between (orbit/recent.hpp). Only a normal mean motion is kept: each fault of the formula
+  // leaves a NaN, an infinity or a zero.
+  static RecentValues<1, Real> recent{};
+  if (const Real* n = FindRecent(recent, {a})) return *n;
   const Real n = MeanMotionOf(a);
-  const unsigned exponent = n.signExponent & REAL_EXPONENT_MASK;
-  if (exponent != 0 && exponent != REAL_EXPONENT_MASK) {
-    recent[1] = recent[0];
-    recent[0] = {true, a.signExponent, a.mantissa, n};
-  }
+  if (IsNormalEncoding(n)) KeepRecent(recent, {a}, n);
   return n;
 #else
   return MeanMotionOf(a);
