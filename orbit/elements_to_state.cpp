@@ -19,27 +19,31 @@ struct ShapeTerms {
   Real k;
 };
 
-[[gnu::always_inline]] inline ShapeTerms ComputeShapeTerms(CompactReal a, CompactReal e) {
-  const CompactReal oneLessE2 = 1 - e * e;
-  return {ValueOf(Sqrt(oneLessE2)), ValueOf(Sqrt(MU / (oneLessE2 * a)))};
+#if SEMINAR_SOFTWARE_REAL
+// The propagation converts the same shape on every step forward, the converted elements'
+// between (orbit/recent.hpp): two roots and a quotient, some 300 instructions of the software
+// kind. A conversion that finds them computes neither; one that does not computes each in its
+// place, so that the faults of a conversion come in the order of its operations. Only normal
+// terms are kept: each fault of the formulas leaves a NaN, an infinity or a zero in one of them
+// (a fault of 1 - e^2 in its root).
+RecentValues<2, ShapeTerms> recentShapes{};
+
+bool FindShapeTerms(Real a, Real e, ShapeTerms& terms) {
+  const ShapeTerms* found = FindRecent(recentShapes, {a, e});
+  if (found == nullptr) return false;
+  terms = *found;
+  return true;
 }
 
-ShapeTerms ShapeTermsOf(CompactReal a, CompactReal e) {
-#if SEMINAR_SOFTWARE_REAL
-  // The propagation converts the same shape on every step forward, the converted elements'
-  // between (orbit/recent.hpp): two roots and a quotient, some 300 instructions of the software
-  // kind. Only normal terms are kept: each fault of the formulas leaves a NaN, an infinity or a
-  // zero in one of them (a fault of 1 - e^2 in its root).
-  static RecentValues<2, ShapeTerms> recent{};
-  const std::array<Real, 2> key{ValueOf(a), ValueOf(e)};
-  if (const ShapeTerms* terms = FindRecent(recent, key)) return *terms;
-  const ShapeTerms terms = ComputeShapeTerms(a, e);
-  if (IsNormalEncoding(terms.rootOfOneLessE2) && IsNormalEncoding(terms.k)) KeepRecent(recent, key, terms);
-  return terms;
-#else
-  return ComputeShapeTerms(a, e);
-#endif
+void KeepShapeTerms(Real a, Real e, const ShapeTerms& terms) {
+  if (IsNormalEncoding(terms.rootOfOneLessE2) && IsNormalEncoding(terms.k))
+    KeepRecent(recentShapes, {a, e}, terms);
 }
+#else
+// The x87 kind computes them, a few instructions.
+constexpr bool FindShapeTerms(Real /*a*/, Real /*e*/, ShapeTerms& /*terms*/) { return false; }
+constexpr void KeepShapeTerms(Real /*a*/, Real /*e*/, const ShapeTerms& /*terms*/) {}
+#endif
 
 }  // namespace
 
@@ -63,8 +67,12 @@ void ElementsToState(Vec3 shape, Vec3 angles, Vec3& position, Vec3& velocity) {
 
   // Each repeated term once: the hardware kind's compiler finds them itself, the software
   // kind's cannot see through its operations' slow paths.
-  const ShapeTerms shapeTerms = ShapeTermsOf(a, e);
+  ShapeTerms shapeTerms;
+  const bool known = FindShapeTerms(ValueOf(a), ValueOf(e), shapeTerms);
+  CompactReal oneLessE2 = 0;
+  if (!known) oneLessE2 = 1 - e * e;
   const CompactReal rOverA = 1 - e * cosE;
+  if (!known) shapeTerms.rootOfOneLessE2 = ValueOf(Sqrt(oneLessE2));
   const CompactReal sinV = CompactReal{shapeTerms.rootOfOneLessE2} * sinE / rOverA;
   const CompactReal cosV = (cosE - e) / rOverA;
   // The ratio is tan(v - E), and v - E stays within +-90 degrees below e = 0.94.
@@ -95,6 +103,11 @@ void ElementsToState(Vec3 shape, Vec3 angles, Vec3& position, Vec3& velocity) {
   const CompactReal Qy = -sinUsinO + cosUcosO * cosI;
   const CompactReal Qz = cosU * sinI;
 
+  // sqrt(mu / p), p the semi-latus rectum.
+  if (!known) {
+    shapeTerms.k = ValueOf(Sqrt(MU / (oneLessE2 * a)));
+    KeepShapeTerms(ValueOf(a), ValueOf(e), shapeTerms);
+  }
   const CompactReal k = shapeTerms.k;
   const CompactReal vr = k * e * sinV;
   const CompactReal vt = (e * cosV + 1) * k;
