@@ -23,9 +23,9 @@ Real MeanMotionOf(Real a) {
 
 Real MeanMotion(Real a) {
 #if SEMINAR_SOFTWARE_REAL
-  // The propagation asks for the same axis on every step forward, the converted elements' axis
-  // between (orbit/recent.hpp). Only a normal mean motion is kept: each fault of the formula
-  // leaves a NaN, an infinity or a zero.
+  // A section prints the mean motion of the axis that its propagation then asks for, and asks
+  // again for the axis of the elements it converted (orbit/recent.hpp). Only a normal mean
+  // motion is kept: each fault of the formula leaves a NaN, an infinity or a zero.
   static RecentValues<1, Real> recent{};
   if (const Real* n = FindRecent(recent, {a})) return *n;
   const Real n = MeanMotionOf(a);
