@@ -71,8 +71,7 @@ TEST_F(PropagateElementsTest, OutputsMayBeTheInputs) {
 // kind) changes no bit: each propagation gives the mean anomaly of its axis's first one
 // whatever axes came before, repeated, alternating, or one unit in the last place apart.
 TEST_F(PropagateElementsTest, GivesTheSameAnomalyInAnyOrderOfAxes) {
-  const Real axes[] = {shape[1], NextReal(shape[1], 1), NextReal(shape[1], -1),
-                       SampleOrbits.a[6]};
+  const Real axes[] = {shape[1], NextReal(shape[1], 1), NextReal(shape[1], -1), SampleOrbits.a[6]};
   constexpr std::size_t count = std::size(axes);
   const auto anomalyOf = [this](Real a) {
     Vec3 shapeOut;
