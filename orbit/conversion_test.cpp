@@ -5,11 +5,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
+#include <vector>
 
 #include "orbit/constants.hpp"
 #include "orbit/elements_to_state.hpp"
 #include "orbit/kepler.hpp"
 #include "orbit/state_to_elements.hpp"
+#include "real/real_fault.hpp"
 #include "report/run_guard.hpp"
 #include "testing/program_run.hpp"
 #include "testing/quad_reference.hpp"
@@ -502,5 +505,68 @@ TEST(AnomaliesOfMean, AreTheAnomaliesThatElementsToStateFinds) {
   }
   EXPECT_EQ(cases, 5 * 103);
 }
+
+// The terms of a shape that a conversion remembers (the last shapes' sqrt(1 - e^2) and
+// sqrt(mu / p), in the software kind) change no bit: each state is that of the shape's first
+// conversion whatever shapes came before, repeated, alternating, or one unit in the last place
+// apart in a or e.
+TEST(ElementsToState, GivesTheSameStateInAnyOrderOfShapes) {
+  InitSampleOrbits();
+  const Real a = SampleOrbits.a[2];
+  const Real e = SampleOrbits.e[5];
+  const Vec3 shapes[] = {Vec3{{a, e, 51}}, Vec3{{NextReal(a, 1), e, 51}},
+                         Vec3{{a, NextReal(e, 1), 51}}, Vec3{{a, e, 98}},
+                         Vec3{{SampleOrbits.a[6], SampleOrbits.e[6], 64}}};
+  const Vec3 angles{{230, 41, 253}};
+  constexpr std::size_t count = std::size(shapes);
+  Vec3 firstP[count];
+  Vec3 firstV[count];
+  for (std::size_t k = 0; k < count; ++k) ElementsToState(shapes[k], angles, firstP[k], firstV[k]);
+  const std::size_t order[] = {0, 0, 1, 0, 1, 1, 2, 0, 2, 3, 4, 3, 0, 4, 4, 1, 2, 1};
+  for (std::size_t k : order) {
+    Vec3 P;
+    Vec3 V;
+    ElementsToState(shapes[k], angles, P, V);
+    for (int c = 1; c <= 3; ++c) {
+      EXPECT_EQ(BitsOfReal(P[c]).mantissa, BitsOfReal(firstP[k][c]).mantissa) << k << " " << c;
+      EXPECT_EQ(BitsOfReal(P[c]).signExponent, BitsOfReal(firstP[k][c]).signExponent) << k;
+      EXPECT_EQ(BitsOfReal(V[c]).mantissa, BitsOfReal(firstV[k][c]).mantissa) << k << " " << c;
+      EXPECT_EQ(BitsOfReal(V[c]).signExponent, BitsOfReal(firstV[k][c]).signExponent) << k;
+    }
+  }
+}
+
+#if SEMINAR_SOFTWARE_REAL
+// The software kind reports its faults to the handler (the x87's trap, which the run sets up,
+// would end the test): a shape whose terms fault (a = 0: sqrt(mu / p) divides by zero; e = 2:
+// the root of 1 - e^2 < 0) raises the same faults, in the same order, on every conversion,
+// between remembered shapes too.
+std::vector<RealFault> conversionFaults;
+void RecordConversionFault(RealFault fault, const void* /*position*/) {
+  conversionFaults.push_back(fault);
+}
+
+TEST(ElementsToState, RaisesTheSameFaultsOnEveryConversionOfAFaultingShape) {
+  const Vec3 angles{{230, 41, 253}};
+  const Vec3 good{{42164, Real{1} / 8, 51}};
+  const Vec3 faulting[] = {Vec3{{0, Real{1} / 8, 51}}, Vec3{{42164, 2, 51}}};
+  SetRealFaultHandler(RecordConversionFault);
+  for (const Vec3& shape : faulting) {
+    Vec3 P;
+    Vec3 V;
+    conversionFaults.clear();
+    ElementsToState(shape, angles, P, V);
+    const std::vector<RealFault> first = conversionFaults;
+    EXPECT_FALSE(first.empty()) << shape[1] << " " << shape[2];
+    for (int call = 0; call < 3; ++call) {
+      ElementsToState(good, angles, P, V);
+      conversionFaults.clear();
+      ElementsToState(shape, angles, P, V);
+      EXPECT_EQ(conversionFaults, first) << shape[1] << " " << shape[2] << ", call " << call;
+    }
+  }
+  SetRealFaultHandler(nullptr);
+}
+#endif
 
 }  // namespace

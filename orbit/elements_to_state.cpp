@@ -1,12 +1,51 @@
 #include "orbit/elements_to_state.hpp"
 
+#include <array>
+
 #include "orbit/constants.hpp"
 #include "orbit/kepler.hpp"
+#include "orbit/recent.hpp"
 #include "real/compact_real.hpp"
 #include "trig/trig.hpp"
 
 // In CompactReal: some seventy operations a conversion and a hundred conversions a run, beside
 // the sines, cosines and Kepler's equation, which take the time (real/compact_real.hpp).
+
+namespace {
+
+// The terms of the shape alone: sqrt(1 - e^2), and sqrt(mu / p), p the semi-latus rectum.
+struct ShapeTerms {
+  Real rootOfOneLessE2;
+  Real k;
+};
+
+#if SEMINAR_SOFTWARE_REAL
+// The propagation converts the same shape on every step forward, the converted elements'
+// between (orbit/recent.hpp): two roots and a quotient, some 300 instructions of the software
+// kind. A conversion that finds them computes neither; one that does not computes each in its
+// place, so that the faults of a conversion come in the order of its operations. Only normal
+// terms are kept: each fault of the formulas leaves a NaN, an infinity or a zero in one of them
+// (a fault of 1 - e^2 in its root).
+RecentValues<2, ShapeTerms> recentShapes{};
+
+bool FindShapeTerms(Real a, Real e, ShapeTerms& terms) {
+  const ShapeTerms* found = FindRecent(recentShapes, {a, e});
+  if (found == nullptr) return false;
+  terms = *found;
+  return true;
+}
+
+void KeepShapeTerms(Real a, Real e, const ShapeTerms& terms) {
+  if (IsNormalEncoding(terms.rootOfOneLessE2) && IsNormalEncoding(terms.k))
+    KeepRecent(recentShapes, {a, e}, terms);
+}
+#else
+// The x87 kind computes them, a few instructions.
+constexpr bool FindShapeTerms(Real /*a*/, Real /*e*/, ShapeTerms& /*terms*/) { return false; }
+constexpr void KeepShapeTerms(Real /*a*/, Real /*e*/, const ShapeTerms& /*terms*/) {}
+#endif
+
+}  // namespace
 
 void ElementsToState(Vec3 shape, Vec3 angles, Vec3& position, Vec3& velocity) {
   const CompactReal a = shape[1];
@@ -28,9 +67,13 @@ void ElementsToState(Vec3 shape, Vec3 angles, Vec3& position, Vec3& velocity) {
 
   // Each repeated term once: the hardware kind's compiler finds them itself, the software
   // kind's cannot see through its operations' slow paths.
-  const CompactReal oneLessE2 = 1 - e * e;
+  ShapeTerms shapeTerms;
+  const bool known = FindShapeTerms(ValueOf(a), ValueOf(e), shapeTerms);
+  CompactReal oneLessE2 = 0;
+  if (!known) oneLessE2 = 1 - e * e;
   const CompactReal rOverA = 1 - e * cosE;
-  const CompactReal sinV = Sqrt(oneLessE2) * sinE / rOverA;
+  if (!known) shapeTerms.rootOfOneLessE2 = ValueOf(Sqrt(oneLessE2));
+  const CompactReal sinV = CompactReal{shapeTerms.rootOfOneLessE2} * sinE / rOverA;
   const CompactReal cosV = (cosE - e) / rOverA;
   // The ratio is tan(v - E), and v - E stays within +-90 degrees below e = 0.94.
   const CompactReal v =
@@ -61,7 +104,11 @@ void ElementsToState(Vec3 shape, Vec3 angles, Vec3& position, Vec3& velocity) {
   const CompactReal Qz = cosU * sinI;
 
   // sqrt(mu / p), p the semi-latus rectum.
-  const CompactReal k = Sqrt(MU / (oneLessE2 * a));
+  if (!known) {
+    shapeTerms.k = ValueOf(Sqrt(MU / (oneLessE2 * a)));
+    KeepShapeTerms(ValueOf(a), ValueOf(e), shapeTerms);
+  }
+  const CompactReal k = shapeTerms.k;
   const CompactReal vr = k * e * sinV;
   const CompactReal vt = (e * cosV + 1) * k;
 

@@ -1,17 +1,39 @@
 #include "orbit/kepler.hpp"
 
+#include <cstdint>
+
 #include "orbit/constants.hpp"
+#include "orbit/recent.hpp"
 #include "real/compact_real.hpp"
 #include "trig/trig.hpp"
 
 std::uint8_t SimpleIterCount = 0;
 std::uint8_t NewtonIterCount = 0;
 
+namespace {
+
 // In CompactReal, as the conversions (real/compact_real.hpp): a few operations, some hundred
 // times a run.
-Real MeanMotion(Real a) {
+Real MeanMotionOf(Real a) {
   const CompactReal A = a;
   return ValueOf(Sqrt(MU / ((A * A) * A)) * RADS_TO_REV_PER_DAY);
+}
+
+}  // namespace
+
+Real MeanMotion(Real a) {
+#if SEMINAR_SOFTWARE_REAL
+  // A section prints the mean motion of the axis that its propagation then asks for, and asks
+  // again for the axis of the elements it converted (orbit/recent.hpp). Only a normal mean
+  // motion is kept: each fault of the formula leaves a NaN, an infinity or a zero.
+  static RecentValues<1, Real> recent{};
+  if (const Real* n = FindRecent(recent, {a})) return *n;
+  const Real n = MeanMotionOf(a);
+  if (IsNormalEncoding(n)) KeepRecent(recent, {a}, n);
+  return n;
+#else
+  return MeanMotionOf(a);
+#endif
 }
 
 namespace {
@@ -72,18 +94,20 @@ Real SolveKepler(Number e, Number M, Update update, std::uint8_t& counter, Obser
 
 // The updates of the two solvers, in Real for the report's run and in CompactReal for the
 // traced solves, which the page's module holds besides: the same operations either way.
+// Forced inline into the solver's loop: a call would pass E and return the new iterate through
+// memory, some 25,000 instructions of the software real's run.
 template <typename Number>
 struct SimpleUpdate {
   Number e;
   Number M;
-  Number operator()(Number E) const { return M + e * Sin(ValueOf(E)); }
+  [[gnu::always_inline]] Number operator()(Number E) const { return M + e * Sin(ValueOf(E)); }
 };
 
 template <typename Number>
 struct NewtonUpdate {
   Number e;
   Number M;
-  Number operator()(Number E) const {
+  [[gnu::always_inline]] Number operator()(Number E) const {
     Real sinE;
     Real cosE;
     SinCos(ValueOf(E), sinE, cosE);

@@ -6,9 +6,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <vector>
 
 #include "orbit/constants.hpp"
+#include "real/real_fault.hpp"
 #include "testing/quad_reference.hpp"
 #include "trig/trig.hpp"
 
@@ -293,6 +295,47 @@ TEST(MeanMotion, AgreesWithTheQuadValue) {
   EXPECT_NEAR(ToDouble(MeanMotion(EARTH_RADIUS)), 17.04, 0.005);
   EXPECT_NEAR(ToDouble(MeanMotion(SampleOrbits.a[1])), 14.773, 0.0005);
 }
+
+// Each axis gives the bits of its first computation whatever axes were asked for before it:
+// repeated, alternating and one unit in the last place apart (a mean motion some 1.5 units
+// apart), as the mean motion remembers the last ones.
+TEST(MeanMotion, GivesTheSameBitsInAnyOrderOfAxes) {
+  InitSampleOrbits();
+  const Real axes[] = {SampleOrbits.a[1], NextReal(SampleOrbits.a[1], 1),
+                       NextReal(SampleOrbits.a[1], -1), SampleOrbits.a[6], 42164};
+  constexpr std::size_t count = std::size(axes);
+  RealBits first[count];
+  for (std::size_t k = 0; k < count; ++k) first[k] = BitsOfReal(MeanMotion(axes[k]));
+  const std::size_t order[] = {0, 0, 1, 0, 1, 1, 2, 0, 2, 3, 4, 3, 0, 4, 4, 1, 2, 1};
+  for (std::size_t k : order) {
+    const RealBits n = BitsOfReal(MeanMotion(axes[k]));
+    EXPECT_EQ(n.signExponent, first[k].signExponent) << "axis " << k;
+    EXPECT_EQ(n.mantissa, first[k].mantissa) << "axis " << k;
+  }
+}
+
+#if SEMINAR_SOFTWARE_REAL
+// The software kind reports its faults to the handler (the x87's trap, which the run sets up,
+// would end the test): an axis whose mean motion faults faults on every call, between
+// remembered axes too.
+int meanMotionFaults = 0;
+void CountFault(RealFault /*fault*/, const void* /*position*/) { ++meanMotionFaults; }
+
+TEST(MeanMotion, FaultsOnEveryCallOfAFaultingAxis) {
+  const Real faulting[] = {0, -42164, RealFromBits(0x7FFE, 0x8000000000000000)};
+  SetRealFaultHandler(CountFault);
+  meanMotionFaults = 0;
+  for (Real a : faulting) {
+    for (int call = 0; call < 3; ++call) {
+      MeanMotion(a);
+      MeanMotion(42164);
+    }
+  }
+  SetRealFaultHandler(nullptr);
+  // 0: a division by zero; -42164: the root of a negative number; 2^16383: the cube overflows.
+  EXPECT_EQ(meanMotionFaults, 9);
+}
+#endif
 
 TEST(KeplerConstants, PatternsStandForTheirValues) {
   // The tolerance is built from its bit pattern, one unit in the last place above the extended

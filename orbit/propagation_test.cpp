@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 #include "orbit/constants.hpp"
 #include "orbit/kepler.hpp"
 #include "testing/quad_reference.hpp"
@@ -63,6 +65,28 @@ TEST_F(PropagateElementsTest, OutputsMayBeTheInputs) {
   EXPECT_EQ(shapeInPlace, shapeOut);
   EXPECT_EQ(anglesInPlace, anglesOut);
   EXPECT_LT(anglesOut[3], angles[3]);  // backward in time
+}
+
+// The rate that a propagation remembers (the last axes' degrees per second, in the software
+// kind) changes no bit: each propagation gives the mean anomaly of its axis's first one
+// whatever axes came before, repeated, alternating, or one unit in the last place apart.
+TEST_F(PropagateElementsTest, GivesTheSameAnomalyInAnyOrderOfAxes) {
+  const Real axes[] = {shape[1], NextReal(shape[1], 1), NextReal(shape[1], -1), SampleOrbits.a[6]};
+  constexpr std::size_t count = std::size(axes);
+  const auto anomalyOf = [this](Real a) {
+    Vec3 shapeOut;
+    Vec3 anglesOut;
+    PropagateElements(0, Vec3{{a, shape[2], shape[3]}}, angles, 86400, shapeOut, anglesOut);
+    return BitsOfReal(anglesOut[3]);
+  };
+  RealBits first[count];
+  for (std::size_t k = 0; k < count; ++k) first[k] = anomalyOf(axes[k]);
+  const std::size_t order[] = {0, 0, 1, 0, 1, 1, 2, 0, 2, 3, 0, 3, 3, 1, 2, 1};
+  for (std::size_t k : order) {
+    const RealBits M = anomalyOf(axes[k]);
+    EXPECT_EQ(M.mantissa, first[k].mantissa) << "axis " << k;
+    EXPECT_EQ(M.signExponent, first[k].signExponent) << "axis " << k;
+  }
 }
 
 }  // namespace

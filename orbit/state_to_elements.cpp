@@ -12,7 +12,7 @@ namespace {
 
 // FoldDegrees: the angle (degrees) brought into -180..180 by whole turns, adding 360 while
 // below -180, then subtracting 360 while above 180; -180 and 180 stay as they are.
-CompactReal FoldDegrees(CompactReal angle) {
+[[gnu::always_inline]] inline CompactReal FoldDegrees(CompactReal angle) {
   while (angle < -180) angle = angle + 360;
   while (angle > 180) angle = angle - 360;
   return angle;
