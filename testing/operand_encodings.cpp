@@ -1,10 +1,10 @@
-// The outcomes of every public function of real/ and trig/ on the special bit patterns
+// The outcomes of every public function of real/ and trig/ on the unusual encodings
 // (SPECIAL_VALUES of real/x87_reference.hpp, each with both signs), one line each: the function,
 // its operands, the bits of its results and the faults it raised. Built for both kinds of Real
 // on x86-64 (the build whose Real is SoftReal also builds it with the x87's Real), so that a
 // test can hold the two outputs against each other line by line.
 //
-//   special_patterns
+//   operand_encodings
 #include <cfenv>
 #include <cinttypes>
 #include <cstdio>

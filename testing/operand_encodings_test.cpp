@@ -1,7 +1,7 @@
 // The two kinds of Real agree on every input: every public function of real/ and trig/ on the
-// special bit patterns (zeros, subnormals, a pseudo-denormal, NaNs with payloads, unnormals,
+// unusual encodings (zeros, subnormals, a pseudo-denormal, NaNs with payloads, unnormals,
 // pseudo-infinities and pseudo-NaNs among ordinary values), the software kind's results and
-// raised faults against the x87's, line by line (testing/special_patterns.cpp, built for each).
+// raised faults against the x87's, line by line (testing/operand_encodings.cpp, built for each).
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -19,10 +19,10 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
-TEST(SpecialPatterns, EveryFunctionGivesTheX87sResultsAndFaultsInSoftware) {
+TEST(OperandEncodings, EveryFunctionGivesTheX87sResultsAndFaultsInSoftware) {
   ScratchFolder folder;
-  const ChildResult soft = RunProgram(SOFT_SPECIAL_PATTERNS, folder.path);
-  const ChildResult x87 = RunProgram(X87_SPECIAL_PATTERNS, folder.path);
+  const ChildResult soft = RunProgram(SOFT_OPERAND_ENCODINGS, folder.path);
+  const ChildResult x87 = RunProgram(X87_OPERAND_ENCODINGS, folder.path);
   ASSERT_EQ(soft.exitCode, 0) << soft.err;
   ASSERT_EQ(x87.exitCode, 0) << x87.err;
   const std::vector<std::string> softLines = Lines(soft.out);
