@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "real/real.hpp"
 #include "real/soft_real.hpp"
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -96,6 +97,17 @@ SoftReal BitsOf(long double x);
 // the hardware kind's RealFromBits does (which a build whose Real is SoftReal does not have).
 long double LongDoubleOf(SoftReal x);
 #endif
+
+// ExactBits: the bits of a Real exactly, a NaN's payload and an encoding that the arithmetic
+// refuses included (BitsOfReal keeps no payload): the software kind's own fields, the x87's
+// memory image.
+inline SoftReal ExactBits(Real x) {
+#if SEMINAR_SOFTWARE_REAL
+  return x;
+#else
+  return BitsOf(x);
+#endif
+}
 
 // The special values of the recorded tables, of the drawn cases and of the test that holds the
 // two kinds of Real against each other: zeros, the smallest and largest subnormal, a

@@ -47,16 +47,6 @@ std::uint8_t Faults() {
 }
 #endif
 
-// The bits of x exactly, a NaN's payload and a refused encoding included (not BitsOfReal, which
-// is one of the functions tried).
-SoftReal ExactBits(Real x) {
-#if SEMINAR_SOFTWARE_REAL
-  return x;
-#else
-  return BitsOf(x);
-#endif
-}
-
 Real Pattern(SoftReal x) { return RealFromBits(x.signExponent, x.mantissa); }
 
 void PutPattern(SoftReal x) {

@@ -123,15 +123,6 @@ TEST(SpecialValues, NotANumberStaysOne) {
   EXPECT_TRUE(IsNaN(ArcTan(nan)));
 }
 
-// The bits of x exactly, a NaN's payload included (BitsOfReal keeps none).
-SoftReal ExactBits(Real x) {
-#if SEMINAR_SOFTWARE_REAL
-  return x;
-#else
-  return BitsOf(x);
-#endif
-}
-
 // The special operands give what the x87's own arithmetic gives for them: a quiet NaN passes its
 // payload on, a signaling one is quieted and raises invalid, a pattern that the arithmetic
 // refuses raises invalid however small its exponent, and a pseudo-denormal is the number it
