@@ -26,7 +26,7 @@ struct ShapeTerms {
 // place, so that the faults of a conversion come in the order of its operations. Only normal
 // terms are kept: each fault of the formulas leaves a NaN, an infinity or a zero in one of them
 // (a fault of 1 - e^2 in its root).
-RecentValues<2, ShapeTerms> recentShapes{};
+thread_local RecentValues<2, ShapeTerms> recentShapes{};
 
 bool FindShapeTerms(Real a, Real e, ShapeTerms& terms) {
   const ShapeTerms* found = FindRecent(recentShapes, {a, e});

@@ -26,7 +26,7 @@ Real MeanMotion(Real a) {
   // A section prints the mean motion of the axis that its propagation then asks for, and asks
   // again for the axis of the elements it converted (orbit/recent.hpp). Only a normal mean
   // motion is kept: each fault of the formula leaves a NaN, an infinity or a zero.
-  static RecentValues<1, Real> recent{};
+  thread_local RecentValues<1, Real> recent{};
   if (const Real* n = FindRecent(recent, {a})) return *n;
   const Real n = MeanMotionOf(a);
   if (IsNormalEncoding(n)) KeepRecent(recent, {a}, n);

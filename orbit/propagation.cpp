@@ -14,7 +14,7 @@ Real DegreesPerSecond(Real a) {
   // between (orbit/recent.hpp). The rate is the first thing computed, so a propagation's faults
   // keep their order; only a normal rate is kept: each fault of the mean motion leaves a NaN,
   // an infinity or a zero, and one of the product an infinity.
-  static RecentValues<1, Real> recent{};
+  thread_local RecentValues<1, Real> recent{};
   if (const Real* k = FindRecent(recent, {a})) return *k;
   const Real k = ValueOf(MeanMotion(a) * CompactReal{DEG_PER_S_FACTOR});
   if (IsNormalEncoding(k)) KeepRecent(recent, {a}, k);

@@ -3,7 +3,8 @@
 // and each of its operations costs tens of instructions (the x87's one). A key is one or more
 // Reals, matched by their encodings (-0 is not +0, and a NaN's payload counts). A caller keeps
 // only values computed without a fault, so that what it finds here it would compute again
-// without one.
+// without one. Each caller keeps its memo per thread (thread_local), as the trigonometry keeps
+// its own, so that threads converting at once keep theirs apart.
 #pragma once
 
 #include <array>
